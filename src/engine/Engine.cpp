@@ -1,0 +1,338 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <functional>
+
+#include "engine/Behaviour.h"
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+Engine* g_current = nullptr;
+}
+
+class Engine::BuildScope {
+ public:
+  explicit BuildScope(Engine& e) : e_(e) { ++e_.buildDepth_; }
+  ~BuildScope() {
+    if (--e_.buildDepth_ == 0) {
+      e_.AwakePending();
+    }
+  }
+
+ private:
+  Engine& e_;
+};
+
+Engine::Engine() : previous_(g_current) { g_current = this; }
+
+Engine::~Engine() {
+  // Tear the world down as a scene unload would, so OnDestroy hooks still run.
+  for (auto& o : objects_) {
+    if (!o->transform().parent()) {
+      MarkDestroyed(*o);
+    }
+  }
+  FlushDestroyed();
+  g_current = previous_;
+}
+
+Engine& Engine::Current() {
+  assert(g_current && "no engine is running");
+  return *g_current;
+}
+
+Engine* Engine::CurrentOrNull() {
+  return g_current;
+}
+
+GameObject& Engine::CreateObject(std::string name, Transform* parent) {
+  objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+  GameObject& object = *objects_.back();
+  if (parent) {
+    object.transform().SetParent(parent, false);
+  }
+  return object;
+}
+
+GameObject& Engine::Instantiate(const Prefab& prefab, Transform* parent) {
+  BuildScope scope(*this);
+  GameObject& object = CreateObject(prefab.name, parent);
+  if (prefab.build) {
+    prefab.build(object);
+  }
+  return object;
+}
+
+GameObject& Engine::Instantiate(const Prefab& prefab, const Vector3& position, Transform* parent) {
+  BuildScope scope(*this);
+  GameObject& object = Instantiate(prefab, parent);
+  object.transform().position(position);
+  return object;
+}
+
+GameObject& Engine::Instantiate(const Prefab& prefab, const Vector3& position,
+                                const Quaternion& rotation, Transform* parent) {
+  BuildScope scope(*this);
+  GameObject& object = Instantiate(prefab, position, parent);
+  object.transform().rotation(rotation);
+  return object;
+}
+
+void Engine::OnAttached(Component& component) {
+  if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    behaviours_.push_back(b);
+  }
+  pendingAwake_.push_back(&component);
+  if (buildDepth_ == 0) {
+    AwakePending();
+  }
+}
+
+void Engine::AwakePending() {
+  if (buildDepth_ > 0) {
+    return;
+  }
+  // Awake may create objects or activate others; take the list as it grows.
+  for (std::size_t i = 0; i < pendingAwake_.size(); ++i) {
+    Component* c = pendingAwake_[i];
+    if (c && !c->awake_ && !c->owner_->destroyPending() && c->owner_->activeInHierarchy()) {
+      pendingAwake_[i] = nullptr;
+      Awake(*c);
+    }
+  }
+  std::erase(pendingAwake_, nullptr);
+}
+
+void Engine::Awake(Component& component) {
+  component.awake_ = true;
+  component.RunAwake();
+  component.RefreshLive();
+}
+
+void Engine::Destroy(GameObject& object) {
+  if (object.destroyPending()) {
+    return;
+  }
+  MarkDestroyed(object);
+}
+
+void Engine::MarkDestroyed(GameObject& object) {
+  object.destroyPending_ = true;
+  object.RefreshLiveState();
+  // From now on the object gets no more frames, routines or delayed calls.
+  for (auto& c : object.components()) {
+    scheduler_.StopAll(c.get());
+    scheduler_.CancelInvokes(c.get());
+  }
+  destroyQueue_.push_back(&object);
+  for (Transform* child : object.transform().children()) {
+    if (!child->gameObject()->destroyPending()) {
+      MarkDestroyed(*child->gameObject());
+    }
+  }
+}
+
+void Engine::Destroy(Component& component) {
+  if (std::ranges::find(componentDestroyQueue_, &component) == componentDestroyQueue_.end()) {
+    componentDestroyQueue_.push_back(&component);
+  }
+}
+
+void Engine::DontDestroyOnLoad(GameObject& object) {
+  Transform* root = &object.transform();
+  while (root->parent()) {
+    root = root->parent();
+  }
+  root->gameObject()->survivesLoads_ = true;
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+  for (const auto& o : objects_) {
+    if (o->name == name && !o->destroyPending() && o->activeInHierarchy()) {
+      return o.get();
+    }
+  }
+  return nullptr;
+}
+
+void Engine::RegisterScene(int buildIndex, std::string name, SceneBuilder build) {
+  scenes_.push_back({buildIndex, std::move(name), std::move(build)});
+}
+
+bool Engine::LoadScene(std::string_view name) {
+  for (const auto& s : scenes_) {
+    if (s.name == name) {
+      pendingLoad_ = &s;
+      return true;
+    }
+  }
+  Log::Error("Scene '" + std::string(name) + "' couldn't be loaded: it is not registered");
+  return false;
+}
+
+bool Engine::LoadScene(int buildIndex) {
+  for (const auto& s : scenes_) {
+    if (s.index == buildIndex) {
+      pendingLoad_ = &s;
+      return true;
+    }
+  }
+  Log::Error("Scene with build index " + std::to_string(buildIndex) + " is not registered");
+  return false;
+}
+
+std::vector<Behaviour*> Engine::LiveBehaviours() const {
+  std::vector<Behaviour*> out;
+  out.reserve(behaviours_.size());
+  for (Behaviour* b : behaviours_) {
+    if (b && b->awake_ && b->isActiveAndEnabled() && !b->gameObject().destroyPending()) {
+      out.push_back(b);
+    }
+  }
+  return out;
+}
+
+void Engine::RunStarts() {
+  // A Start may add behaviours; those start in the same pass.
+  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && !b->started_ && b->awake_ && b->isActiveAndEnabled() &&
+        !b->gameObject().destroyPending()) {
+      b->started_ = true;
+      b->Start();
+    }
+  }
+}
+
+void Engine::Tick(double dt) {
+  deltaTime_ = dt;
+  scheduler_.Advance(ToMicros(dt));
+  RunStarts();
+  for (Behaviour* b : LiveBehaviours()) {
+    if (b->started_ && b->isActiveAndEnabled() && !b->gameObject().destroyPending()) {
+      b->Update();
+    }
+  }
+  scheduler_.Step();
+  for (Behaviour* b : LiveBehaviours()) {
+    if (b->started_ && b->isActiveAndEnabled() && !b->gameObject().destroyPending()) {
+      b->LateUpdate();
+    }
+  }
+  FlushDestroyed();
+  ApplySceneLoad();
+  input_.EndFrame();
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+  for (Behaviour* b : LiveBehaviours()) {
+    b->OnApplicationPause(paused);
+  }
+}
+
+void Engine::SetApplicationFocus(bool focused) {
+  for (Behaviour* b : LiveBehaviours()) {
+    b->OnApplicationFocus(focused);
+  }
+}
+
+void Engine::Forget(GameObject& object) {
+  for (auto& c : object.components()) {
+    Component* raw = c.get();
+    std::ranges::replace(behaviours_, static_cast<Behaviour*>(dynamic_cast<Behaviour*>(raw)),
+                         static_cast<Behaviour*>(nullptr));
+    std::ranges::replace(pendingAwake_, raw, static_cast<Component*>(nullptr));
+    scheduler_.StopAll(raw);
+    scheduler_.CancelInvokes(raw);
+  }
+}
+
+void Engine::FlushDestroyed() {
+  // Single components first; their objects may still live.
+  while (!componentDestroyQueue_.empty()) {
+    auto queue = std::move(componentDestroyQueue_);
+    componentDestroyQueue_.clear();
+    for (Component* c : queue) {
+      GameObject& owner = c->gameObject();
+      if (owner.destroyPending()) {
+        continue;  // goes with its object
+      }
+      auto* b = dynamic_cast<Behaviour*>(c);
+      c->enabled_ = false;
+      c->RefreshLive();
+      if (b && b->awake_) {
+        b->OnDestroy();
+      }
+      std::ranges::replace(behaviours_, b, static_cast<Behaviour*>(nullptr));
+      std::ranges::replace(pendingAwake_, c, static_cast<Component*>(nullptr));
+      scheduler_.StopAll(c);
+      scheduler_.CancelInvokes(c);
+      owner.RemoveComponent(c);
+    }
+  }
+
+  while (!destroyQueue_.empty()) {
+    auto queue = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (GameObject* o : queue) {
+      for (auto& c : o->components()) {
+        auto* b = dynamic_cast<Behaviour*>(c.get());
+        if (b && b->awake_) {
+          b->OnDestroy();  // may destroy further objects: they join the queue
+        }
+      }
+    }
+    for (GameObject* o : queue) {
+      Forget(*o);
+    }
+    // Children before parents, so no transform outlives its parent.
+    std::vector<GameObject*> order = queue;
+    auto depth = [](GameObject* o) {
+      int d = 0;
+      for (Transform* t = o->transform().parent(); t; t = t->parent()) {
+        ++d;
+      }
+      return d;
+    };
+    std::ranges::stable_sort(order, std::greater<>{}, depth);
+    for (GameObject* o : order) {
+      std::erase_if(objects_, [o](const auto& p) { return p.get() == o; });
+    }
+  }
+  std::erase(behaviours_, nullptr);
+  std::erase(pendingAwake_, nullptr);
+}
+
+void Engine::ApplySceneLoad() {
+  if (!pendingLoad_) {
+    return;
+  }
+  const Scene* scene = pendingLoad_;
+  pendingLoad_ = nullptr;
+  for (auto& o : objects_) {
+    if (!o->transform().parent() && !o->survivesLoads() && !o->destroyPending()) {
+      MarkDestroyed(*o);
+    }
+  }
+  FlushDestroyed();
+  activeScene_ = scene->name;
+  activeIndex_ = scene->index;
+  BuildScope scope(*this);
+  scene->build(*this);
+}
+
+PrefStore& Engine::prefs() const {
+  assert(prefs_ && "the app opens the preference store before any scene runs");
+  return *prefs_;
+}
+
+WallTime Engine::Now() const {
+  if (wallClock_) {
+    return wallClock_();
+  }
+  return WallTime{};
+}
+
+}  // namespace engine

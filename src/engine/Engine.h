@@ -1,0 +1,155 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Math.h"
+#include "engine/Prefab.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/Scheduler.h"
+
+namespace engine {
+
+class Behaviour;
+class PrefStore;
+
+// The wall-clock date, handed in by the app (tests pass a fixed one).
+struct WallTime {
+  std::chrono::system_clock::time_point utc;
+  std::chrono::seconds utcOffset{0};
+};
+
+// The world: objects, scenes, the stepped clock and the services behaviours use.
+// Static game code reaches the newest live engine through Current().
+class Engine {
+ public:
+  using SceneBuilder = std::function<void(Engine&)>;
+
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Current();
+  static Engine* CurrentOrNull();
+
+  // Objects.
+  GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+  GameObject& Instantiate(const Prefab& prefab, Transform* parent = nullptr);
+  GameObject& Instantiate(const Prefab& prefab, const Vector3& position,
+                          Transform* parent = nullptr);
+  GameObject& Instantiate(const Prefab& prefab, const Vector3& position, const Quaternion& rotation,
+                          Transform* parent = nullptr);
+  // Takes effect at the end of the frame; the object's children go with it.
+  void Destroy(GameObject& object);
+  void Destroy(Component& component);
+  void DontDestroyOnLoad(GameObject& object);
+  GameObject* Find(std::string_view name) const;  // active objects only
+  template <class T>
+  std::vector<T*> FindObjectsOfType() const {
+    std::vector<T*> out;
+    for (const auto& o : objects_) {
+      if (o->destroyPending() || !o->activeInHierarchy()) {
+        continue;
+      }
+      for (const auto& c : o->components()) {
+        if (auto* t = dynamic_cast<T*>(c.get())) {
+          out.push_back(t);
+        }
+      }
+    }
+    return out;
+  }
+  template <class T>
+  T* FindObjectOfType() const {
+    auto all = FindObjectsOfType<T>();
+    return all.empty() ? nullptr : all.front();
+  }
+  std::size_t objectCount() const { return objects_.size(); }
+
+  // Scenes, by build index and by name. A load takes effect at the end of the frame.
+  void RegisterScene(int buildIndex, std::string name, SceneBuilder build);
+  bool LoadScene(std::string_view name);
+  bool LoadScene(int buildIndex);
+  const std::string& activeSceneName() const { return activeScene_; }
+  int activeSceneIndex() const { return activeIndex_; }
+
+  // The frame loop: every pending Start, Updates, routines and delayed calls,
+  // LateUpdates, then destruction and any scene load.
+  void Tick(double dt);
+  void SetApplicationPaused(bool paused);
+  void SetApplicationFocus(bool focused);
+
+  double time() const { return static_cast<double>(scheduler_.now()) / 1e6; }
+  double deltaTime() const { return deltaTime_; }
+  std::int64_t frameCount() const { return scheduler_.frame(); }
+  Scheduler& scheduler() { return scheduler_; }
+
+  Random& random() { return random_; }
+  Input& input() { return input_; }
+  Resources& resources() { return resources_; }
+
+  void SetPrefs(PrefStore* prefs) { prefs_ = prefs; }
+  PrefStore& prefs() const;
+  bool hasPrefs() const { return prefs_ != nullptr; }
+
+  void SetWallClock(std::function<WallTime()> clock) { wallClock_ = std::move(clock); }
+  WallTime Now() const;
+
+  Vector2 screenSize() const { return screenSize_; }
+  void SetScreenSize(Vector2 size) { screenSize_ = size; }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+
+  struct Scene {
+    int index;
+    std::string name;
+    SceneBuilder build;
+  };
+
+  // While a build runs (a scene load or an instantiation), new components wait
+  // so that the builder can set their fields before their Awake.
+  class BuildScope;
+  void OnAttached(Component& component);
+  void AwakePending();
+  void Awake(Component& component);
+  void MarkDestroyed(GameObject& object);
+  void RunStarts();
+  void FlushDestroyed();
+  void ApplySceneLoad();
+  void Forget(GameObject& object);
+  std::vector<Behaviour*> LiveBehaviours() const;
+
+  Engine* previous_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Behaviour*> behaviours_;  // creation order
+  std::vector<Component*> pendingAwake_;
+  std::vector<GameObject*> destroyQueue_;
+  std::vector<Component*> componentDestroyQueue_;
+  int buildDepth_ = 0;
+
+  std::vector<Scene> scenes_;
+  const Scene* pendingLoad_ = nullptr;
+  std::string activeScene_;
+  int activeIndex_ = -1;
+
+  Scheduler scheduler_;
+  double deltaTime_ = 0;
+  Random random_;
+  Input input_;
+  Resources resources_;
+  PrefStore* prefs_ = nullptr;
+  std::function<WallTime()> wallClock_;
+  Vector2 screenSize_{1280, 720};
+};
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// The game's log. Lines go to stderr unless a sink is installed; tests install
+// one with LogCapture.
+class Log {
+ public:
+  enum class Level { Info, Warning, Error };
+  using Sink = std::function<void(Level, std::string_view)>;
+
+  static void Info(std::string_view line) { Write(Level::Info, line); }
+  static void Warning(std::string_view line) { Write(Level::Warning, line); }
+  static void Error(std::string_view line) { Write(Level::Error, line); }
+  static void Write(Level level, std::string_view line);
+
+  // Returns the previous sink so that captures can nest.
+  static Sink SetSink(Sink sink);
+};
+
+// Collects every line written while it lives.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  const std::vector<std::string>& Lines() const { return lines_; }
+  bool Contains(std::string_view line) const;
+  int Count(std::string_view line) const;
+  void Clear() { lines_.clear(); }
+
+ private:
+  std::vector<std::string> lines_;
+  Log::Sink previous_;
+};
+
+}  // namespace engine
