@@ -1,0 +1,43 @@
+#pragma once
+
+#include "rules/ChessPiece.h"
+
+// White advances up or right, black down or left; the first straight move picks
+// the axis for good. Captures go diagonally; no double step off the start square.
+class Pawn : public ChessPiece {
+ public:
+  explicit Pawn(PieceType colour) : ChessPiece(colour, CharacterType::Pawn) {}
+
+  // The square the pawn started the match on; -1 until its object has started.
+  float StartX = -1.0f;
+  float StartY = -1.0f;
+  bool DirectionConfirmed = false;  // committed to one axis; written by move execution
+  // Directions still open: white reads up and right, black down and left.
+  bool up = true;
+  bool left = true;
+  bool right = true;
+  bool down = true;
+
+  // Records the start square.
+  void OnStart() override;
+
+  // Steps, double steps from the start square, diagonal captures. checkingFreeKill
+  // matters only for a white pawn on its start square: its three diagonals, guarded.
+  MoveGrid PossibleMove(bool checkingFreeKill) override;
+  // Only the king's square when it is a diagonal neighbour (any of the four), else none.
+  MaybeGrid PossibleMoveTowardsKing() override;
+  // The king is a diagonal neighbour, whatever the pawn's colour and direction.
+  bool M_CanKillKing() override;
+
+  bool CheckIndex(int x, int y) const;         // on the board
+  bool CheckNullPosition(int x, int y) const;  // on the board and empty
+  bool CheckPieceType(int x, int y) const;     // holds a black piece
+
+ private:
+  bool OnStartSquare() const;
+  bool HoldsEnemy(int x, int y) const;
+  bool KingAdjacentDiagonally(int& kx, int& ky) const;
+  void WhiteOnStart(MoveGrid& grid, bool checkingFreeKill) const;
+  void BlackOnStart(MoveGrid& grid) const;
+  void OffStart(MoveGrid& grid) const;
+};
