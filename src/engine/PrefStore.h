@@ -1,0 +1,80 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// The game's key-value preferences: 32-bit integers and strings under
+// case-sensitive keys, kept in one SQLite file. Every put is one statement and
+// is on disk when it returns (WAL, synchronous=FULL). Main thread only.
+//
+// An integer and a string stay distinct, as they did in the phone's store:
+// reading with GetInt a key that holds text (or with GetString a key that
+// holds an integer) yields the reader's default, not a conversion.
+class PrefStore {
+ public:
+  static constexpr const char* kFileName = "prefs.sqlite3";
+
+  // Either a store, or one line saying why there is none (it names the file).
+  struct OpenResult {
+    std::unique_ptr<PrefStore> store;
+    std::string error;
+    explicit operator bool() const { return store != nullptr; }
+  };
+  using LogSink = std::function<void(std::string_view)>;
+
+  // Opens or creates `file` (and its directory). A file that is not a
+  // database, is damaged, or holds a different `prefs` table is refused and
+  // left exactly as it was: no byte of it is written.
+  static OpenResult Open(const std::filesystem::path& file);
+
+  ~PrefStore();
+  PrefStore(const PrefStore&) = delete;
+  PrefStore& operator=(const PrefStore&) = delete;
+
+  int GetInt(std::string_view key, int def = 0) const;
+  std::string GetString(std::string_view key, std::string_view def = "") const;
+  bool HasKey(std::string_view key) const;
+
+  // False when the value did not reach the file; the reason goes to the sink.
+  bool SetInt(std::string_view key, int value);
+  bool SetString(std::string_view key, std::string_view value);
+
+  // Failed reads and writes are reported here; without a sink, to the game's
+  // log as errors.
+  void SetLogSink(LogSink sink) { sink_ = std::move(sink); }
+
+  const std::filesystem::path& File() const { return file_; }
+
+  // What the connection really runs with, as SQLite reports it.
+  struct Settings {
+    std::string journalMode;  // "wal"
+    int synchronous = -1;     // 2 is FULL
+  };
+  Settings CurrentSettings() const;
+
+ private:
+  enum class Found { Missing, Integer, Text, Other, Failed };
+
+  PrefStore(sqlite3* db, std::filesystem::path file);
+  bool Prepare();
+  // Looks the key up; on Integer/Text fills the matching out-value.
+  Found Lookup(std::string_view key, long long* integer, std::string* text) const;
+  bool Put(std::string_view key, const long long* integer, const std::string_view* text);
+  void Report(std::string_view what, std::string_view key, int rc) const;
+
+  sqlite3* db_ = nullptr;
+  std::filesystem::path file_;
+  sqlite3_stmt* select_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  LogSink sink_;
+};
+
+}  // namespace engine
