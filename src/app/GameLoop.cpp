@@ -1,0 +1,36 @@
+#include "app/GameLoop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "engine/Backend.h"
+#include "engine/Engine.h"
+
+long GameLoop::Run() {
+  constexpr double kStep = 1.0 / 60.0;
+  constexpr double kLongestFrame = 0.25;  // a stall must not fast-forward the match
+  double last = clock ? clock() : 0.0;
+  long n = 0;
+  while (!frames || n < *frames) {
+    if (!backend.PumpEvents(engine)) {
+      break;
+    }
+    double dt = kStep;
+    if (clock) {
+      const double now = clock();
+      dt = std::clamp(now - last, 0.0, kLongestFrame);
+      last = now;
+    }
+    engine.Tick(dt);
+    backend.Render(engine);
+    ++n;
+    if (pace && clock) {
+      const double spent = clock() - last;
+      if (spent < kStep) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(kStep - spent));
+      }
+    }
+  }
+  return n;
+}

@@ -1,0 +1,75 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return !text.empty() && ec == std::errc{} && end == text.data() + text.size();
+}
+
+}  // namespace
+
+const char* Usage() {
+  return "usage: cornerchess [--headless] [--virtual-time] [--frames N] [--seed S] [--scene NAME]\n"
+         "  --headless      run without a window or sound device\n"
+         "  --virtual-time  step the clock by exactly 1/60 s per frame\n"
+         "  --frames N      stop after N frames\n"
+         "  --seed S        seed the game's random choices\n"
+         "  --scene NAME    open this scene first\n";
+}
+
+OptionsResult ParseOptions(std::span<const char* const> args) {
+  OptionsResult r;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    auto value = [&](std::string_view& out) {
+      if (i + 1 >= args.size()) {
+        r.error = std::string(arg) + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string_view v;
+    if (arg == "--headless") {
+      r.options.headless = true;
+    } else if (arg == "--virtual-time") {
+      r.options.virtualTime = true;
+    } else if (arg == "--help" || arg == "-h") {
+      r.options.help = true;
+    } else if (arg == "--frames") {
+      long n = 0;
+      if (!value(v)) {
+        return r;
+      }
+      if (!ParseNumber(v, n) || n < 0) {
+        r.error = "--frames takes a whole number of frames, not '" + std::string(v) + "'";
+        return r;
+      }
+      r.options.frames = n;
+    } else if (arg == "--seed") {
+      std::uint64_t s = 0;
+      if (!value(v)) {
+        return r;
+      }
+      if (!ParseNumber(v, s)) {
+        r.error = "--seed takes a whole number, not '" + std::string(v) + "'";
+        return r;
+      }
+      r.options.seed = s;
+    } else if (arg == "--scene") {
+      if (!value(v)) {
+        return r;
+      }
+      r.options.scene = std::string(v);
+    } else {
+      r.error = "unknown option '" + std::string(arg) + "'";
+      return r;
+    }
+  }
+  return r;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+// What the command line of the game asks for.
+struct Options {
+  bool headless = false;
+  bool virtualTime = false;    // feed exact 1/60 s steps instead of real frame times
+  std::optional<long> frames;  // stop after this many frames
+  std::optional<std::uint64_t> seed;
+  std::string scene;  // the scene to open; empty means the first one
+  bool help = false;
+};
+
+struct OptionsResult {
+  Options options;
+  std::string error;  // one line; empty when the command line was understood
+};
+
+OptionsResult ParseOptions(std::span<const char* const> args);
+const char* Usage();

@@ -1,0 +1,71 @@
+// The game: opens the preference store, registers the scenes and runs the
+// frame loop on the chosen backend.
+#include <chrono>
+#include <cstdio>
+#include <random>
+
+#include "app/GameLoop.h"
+#include "app/Options.h"
+#include "engine/DataDirectory.h"
+#include "engine/Engine.h"
+#include "engine/PrefStore.h"
+#include "engine/backend/null/NullBackend.h"
+#include "scenes/Scenes.h"
+
+namespace {
+
+engine::WallTime RealWallTime() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&t, &local);
+  return {now, std::chrono::seconds(local.tm_gmtoff)};
+}
+
+double RealSeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const OptionsResult parsed = ParseOptions({argv, static_cast<std::size_t>(argc)});
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "cornerchess: %s\n%s", parsed.error.c_str(), Usage());
+    return 2;
+  }
+  const Options& options = parsed.options;
+  if (options.help) {
+    std::fputs(Usage(), stdout);
+    return 0;
+  }
+  if (!options.headless) {
+    std::fputs("cornerchess: this build has no window yet; run it with --headless\n", stderr);
+    return 2;
+  }
+
+  const auto dir = engine::DataDirectory(engine::ProcessEnvironment);
+  auto opened = engine::PrefStore::Open(dir / engine::PrefStore::kFileName);
+  if (!opened) {
+    // The store keeps the player's coins and history: never start over it.
+    std::fprintf(stderr, "cornerchess: %s\n", opened.error.c_str());
+    return 1;
+  }
+
+  engine::Engine engine;
+  engine.SetPrefs(opened.store.get());
+  engine.SetWallClock(RealWallTime);
+  engine.random().Seed(options.seed ? *options.seed : std::random_device{}());
+  RegisterScenes(engine);
+  if (!engine.LoadScene(options.scene.empty() ? kFirstScene : options.scene)) {
+    return 2;
+  }
+
+  engine::NullBackend backend;
+  GameLoop loop{engine, backend,
+                options.virtualTime ? nullptr : std::function<double()>(RealSeconds),
+                options.frames, /*pace=*/!options.virtualTime};
+  loop.Run();
+  return 0;
+}

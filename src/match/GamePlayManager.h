@@ -1,0 +1,194 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/Math.h"
+#include "engine/Prefab.h"
+#include "match/MoveLegality.h"
+#include "rules/BoardModel.h"
+
+namespace engine {
+class AudioSource;
+class GameObject;
+class Image;
+class Light;
+class Text;
+struct AudioClip;
+struct Sprite;
+}  // namespace engine
+
+class ChessPiece;
+
+// The match controller: owns the board model and runs set-up, turns and moves.
+class GamePlayManager : public engine::Behaviour {
+ public:
+  static inline GamePlayManager* instance = nullptr;
+  static constexpr float tileSize = 1.0f;
+  static constexpr float tileOffSet = 0.5f;
+  static constexpr double kClockMillis = 600000.0;  // ten minutes a side
+  // The side to move is in check.
+  static inline bool m_InCheck = false;
+
+  GamePlayManager();
+
+  // The board every rule reads: m_Piece, m_ActivePieces, the kings,
+  // m_SelectedPiece and allowedMoves.
+  BoardModel board;
+  MoveLegality legality{board};
+  std::vector<engine::GameObject*> m_InactiveWhite;
+  std::vector<engine::GameObject*> m_InactiveBlack;
+
+  // Scene data.
+  std::vector<engine::Prefab> chessmanTemplates;  // 14, by template index
+  engine::GameObject* tavern = nullptr;
+  engine::GameObject* park = nullptr;
+  engine::GameObject* marbleBoard_tavern = nullptr;
+  engine::GameObject* woodenBoard_tavern = nullptr;
+  engine::GameObject* m_CameraTavern = nullptr;
+  engine::GameObject* m_CameraPark = nullptr;
+  engine::GameObject* m_ChessBoardToggle = nullptr;
+  engine::Light* spotlight = nullptr;
+  engine::Light* directionalLight = nullptr;
+  engine::AudioSource* mainMusic = nullptr;
+  std::shared_ptr<engine::AudioClip> tavernMusic;
+  std::shared_ptr<engine::AudioClip> parkMusic;
+  // Index 0 is the local player, 1 the opponent.
+  std::array<engine::Text*, 2> m_PlayerNamesText{};
+  std::array<engine::Image*, 2> m_PlayerAvatars{};
+  std::array<engine::Text*, 2> m_TimerValue{};
+  std::array<engine::GameObject*, 2> m_PlayerTurnIndicator{};
+  std::vector<std::shared_ptr<engine::Sprite>> m_PiecesSprite;  // by avatar index
+  engine::Text* Txt_ActiveTimer = nullptr;
+  engine::GameObject* m_WhiteChessManPiecesPanel = nullptr;
+
+  // The square under the touch in the last frame; -1, -1 off the board.
+  int selectionX = -1;
+  int selectionY = -1;
+  // Keeps the touch square while a promotion choice is pending.
+  bool m_DontRayCast = false;
+  static constexpr float kTouchRayLength = 100;
+
+  // What the last move did; the online message carries these.
+  using MoveRecord = std::array<std::int16_t, 4>;  // from x, from y, to x, to y
+  std::vector<MoveRecord> AllMoves;
+  bool RPC_check = false;
+  bool RPC_checkMate = false;
+  bool RPC_draw = false;
+  engine::Quaternion PawnRotationAngle{1, 0, 0, 0};
+  bool MovedPawn = false;
+  bool hasMoved = false;
+  bool hasKilled = false;
+  bool hasPromoted = false;
+
+  engine::GameObject* m_CheckAlert = nullptr;
+  engine::GameObject* m_CheckMateAlert = nullptr;
+  engine::AudioSource* gameSounds = nullptr;
+  std::shared_ptr<engine::AudioClip> pieceMove, pieceKill, checkSound, checkMateSound,
+      promotionSound, winnerSound;
+
+  // A pending promotion.
+  int m_HoldX = 0;
+  int m_HoldY = 0;
+  engine::GameObject* m_BlackChessManPiecesPanel = nullptr;
+  ChessPiece* whitePieceToRemove = nullptr;
+
+  // The end of the match.
+  engine::GameObject* m_GameWinnerPanel = nullptr;
+  engine::GameObject* m_GameoverPanel = nullptr;
+  engine::GameObject* m_DrawPanel = nullptr;
+  engine::Text* WinnerCoins = nullptr;
+  engine::Text* m_WinnerName = nullptr;
+  engine::Image* m_WinnerAvatar = nullptr;
+  engine::Image* m_WinnerAvatarWinnerPanel = nullptr;
+  engine::Text* DialogText = nullptr;
+  static constexpr int kWinnerCoins = 10;
+
+  // Off for tools that play both sides themselves.
+  bool computerPlaysBlack = true;
+
+  // Offline clocks, in milliseconds.
+  double playerRemainingTime = kClockMillis;
+  double AiRemainingTime = kClockMillis;
+  double PlayerStartTime = kClockMillis;
+  double AiStartTime = kClockMillis;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  // Maps the touch point to a square through the main camera.
+  void UpdateSelection();
+  // Selects the piece of the side to move on (x, y) and shows its legal squares.
+  void SelectChessman(int x, int y);
+  // The board grid and the touched square as debug lines.
+  void DrawChessBoard();
+
+  // Applies the stored environment: scenery, board, camera, lights, fog, music.
+  void checkPlayerSettings();
+  void M_InitGame();
+  void SpawnAllChessman();
+  // Puts a new piece from template `index` on (x, y), replacing whatever stood there.
+  void SpawnChessMan(int index, int x, int y);
+  static engine::Vector3 GetTileCenter(int x, int y);
+  // Writes the running clock's text.
+  void TurnTimer(std::string_view value);
+
+  // Moves m_SelectedPiece to (x, y) when allowedMoves marks it; prevX/prevY
+  // matter only to the computer's promotion.
+  void MoveChessman(int x, int y, int prevX, int prevY);
+  // The turn that takes (1, 0, 1) onto the direction from `from` to `to`.
+  engine::Quaternion CalculateAngle(const engine::Vector3& from, const engine::Vector3& to);
+  void PlaySounds(bool moved, bool killed, bool promoted, bool checked, bool checkMated);
+  // Lays the captured pieces out beside the board in columns of ten.
+  void RepositionInactivePieces();
+  void M_ResetTime();
+  // Completes a pending promotion with a new piece from template `index`.
+  void M_PawnEndPosition(int index);
+
+  // Turns, clocks and the end of the match.
+  void M_ChangeTurn();
+  void UpdateTimer();
+  void M_OnGameOver();
+  void ActiveTurnUI();
+  void M_winnerClaimCoins();
+  void M_GoToHome();
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationFocus(bool focused) override;
+  // The computer opponent (offline, black): its turn, and its promotion choice.
+  void ComputerThinkingTime();
+  void AutoPromoteBlackPieces();
+
+  // "MM:SS" of a remaining time, each part two digits.
+  static std::string ClockText(double millis);
+  // The two lines of game-over dialogue of each avatar.
+  static const std::array<std::array<const char*, 2>, 6> kDialogue;
+
+  // Forwarded to the legality filters, under the names the match uses.
+  MoveGrid& PossibleKingMove(MoveGrid& allowedmove) {
+    return legality.PossibleKingMove(allowedmove);
+  }
+  MaybeGrid M_AllowedMovesInPotentialAttack(ChessPiece& currentPiece,
+                                            const MoveGrid& allowedMoves) {
+    return legality.M_AllowedMovesInPotentialAttack(currentPiece, allowedMoves);
+  }
+  bool M_Draw() const { return legality.M_Draw(); }
+
+ private:
+  void SetLights(float spot, float directional, float bounce);
+  // Sets the winner and shows the mate alert when the side to move has no move.
+  void EndOfMoveSearch();
+  void CheckTest(bool quietWhenMated);
+  void Capture(ChessPiece& victim);
+  void Glide(ChessPiece& piece, int x, int y);
+  void PromotionPath(ChessPiece& pawn, int x, int y);
+  engine::Routine GameOverSequence();
+  engine::Routine DrawSequence();
+  bool gameOverRunning_ = false;
+};

@@ -1,0 +1,109 @@
+// Touch input and selection of the match controller.
+#include <cmath>
+
+#include "engine/Camera.h"
+#include "engine/DebugLines.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Layers.h"
+#include "engine/Physics.h"
+#include "match/BoardHighlights.h"
+#include "match/GamePlayManager.h"
+#include "match/GameTypes.h"
+#include "match/ProjectManager.h"
+#include "match/TurnManager.h"
+#include "rules/King.h"
+
+namespace {
+
+struct Pointer {
+  engine::Vector2 position;
+  bool wentDown;
+};
+
+// The primary touch, or the mouse standing in for it on the desktop.
+Pointer PrimaryPointer(const engine::Input& input) {
+  if (input.touchCount() > 0) {
+    const auto& t = input.GetTouch(0);
+    return {t.position, t.phase == engine::TouchPhase::Began};
+  }
+  return {input.mousePosition(), input.GetMouseButtonDown(0)};
+}
+
+}  // namespace
+
+void GamePlayManager::Update() {
+  UpdateSelection();
+  DrawChessBoard();
+  if (ProjectManager::Mode() == GameType::Offline) {
+    UpdateTimer();
+  }
+  if (PrimaryPointer(engine().input()).wentDown && selectionX >= 0 && selectionY >= 0) {
+    if (!board.m_SelectedPiece) {
+      SelectChessman(selectionX, selectionY);
+    } else {
+      MoveChessman(selectionX, selectionY, 0, 0);
+    }
+  }
+}
+
+void GamePlayManager::UpdateSelection() {
+  const engine::Camera* camera = engine::Camera::main(engine());
+  if (!camera || m_DontRayCast) {
+    return;
+  }
+  const auto ray = camera->ScreenPointToRay(PrimaryPointer(engine().input()).position);
+  const auto hit = engine::Physics::Raycast(engine(), ray, kTouchRayLength,
+                                            engine::Layers::GetMask({"ChessPlane"}));
+  selectionX = selectionY = -1;
+  if (!hit) {
+    return;
+  }
+  const int x = static_cast<int>(std::trunc(hit->point.x));
+  const int z = static_cast<int>(std::trunc(hit->point.z));
+  // A point on the plane's rim or beyond is no square: it must never index the board.
+  if (MoveGrid::OnBoard(x, z)) {
+    selectionX = x;
+    selectionY = z;
+  }
+}
+
+void GamePlayManager::SelectChessman(int x, int y) {
+  if (TurnManager::CurrentTurnIndex() != TurnManager::myTurnIndex) {
+    return;
+  }
+  ChessPiece* piece = board.m_Piece[x][y];
+  if (!piece || piece->m_PieceType != TurnManager::CurrentTurn) {
+    return;
+  }
+  board.m_SelectedPiece = piece;
+  if (auto* highlights = BoardHighlights::instance()) {
+    highlights->M_HighlightCurrentPiece(x, y);
+  }
+  if (m_WhiteChessManPiecesPanel) {
+    m_WhiteChessManPiecesPanel->SetActive(false);
+  }
+  board.allowedMoves = legality.LegalSquares(*piece);
+  if (board.allowedMoves.Any()) {
+    if (auto* highlights = BoardHighlights::instance()) {
+      highlights->HighlightAllowedMoves(board.allowedMoves);
+    }
+  }
+}
+
+void GamePlayManager::DrawChessBoard() {
+  auto& lines = engine().debugLines();
+  const engine::Color grid = engine::Color::white;
+  for (int i = 0; i <= 8; ++i) {
+    const float f = static_cast<float>(i) * tileSize;
+    lines.Line({f, 0, 0}, {f, 0, 8 * tileSize}, grid);
+    lines.Line({0, 0, f}, {8 * tileSize, 0, f}, grid);
+  }
+  if (selectionX >= 0 && selectionY >= 0) {
+    const float x = selectionX * tileSize;
+    const float z = selectionY * tileSize;
+    const engine::Color red{1, 0, 0, 1};
+    lines.Line({x, 0, z}, {x + tileSize, 0, z + tileSize}, red);
+    lines.Line({x, 0, z + tileSize}, {x + tileSize, 0, z}, red);
+  }
+}

@@ -1,0 +1,199 @@
+// Turns, the offline clocks and the end of the match.
+#include <cmath>
+#include <cstdio>
+
+#include "engine/AudioSource.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/PrefStore.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "frontend/PlayerManager.h"
+#include "frontend/UIManager.h"
+#include "match/GamePlayManager.h"
+#include "match/GameTypes.h"
+#include "match/ProjectManager.h"
+#include "match/TurnManager.h"
+#include "online/NetworkController.h"
+#include "services/AdsManager.h"
+
+namespace {
+
+bool Online() {
+  return ProjectManager::Mode() == GameType::Online;
+}
+
+void Show(engine::GameObject* object, bool shown) {
+  if (object) {
+    object->SetActive(shown);
+  }
+}
+
+void DisconnectWhenOnline() {
+  if (Online() && NetworkController::instance) {
+    NetworkController::instance->DisConnectNetwork();
+  }
+}
+
+}  // namespace
+
+const std::array<std::array<const char*, 2>, 6> GamePlayManager::kDialogue = {{
+    {"I see a strong will to fight in your eyes! Don’t give up yet!",
+     "You look tired... Go take a nap"},
+    {"Fight for your kingdom, the battle will improve you. Victory will come.",
+     "If your eyes are on me and not my dagger, you’ve already lost"},
+    {"Train hard and you will be victorious!",
+     "You need more practice, come back when you’re ready..."},
+    {"Master the board and you will ascend to greatness.",
+     "My sword strikes down all those unworthy!"},
+    {"Rooooaaak.....Krrruusssh....Yoooou!!!", "Meee....Strong!!!! Yoooou....Nottt!!!!"},
+    {"Get up! Let’s go again",
+     "Choose your direction wisely, you can only pick one. And when you do....your mine!"},
+}};
+
+void GamePlayManager::M_ChangeTurn() {
+  if (TurnManager::CurrentTurn == PieceType::Black) {
+    TurnManager::CurrentTurn = PieceType::White;
+    Show(m_PlayerTurnIndicator[0], true);
+    Show(m_PlayerTurnIndicator[1], false);
+  } else {
+    TurnManager::CurrentTurn = PieceType::Black;
+    Show(m_PlayerTurnIndicator[0], false);
+    Show(m_PlayerTurnIndicator[1], true);
+    if (!Online() && computerPlaysBlack) {
+      ComputerThinkingTime();
+    }
+  }
+  if (M_Draw()) {
+    RPC_draw = true;
+    UIManager::UpdateLast("Draw");
+    ProjectManager::CurrentGameState = GameState::Over;
+    StartCoroutine(DrawSequence());
+  }
+}
+
+engine::Routine GamePlayManager::DrawSequence() {
+  co_await engine::WaitForSeconds{1};
+  Show(m_DrawPanel, true);
+}
+
+std::string GamePlayManager::ClockText(double millis) {
+  const double seconds = std::max(0.0, millis) / 1000.0;
+  const long minutes = static_cast<long>(seconds / 60);
+  const long rest = static_cast<long>(seconds) % 60;
+  char text[32];
+  std::snprintf(text, sizeof text, "%02ld:%02ld", minutes, rest);
+  return text;
+}
+
+void GamePlayManager::UpdateTimer() {
+  if (ProjectManager::CurrentGameState != GameState::Play) {
+    return;
+  }
+  const double frameMillis = engine().deltaTime() * 1000.0;
+  double remaining;
+  if (TurnManager::CurrentTurnIndex() == TurnManager::myTurnIndex) {
+    Txt_ActiveTimer = m_TimerValue[0];
+    if (!(playerRemainingTime > 0)) {
+      PlayerManager::OppositePlayerWins();
+      M_OnGameOver();
+      return;
+    }
+    playerRemainingTime -= frameMillis;
+    remaining = playerRemainingTime;
+  } else {
+    if (!(AiRemainingTime > 0)) {
+      PlayerManager::MyPlayerWins();
+      UIManager::UpdateLast("Win");
+      M_OnGameOver();
+      return;
+    }
+    Txt_ActiveTimer = m_TimerValue[1];
+    AiRemainingTime -= frameMillis;
+    remaining = AiRemainingTime;
+  }
+  TurnTimer(ClockText(remaining));
+}
+
+void GamePlayManager::M_OnGameOver() {
+  ProjectManager::CurrentGameState = GameState::Over;
+  // One ending per match: a second call would count the win twice.
+  if (gameOverRunning_) {
+    return;
+  }
+  gameOverRunning_ = true;
+  StartCoroutine(GameOverSequence());
+}
+
+engine::Routine GamePlayManager::GameOverSequence() {
+  ProjectManager::CurrentGameState = GameState::Over;
+  co_await engine::WaitForSeconds{2};
+  DisconnectWhenOnline();
+  if (PlayerManager::m_WinnerName == PlayerManager::m_MyPlayerName) {
+    auto& prefs = engine().prefs();
+    prefs.SetInt("totalwins", prefs.GetInt("totalwins") + 1);
+    if (WinnerCoins) {
+      WinnerCoins->text = "X " + std::to_string(kWinnerCoins);
+    }
+    Show(m_GameWinnerPanel, true);
+    if (gameSounds) {
+      gameSounds->clip(winnerSound);
+      gameSounds->Play();
+    }
+  } else {
+    Show(m_GameoverPanel, true);
+  }
+  if (m_WinnerName) {
+    m_WinnerName->text = PlayerManager::m_WinnerName;
+  }
+  const std::uint8_t avatar = PlayerManager::m_WinnerAvatarIndex;
+  if (avatar < m_PiecesSprite.size()) {
+    for (engine::Image* image : {m_WinnerAvatar, m_WinnerAvatarWinnerPanel}) {
+      if (image) {
+        image->sprite = m_PiecesSprite[avatar];
+      }
+    }
+  }
+  if (avatar < kDialogue.size()) {
+    const int line = engine().random().Range(2);
+    if (DialogText) {
+      DialogText->text = kDialogue[avatar][line];
+    }
+  }
+}
+
+void GamePlayManager::ActiveTurnUI() {
+  engine::Log::Info("calling active turn UI");
+  const bool mine = TurnManager::CurrentTurnIndex() == TurnManager::myTurnIndex;
+  Txt_ActiveTimer = m_TimerValue[mine ? 0 : 1];
+  Show(m_PlayerTurnIndicator[1], !mine);
+  Show(m_PlayerTurnIndicator[0], mine);
+  TurnManager::StartTimer();
+}
+
+void GamePlayManager::M_winnerClaimCoins() {
+  if (PlayerManager::m_WinnerName == PlayerManager::m_MyPlayerName) {
+    // The stored balance is the truth; the one in memory mirrors it.
+    auto& prefs = engine().prefs();
+    PlayerManager::currency = prefs.GetInt("totalcoins") + kWinnerCoins;
+    prefs.SetInt("totalcoins", PlayerManager::currency);
+  }
+  DisconnectWhenOnline();
+  ProjectManager::CurrentGameState = GameState::Over;
+  engine().LoadScene("_Main");
+  AdsManager::InterstitialAds();
+}
+
+void GamePlayManager::M_GoToHome() {
+  DisconnectWhenOnline();
+  engine().LoadScene("_Main");
+  AdsManager::InterstitialAds();
+}
+
+void GamePlayManager::OnApplicationPause(bool paused) {
+  engine().prefs().SetString("AppRestarted", paused ? "true" : "false");
+}
+
+void GamePlayManager::OnApplicationFocus(bool focused) {
+  engine().prefs().SetString("AppRestarted", focused ? "false" : "true");
+}

@@ -1,0 +1,7 @@
+#include "match/ProjectManager.h"
+
+void ProjectManager::OnDestroy() {
+  if (instance == this) {
+    instance = nullptr;
+  }
+}

@@ -1,0 +1,51 @@
+#include "scenes/SceneKit.h"
+
+#include "engine/Engine.h"
+#include "engine/Layers.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace scenekit {
+namespace {
+
+template <class W>
+W& Widget(engine::Engine& e, engine::Transform& parent, const std::string& name, const Place& at) {
+  auto& object = e.CreateObject(name, &parent);
+  object.layer = engine::Layers::NameToLayer("UI");
+  auto& w = object.AddComponent<W>();
+  w.anchorMin = w.anchorMax = w.pivot = at.anchor;
+  w.anchoredPosition = at.position;
+  w.sizeDelta = at.size;
+  return w;
+}
+
+}  // namespace
+
+engine::GameObject& Canvas(engine::Engine& e, const std::string& name) {
+  auto& object = e.CreateObject(name);
+  object.layer = engine::Layers::NameToLayer("UI");
+  object.AddComponent<engine::Canvas>();
+  return object;
+}
+
+engine::Text& Label(engine::Engine& e, engine::Transform& parent, const std::string& name,
+                    const Place& at, const std::string& text, int fontSize, engine::Color colour) {
+  auto& t = Widget<engine::Text>(e, parent, name, at);
+  t.text = text;
+  t.fontSize = fontSize;
+  t.color = colour;
+  t.alignment = engine::TextAlignment::MiddleCenter;
+  t.raycastTarget = false;
+  return t;
+}
+
+engine::Image& Picture(engine::Engine& e, engine::Transform& parent, const std::string& name,
+                       const Place& at, engine::Color colour) {
+  auto& i = Widget<engine::Image>(e, parent, name, at);
+  i.color = colour;
+  i.raycastTarget = false;
+  return i;
+}
+
+}  // namespace scenekit

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Color.h"
+#include "engine/Math.h"
+
+namespace engine {
+class Engine;
+class GameObject;
+class Image;
+class Text;
+class Transform;
+}  // namespace engine
+
+// Small helpers for scene builders: an object with one widget, placed by anchor.
+namespace scenekit {
+
+struct Place {
+  engine::Vector2 anchor{0.5f, 0.5f};  // where in the parent it hangs
+  engine::Vector2 position{0, 0};      // offset from the anchor, canvas units
+  engine::Vector2 size{100, 100};
+};
+
+engine::GameObject& Canvas(engine::Engine& e, const std::string& name);
+engine::Text& Label(engine::Engine& e, engine::Transform& parent, const std::string& name,
+                    const Place& at, const std::string& text, int fontSize,
+                    engine::Color colour = engine::Color::white);
+engine::Image& Picture(engine::Engine& e, engine::Transform& parent, const std::string& name,
+                       const Place& at, engine::Color colour = engine::Color::white);
+
+}  // namespace scenekit

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace engine {
+class Engine;
+}
+
+// Build indices of the scenes.
+inline constexpr int kGameSceneIndex = 3;
+inline constexpr const char* kGameScene = "Game";
+// The scene the game opens on.
+inline constexpr const char* kFirstScene = kGameScene;
+
+// Registers every scene of the game with its builder.
+void RegisterScenes(engine::Engine& engine);

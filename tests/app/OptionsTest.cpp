@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/Options.h"
+
+namespace {
+
+OptionsResult Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "cornerchess");
+  return ParseOptions(args);
+}
+
+TEST(OptionsTest, UnderstoodOptions) {
+  auto r =
+      Parse({"--headless", "--frames", "120", "--seed", "7", "--virtual-time", "--scene", "Game"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.options.headless);
+  EXPECT_TRUE(r.options.virtualTime);
+  EXPECT_EQ(r.options.frames, 120);
+  EXPECT_EQ(r.options.seed, 7u);
+  EXPECT_EQ(r.options.scene, "Game");
+  EXPECT_FALSE(Parse({}).options.headless);
+}
+
+TEST(OptionsTest, BadCommandLinesGetOneClearLine) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--frames"}, "--frames needs a value"},
+      {{"--frames", "ten"}, "--frames takes a whole number of frames, not 'ten'"},
+      {{"--frames", "-3"}, "--frames takes a whole number of frames, not '-3'"},
+      {{"--frames", "12x"}, "--frames takes a whole number of frames, not '12x'"},
+      {{"--seed", "99999999999999999999999"},
+       "--seed takes a whole number, not '99999999999999999999999'"},
+      {{"--fullscreen"}, "unknown option '--fullscreen'"},
+      {{"--scene"}, "--scene needs a value"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Parse(c.args).error, c.error) << c.args.front();
+  }
+}
+
+}  // namespace
