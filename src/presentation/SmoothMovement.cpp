@@ -8,8 +8,9 @@
 #include "engine/Transform.h"
 
 namespace {
-// Below this a pawn already faces its new way and needs no turn first.
-constexpr float kSameRotationDegrees = 1e-3f;
+// Within this a pawn already faces its new way and needs no turn first; the
+// tail of its last turn (which eases out slowly) must not hold it back.
+constexpr float kSameRotationDegrees = 0.1f;
 }  // namespace
 
 SmoothMovement& SmoothMovement::AttachTo(engine::GameObject& piece, CharacterType kind) {

@@ -299,6 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SmoothMovementSetOffTest,
     ::testing::Values(SetOffCase{"PawnTurningWaits", CharacterType::Pawn, 51, 0.5},
                       SetOffCase{"PawnFacingItsWayGoesAtOnce", CharacterType::Pawn, 0, 0},
+                      SetOffCase{"PawnAllButTurnedGoesAtOnce", CharacterType::Pawn, 0.05f, 0},
                       SetOffCase{"RookNeverWaits", CharacterType::Rook, 90, 0}),
     [](const auto& c) { return std::string(c.param.name); });
 
