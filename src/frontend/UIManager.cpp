@@ -21,22 +21,22 @@ void UIManager::OnDestroy() {
   }
 }
 
-void UIManager::M_InitPlayerInfo(const std::string& name, std::uint8_t avatarIndex) {
+void UIManager::M_InitPlayerInfo(const std::string& playerName, std::uint8_t avatarIndex) {
   const auto sprite = avatarIndex < m_PiecesSprite.size() ? m_PiecesSprite[avatarIndex] : nullptr;
   if (m_PlayerName_Home) {
-    m_PlayerName_Home->text = name;
+    m_PlayerName_Home->text = playerName;
   }
   if (m_PlayerAvatar_Home) {
     m_PlayerAvatar_Home->sprite = sprite;
   }
   if (m_PlayerName_Waiting[0]) {
-    m_PlayerName_Waiting[0]->text = name;
+    m_PlayerName_Waiting[0]->text = playerName;
   }
   if (m_PlayerAvatar_Waiting[0]) {
     m_PlayerAvatar_Waiting[0]->sprite = sprite;
   }
   if (m_PlayerNameIF_UpdateProfile) {
-    m_PlayerNameIF_UpdateProfile->text(name);
+    m_PlayerNameIF_UpdateProfile->text(playerName);
   }
 }
 

@@ -33,7 +33,7 @@ class UIManager : public engine::Behaviour {
   void OnDestroy() override;
 
   // Shows a profile on the home panel, the waiting room and the profile panel.
-  void M_InitPlayerInfo(const std::string& name, std::uint8_t avatarIndex);
+  void M_InitPlayerInfo(const std::string& playerName, std::uint8_t avatarIndex);
   // Shows a coin balance in the coin label.
   void ShowCurrency(std::int32_t coins);
   // Sets the result of the newest match-history record. Works from any scene:

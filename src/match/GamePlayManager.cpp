@@ -117,9 +117,9 @@ void GamePlayManager::M_InitGame() {
     SetShown(m_PlayerTurnIndicator[0], true);
     SetShown(m_PlayerTurnIndicator[1], false);
   }
-  auto show = [this](int slot, const std::string& name, std::uint8_t avatar) {
+  auto show = [this](int slot, const std::string& playerName, std::uint8_t avatar) {
     if (m_PlayerNamesText[slot]) {
-      m_PlayerNamesText[slot]->text = name;
+      m_PlayerNamesText[slot]->text = playerName;
     }
     if (m_PlayerAvatars[slot] && avatar < m_PiecesSprite.size()) {
       m_PlayerAvatars[slot]->sprite = m_PiecesSprite[avatar];

@@ -10,10 +10,12 @@
 #include "engine/Layers.h"
 #include "engine/Light.h"
 #include "engine/Renderable.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "match/BoardHighlights.h"
 #include "match/GamePlayManager.h"
 #include "scenes/PieceTemplates.h"
 #include "scenes/SceneKit.h"
@@ -93,6 +95,104 @@ void PlayerPanels(engine::Engine& e, GamePlayManager& gm) {
   gm.m_ChessBoardToggle = &toggle.gameObject();
 }
 
+engine::Prefab Marker(const char* name, Color colour) {
+  return {name, [colour](engine::GameObject& g) {
+            auto& look = g.AddComponent<engine::Renderable>();
+            look.mesh = "Board/Marker";
+            look.color = colour;
+          }};
+}
+
+engine::Button& PanelButton(engine::Engine& e, engine::Transform& parent, const std::string& name,
+                            const scenekit::Place& at, const std::string& label) {
+  auto& face = scenekit::Picture(e, parent, name, at, Color::FromBytes(60, 44, 30));
+  face.raycastTarget = true;
+  scenekit::Label(e, face.transform(), "Label", {{0.5f, 0.5f}, {0, 0}, at.size}, label, 36);
+  return face.gameObject().AddComponent<engine::Button>();
+}
+
+// A promotion panel: queen, rook, bishop, knight of one colour; each button
+// passes its template index.
+engine::GameObject& PromotionPanel(engine::Engine& e, engine::Transform& canvas,
+                                   GamePlayManager& gm, const char* name, int firstIndex) {
+  auto& panel =
+      scenekit::Picture(e, canvas, name, {{0.5f, 0.5f}, {0, 0}, {900, 260}}, Color{0, 0, 0, 0.7f});
+  const struct {
+    const char* label;
+    int offset;  // from the colour's king template
+  } choices[] = {{"Queen", 1}, {"Rook", 4}, {"Bishop", 3}, {"Knight", 2}};
+  float x = -330;
+  for (const auto& c : choices) {
+    const int index = firstIndex + c.offset;
+    PanelButton(e, panel.transform(), c.label, {{0.5f, 0.5f}, {x, 0}, {200, 200}}, c.label)
+        .onClick.AddListener([&gm, index] { gm.M_PawnEndPosition(index); });
+    x += 220;
+  }
+  panel.gameObject().SetActive(false);
+  return panel.gameObject();
+}
+
+// The end panels: winner, loser and draw, each with its way home.
+void EndPanels(engine::Engine& e, engine::Transform& canvas, GamePlayManager& gm) {
+  const Color panelColour{0.08f, 0.05f, 0.03f, 0.88f};
+  auto& winner = scenekit::Picture(e, canvas, "GameWinnerPanel",
+                                   {{0.5f, 0.5f}, {0, 0}, {1000, 700}}, panelColour);
+  scenekit::Label(e, winner.transform(), "Title", {{0.5f, 1}, {0, -80}, {900, 100}}, "VICTORY", 72,
+                  Color::FromBytes(255, 204, 80));
+  gm.m_WinnerAvatarWinnerPanel = &scenekit::Picture(e, winner.transform(), "WinnerAvatar",
+                                                    {{0.5f, 0.5f}, {0, 60}, {220, 220}});
+  gm.WinnerCoins =
+      &scenekit::Label(e, winner.transform(), "Coins", {{0.5f, 0.5f}, {0, -110}, {400, 70}}, "", 52,
+                       Color::FromBytes(255, 220, 120));
+  PanelButton(e, winner.transform(), "Claim", {{0.5f, 0}, {0, 90}, {360, 100}}, "CLAIM")
+      .onClick.AddListener([&gm] { gm.M_winnerClaimCoins(); });
+  winner.gameObject().SetActive(false);
+  gm.m_GameWinnerPanel = &winner.gameObject();
+
+  auto& over = scenekit::Picture(e, canvas, "GameoverPanel", {{0.5f, 0.5f}, {0, 0}, {1000, 700}},
+                                 panelColour);
+  gm.m_WinnerName =
+      &scenekit::Label(e, over.transform(), "WinnerName", {{0.5f, 1}, {0, -80}, {900, 90}}, "", 56);
+  gm.m_WinnerAvatar = &scenekit::Picture(e, over.transform(), "WinnerAvatar",
+                                         {{0.5f, 0.5f}, {-300, 40}, {220, 220}});
+  gm.DialogText = &scenekit::Label(e, over.transform(), "Dialog",
+                                   {{0.5f, 0.5f}, {120, 40}, {560, 240}}, "", 34);
+  PanelButton(e, over.transform(), "Home", {{0.5f, 0}, {0, 90}, {360, 100}}, "HOME")
+      .onClick.AddListener([&gm] { gm.M_GoToHome(); });
+  over.gameObject().SetActive(false);
+  gm.m_GameoverPanel = &over.gameObject();
+
+  auto& draw =
+      scenekit::Picture(e, canvas, "DrawPanel", {{0.5f, 0.5f}, {0, 0}, {900, 500}}, panelColour);
+  scenekit::Label(e, draw.transform(), "Title", {{0.5f, 0.5f}, {0, 80}, {800, 100}}, "DRAW", 72);
+  PanelButton(e, draw.transform(), "Home", {{0.5f, 0}, {0, 90}, {360, 100}}, "HOME")
+      .onClick.AddListener([&gm] { gm.M_GoToHome(); });
+  draw.gameObject().SetActive(false);
+  gm.m_DrawPanel = &draw.gameObject();
+}
+
+void Alerts(engine::Engine& e, engine::Transform& canvas, GamePlayManager& gm) {
+  auto& check = scenekit::Label(e, canvas, "CheckAlert", {{0.5f, 0.5f}, {0, 300}, {600, 120}},
+                                "CHECK!", 84, Color::FromBytes(255, 90, 60));
+  check.gameObject().SetActive(false);
+  gm.m_CheckAlert = &check.gameObject();
+  auto& mate = scenekit::Label(e, canvas, "CheckMateAlert", {{0.5f, 0.5f}, {0, 300}, {800, 120}},
+                               "CHECKMATE!", 84, Color::FromBytes(255, 60, 40));
+  mate.gameObject().SetActive(false);
+  gm.m_CheckMateAlert = &mate.gameObject();
+}
+
+void Sounds(engine::Engine& e, GamePlayManager& gm) {
+  auto& sounds = e.CreateObject("GameSounds");
+  gm.gameSounds = &sounds.AddComponent<engine::AudioSource>();
+  gm.pieceMove = Clip(e, "Audio/PieceMove", 0.3);
+  gm.pieceKill = Clip(e, "Audio/PieceKill", 0.6);
+  gm.checkSound = Clip(e, "Audio/Check", 0.8);
+  gm.checkMateSound = Clip(e, "Audio/CheckMate", 1.6);
+  gm.promotionSound = Clip(e, "Audio/Promotion", 1.0);
+  gm.winnerSound = Clip(e, "Audio/Winner", 2.5);
+}
+
 }  // namespace
 
 void BuildGameScene(engine::Engine& e) {
@@ -155,4 +255,15 @@ void BuildGameScene(engine::Engine& e) {
         engine::Sprite{std::string("Avatars/") + name, {256, 256}}));
   }
   PlayerPanels(e, gm);
+  Sounds(e, gm);
+
+  auto& highlights = controller.AddComponent<BoardHighlights>();
+  highlights.m_GreenHighlight = Marker("GreenHighlight", Color::FromBytes(80, 220, 100));
+  highlights.m_BlueHighlight = Marker("BlueHighlight", Color::FromBytes(70, 140, 255));
+
+  auto& canvas = *e.Find("Canvas");
+  Alerts(e, canvas.transform(), gm);
+  gm.m_WhiteChessManPiecesPanel = &PromotionPanel(e, canvas.transform(), gm, "WhitePromotion", 0);
+  gm.m_BlackChessManPiecesPanel = &PromotionPanel(e, canvas.transform(), gm, "BlackPromotion", 6);
+  EndPanels(e, canvas.transform(), gm);
 }
