@@ -319,6 +319,7 @@ void Engine::ApplySceneLoad() {
   FlushDestroyed();
   activeScene_ = scene->name;
   activeIndex_ = scene->index;
+  renderSettings_ = RenderSettings{};
   BuildScope scope(*this);
   scene->build(*this);
 }

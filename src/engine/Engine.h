@@ -12,11 +12,14 @@
 #include "engine/Math.h"
 #include "engine/Prefab.h"
 #include "engine/Random.h"
+#include "engine/RenderSettings.h"
 #include "engine/Resources.h"
 #include "engine/Scheduler.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine {
 
+class AudioDevice;
 class Behaviour;
 class PrefStore;
 
@@ -95,6 +98,12 @@ class Engine {
   Random& random() { return random_; }
   Input& input() { return input_; }
   Resources& resources() { return resources_; }
+  RenderSettings& renderSettings() { return renderSettings_; }
+  EventSystem& eventSystem() { return eventSystem_; }
+  // Where audio sources send their voices; null (silent) unless the app sets
+  // one. The device must outlive the engine or be unset first.
+  AudioDevice* audioDevice() const { return audioDevice_; }
+  void SetAudioDevice(AudioDevice* device) { audioDevice_ = device; }
 
   void SetPrefs(PrefStore* prefs) { prefs_ = prefs; }
   PrefStore& prefs() const;
@@ -147,6 +156,9 @@ class Engine {
   Random random_;
   Input input_;
   Resources resources_;
+  RenderSettings renderSettings_;
+  EventSystem eventSystem_;
+  AudioDevice* audioDevice_ = nullptr;
   PrefStore* prefs_ = nullptr;
   std::function<WallTime()> wallClock_;
   Vector2 screenSize_{1280, 720};

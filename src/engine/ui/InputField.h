@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/ui/Listeners.h"
+#include "engine/ui/Selectable.h"
+
+namespace engine {
+
+// A single line of editable UTF-8 text. The limit counts characters (code
+// points), so a name is never cut inside a letter.
+class InputField : public Selectable {
+ public:
+  // Fires with the new text whenever the text changes, by code or by typing.
+  Listeners<const std::string&> onValueChanged;
+  // Fires with the text when the player finishes editing.
+  Listeners<const std::string&> onEndEdit;
+  // Shown by the backend while the text is empty.
+  std::string placeholder;
+
+  const std::string& text() const { return text_; }
+  // Cut to the character limit.
+  void text(std::string value) { Set(std::move(value), true); }
+  void SetTextWithoutNotify(std::string value) { Set(std::move(value), false); }
+
+  // 0 means no limit; negative values read as 0.
+  int characterLimit() const { return characterLimit_; }
+  // A lower limit cuts the present text.
+  void characterLimit(int limit);
+
+  // What the player does, each acting only while the field is interactive and
+  // returning whether it did. Typing drops control characters (a single line)
+  // and stops at the limit.
+  bool Type(std::string_view typed);
+  bool Backspace();
+  bool EndEdit();
+
+ private:
+  void Set(std::string value, bool notify);
+
+  std::string text_;
+  int characterLimit_ = 0;
+};
+
+}  // namespace engine
