@@ -5,10 +5,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/Input.h"
 #include "engine/PrefStore.h"
 #include "frontend/PlayerManager.h"
 #include "match/GamePlayManager.h"
+#include "match/PieceHost.h"
 #include "match/TurnManager.h"
 #include "scenes/Scenes.h"
 #include "support/TempDir.h"
@@ -44,6 +47,47 @@ class MatchSceneFixture : public ::testing::Test {
     engine->Tick(0);  // Start: set-up and spawning
     EXPECT_NE(GamePlayManager::instance, nullptr);
     return *GamePlayManager::instance;
+  }
+
+  // Touches the centre of square (x, y) through the main camera, as a player
+  // would, and runs that frame.
+  void TouchSquare(int x, int y, double dt = 1.0 / 60) { TouchScreen(ScreenPointOf(x, y), dt); }
+  void TouchScreen(engine::Vector2 point, double dt = 1.0 / 60) {
+    engine::Touch t;
+    t.position = point;
+    t.phase = engine::TouchPhase::Began;
+    engine->input().SetTouches({t});
+    engine->Tick(dt);
+    // Lift the finger so the next touch begins anew.
+    engine->input().SetTouches({});
+  }
+  engine::Vector2 ScreenPointOf(int x, int y) const {
+    const engine::Camera* camera = engine::Camera::main(*engine);
+    EXPECT_NE(camera, nullptr);
+    const auto p = camera->WorldToScreenPoint(GamePlayManager::GetTileCenter(x, y));
+    return {p.x, p.y};
+  }
+
+  // Takes every piece off the board, leaving an empty match to set up.
+  void ClearBoard(GamePlayManager& gm) {
+    for (ChessPiece* p : gm.board.m_ActivePieces) {
+      engine->Destroy(PieceHost::Of(p)->gameObject());
+    }
+    gm.board.m_ActivePieces.clear();
+    gm.board.m_Piece = {};
+    gm.board.m_WhiteKing = gm.board.m_BlackKing = nullptr;
+    engine->Tick(0);
+  }
+  // Puts a piece from template `index` on (x, y); kings become the match's kings.
+  ChessPiece* Put(GamePlayManager& gm, int index, int x, int y) {
+    gm.SpawnChessMan(index, x, y);
+    ChessPiece* p = gm.board.m_Piece[x][y];
+    if (index == 0) {
+      gm.board.m_WhiteKing = p;
+    } else if (index == 6) {
+      gm.board.m_BlackKing = p;
+    }
+    return p;
   }
 
   TempDir dir;

@@ -166,3 +166,20 @@ TEST_F(MatchSetUpTest, ASecondControllerRemovesItself) {
 }
 
 }  // namespace
+
+namespace {
+
+using TouchTest = MatchSceneFixture;
+
+TEST_F(TouchTest, TouchingASquareSelectsThroughTheRealRayCast) {
+  auto& gm = OpenMatch();
+  TouchSquare(3, 3);
+  EXPECT_EQ(gm.selectionX, 3);
+  EXPECT_EQ(gm.selectionY, 3);
+  EXPECT_EQ(gm.board.m_SelectedPiece, gm.board.m_Piece[3][3]);
+  TouchScreen({1, 1});  // a corner of the screen, far off the board
+  EXPECT_EQ(gm.selectionX, -1);
+  EXPECT_EQ(gm.selectionY, -1);
+}
+
+}  // namespace
