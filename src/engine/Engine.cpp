@@ -209,6 +209,7 @@ void Engine::RunStarts() {
 void Engine::Tick(double dt) {
   deltaTime_ = dt;
   scheduler_.Advance(ToMicros(dt));
+  debugLines_.Clear();
   RunStarts();
   for (Behaviour* b : LiveBehaviours()) {
     if (b->started_ && b->isActiveAndEnabled() && !b->gameObject().destroyPending()) {

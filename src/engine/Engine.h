@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/DebugLines.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Math.h"
@@ -112,6 +113,11 @@ class Engine {
   void SetWallClock(std::function<WallTime()> clock) { wallClock_ = std::move(clock); }
   WallTime Now() const;
 
+  DebugLines& debugLines() { return debugLines_; }
+  // Asks the device to vibrate once; the backend does it where there is a motor.
+  void Vibrate() { ++vibrations_; }
+  int vibrations() const { return vibrations_; }
+
   Vector2 screenSize() const { return screenSize_; }
   void SetScreenSize(Vector2 size) { screenSize_ = size; }
 
@@ -162,6 +168,8 @@ class Engine {
   PrefStore* prefs_ = nullptr;
   std::function<WallTime()> wallClock_;
   Vector2 screenSize_{1280, 720};
+  DebugLines debugLines_;
+  int vibrations_ = 0;
 };
 
 }  // namespace engine
