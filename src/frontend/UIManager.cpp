@@ -7,12 +7,56 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "frontend/GameStat.h"
+#include "frontend/PlayerManager.h"
+#include "match/GameTypes.h"
+#include "match/ProjectManager.h"
 
 void UIManager::Awake() {
   // The menu of an unloaded scene no longer counts.
   if (!instance) {
     instance = this;
   }
+}
+
+void UIManager::Start() {
+  ProjectManager::CurrentGameState = GameState::Over;
+  auto& prefs = engine().prefs();
+  PlayerManager::currency = prefs.GetInt("totalcoins");
+  ShowCurrency(PlayerManager::currency);
+  if (prefs.HasKey("PLAYERDATA")) {
+    PlayerManager::M_LoadPlayerInfo();
+  }
+  if (m_MainPanel) {
+    m_MainPanel->SetActive(true);
+  }
+}
+
+void UIManager::M_OnClickPlayBTN() {
+  if (ProjectManager::instance) {
+    ProjectManager::instance->StartOfflineMatch();
+  }
+  PlayerManager::m_OppositePlayerName = "AI";
+  PlayerManager::m_OpponentPlayerAvatarIndex = 1;
+  AddMatchIntoStat(PlayerManager::m_OppositePlayerName);
+  ProjectManager::CurrentGameState = GameState::Play;
+  engine().LoadScene("Game");
+}
+
+void UIManager::AddMatchIntoStat(const std::string& opponent) {
+  auto& prefs = engine::Engine::Current().prefs();
+  const std::string stored = prefs.GetString("STAT");
+  GameStat stat;
+  if (!stored.empty()) {
+    std::string why;
+    auto parsed = GameStat::FromJson(stored, &why);
+    if (!parsed) {
+      engine::Log::Error("match history is unreadable and was left as stored: " + why);
+      return;
+    }
+    stat = std::move(*parsed);
+  }
+  stat._Match.emplace_back(static_cast<int>(stat._Match.size()) + 1, opponent, "lose");
+  prefs.SetString("STAT", stat.ToJson());
 }
 
 void UIManager::OnDestroy() {

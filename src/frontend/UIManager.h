@@ -29,8 +29,17 @@ class UIManager : public engine::Behaviour {
   engine::Text* currencyUI = nullptr;
   std::vector<std::shared_ptr<engine::Sprite>> m_PiecesSprite;  // by avatar index
 
+  engine::GameObject* m_MainPanel = nullptr;
+
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
+
+  // The Play button. For now it starts an offline match against the computer
+  // at once; the waiting room and the battle splash come with the full menu.
+  void M_OnClickPlayBTN();
+  // Appends a match to the history as a loss; the match's end updates it.
+  static void AddMatchIntoStat(const std::string& opponent);
 
   // Shows a profile on the home panel, the waiting room and the profile panel.
   void M_InitPlayerInfo(const std::string& playerName, std::uint8_t avatarIndex);

@@ -2,7 +2,9 @@
 
 #include "engine/Engine.h"
 #include "scenes/GameScene.h"
+#include "scenes/MainScene.h"
 
 void RegisterScenes(engine::Engine& engine) {
+  engine.RegisterScene(kMainSceneIndex, kMainScene, BuildMainScene);
   engine.RegisterScene(kGameSceneIndex, kGameScene, BuildGameScene);
 }

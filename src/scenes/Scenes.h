@@ -5,6 +5,8 @@ class Engine;
 }
 
 // Build indices of the scenes.
+inline constexpr int kMainSceneIndex = 2;
+inline constexpr const char* kMainScene = "_Main";
 inline constexpr int kGameSceneIndex = 3;
 inline constexpr const char* kGameScene = "Game";
 // The scene the game opens on.
