@@ -49,11 +49,14 @@ void UIManager::AddMatchIntoStat(const std::string& opponent) {
   if (!stored.empty()) {
     std::string why;
     auto parsed = GameStat::FromJson(stored, &why);
-    if (!parsed) {
-      engine::Log::Error("match history is unreadable and was left as stored: " + why);
-      return;
+    if (parsed) {
+      stat = std::move(*parsed);
+    } else {
+      // Unreadable, so this run has no history: the new one replaces it. The log
+      // keeps the old text for anyone who wants to recover it.
+      engine::Log::Error("match history is unreadable (" + why +
+                         ") and is started anew; it was: " + stored);
     }
-    stat = std::move(*parsed);
   }
   stat._Match.emplace_back(static_cast<int>(stat._Match.size()) + 1, opponent, "lose");
   prefs.SetString("STAT", stat.ToJson());

@@ -269,8 +269,8 @@ void GamePlayManager::RepositionInactivePieces() {
       move->m_CanSlide = false;
       const float column = static_cast<float>(k / 10);
       const float row = static_cast<float>(k % 10);
-      move->TargetPosition({firstColumnX + column * columnStep, SmoothMovement::kBesideBoardHeight,
-                            7.5f - row * 0.75f});
+      move->TargetTransform().position({firstColumnX + column * columnStep,
+                                        SmoothMovement::kBesideBoardHeight, 7.5f - row * 0.75f});
     }
   };
   layOut(m_InactiveWhite, -2.0f, -0.75f);

@@ -1,4 +1,5 @@
 #include "MatchSceneFixture.h"
+#include "engine/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "frontend/UIManager.h"
@@ -37,11 +38,16 @@ TEST_F(MenuRoundTripTest, PlayStartsAnOfflineMatchAndHomeComesBack) {
   EXPECT_EQ(GamePlayManager::instance, nullptr);
 }
 
-TEST_F(MenuRoundTripTest, AnUnreadableHistoryIsNeitherExtendedNorReplaced) {
+TEST_F(MenuRoundTripTest, AnUnreadableHistoryReadsAsAbsentUntilTheNextMatchIsRecorded) {
   prefs->SetString("STAT", "{not json");
-  UIManager::AddMatchIntoStat("AI");
+  engine::LogCapture log;
   UIManager::UpdateLast("Win");
-  EXPECT_EQ(prefs->GetString("STAT"), "{not json");
+  EXPECT_EQ(prefs->GetString("STAT"), "{not json") << "nothing to update, nothing written";
+  UIManager::AddMatchIntoStat("AI");
+  EXPECT_EQ(prefs->GetString("STAT"), R"({"_Match":[{"id":1,"opponent":"AI","result":"lose"}]})");
+  ASSERT_EQ(log.Lines().size(), 2u);
+  EXPECT_NE(log.Lines()[1].find("{not json"), std::string::npos)
+      << "the old text is not lost silently";
 }
 
 }  // namespace
