@@ -53,7 +53,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  engine::NullBackend backend;  // outlives the engine, which plays through it
   engine::Engine engine;
+  engine.SetAudioDevice(&backend.audio());
   engine.SetPrefs(opened.store.get());
   engine.SetWallClock(RealWallTime);
   engine.random().Seed(options.seed ? *options.seed : std::random_device{}());
@@ -62,7 +64,6 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  engine::NullBackend backend;
   GameLoop loop{engine, backend,
                 options.virtualTime ? nullptr : std::function<double()>(RealSeconds),
                 options.frames, /*pace=*/!options.virtualTime};

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/TempDir.h"
+
+namespace {
+
+// Runs the game binary with a data directory of its own; returns its exit code.
+int RunGame(const std::filesystem::path& dataDir, const std::string& args) {
+  const std::string command = "CORNERCHESS_DATA_DIR='" + dataDir.string() +
+                              "' '" CORNERCHESS_BIN "' " + args + " >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Slurp(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(GameBinaryTest, RunsHeadlessAndKeepsItsStore) {
+  TempDir dir;
+  EXPECT_EQ(RunGame(dir.path(), "--headless --virtual-time --frames 10"), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "prefs.sqlite3"));
+  EXPECT_EQ(RunGame(dir.path(), "--headless --virtual-time --frames 10"), 0)
+      << "reopens its own store";
+}
+
+TEST(GameBinaryTest, RefusesADamagedStoreAndLeavesItAlone) {
+  TempDir dir;
+  const auto file = dir.path() / "prefs.sqlite3";
+  const std::string garbage = "this is not a database, but a player's coins may be in here";
+  std::ofstream(file, std::ios::binary) << garbage;
+  EXPECT_EQ(RunGame(dir.path(), "--headless --virtual-time --frames 10"), 1);
+  EXPECT_EQ(Slurp(file), garbage);
+}
+
+TEST(GameBinaryTest, BadCommandLinesExitWithTwo) {
+  TempDir dir;
+  EXPECT_EQ(RunGame(dir.path(), "--frames many --headless"), 2);
+  EXPECT_EQ(RunGame(dir.path(), "--headless --scene Nowhere --frames 1"), 2);
+  EXPECT_EQ(RunGame(dir.path(), "--help"), 0);
+}
+
+}  // namespace
