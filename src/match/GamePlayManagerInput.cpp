@@ -38,7 +38,10 @@ void GamePlayManager::Update() {
   if (ProjectManager::Mode() == GameType::Offline) {
     UpdateTimer();
   }
-  if (PrimaryPointer(engine().input()).wentDown && selectionX >= 0 && selectionY >= 0) {
+  // A pending promotion takes no touches: a second move call would drop the
+  // waiting pawn, and the choice could then never complete.
+  if (!m_DontRayCast && PrimaryPointer(engine().input()).wentDown && selectionX >= 0 &&
+      selectionY >= 0) {
     if (!board.m_SelectedPiece) {
       SelectChessman(selectionX, selectionY);
     } else {
