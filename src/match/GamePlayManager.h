@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Behaviour.h"
@@ -161,9 +162,79 @@ class GamePlayManager : public engine::Behaviour {
   void M_GoToHome();
   void OnApplicationPause(bool paused) override;
   void OnApplicationFocus(bool focused) override;
-  // The computer opponent (offline, black): its turn, and its promotion choice.
+  // ---- The computer opponent (offline, black), defined in match/computer/. ----
+  struct Square {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Square&) const = default;
+  };
+  struct PieceSquare {
+    ChessPiece* piece = nullptr;
+    Square square;
+  };
+  struct PieceValue {
+    ChessPiece* piece = nullptr;
+    int value = 0;
+  };
+  using KillCountEntry = std::pair<std::string, int>;  // piece type name, capturable pieces
+  static constexpr double kThinkingDelay = 0.5;        // before the thinking text shows
+  static constexpr double kThinkingTime = 2;           // after it, before any decision
+  static constexpr double kSafeSquareWaitPerPiece = 0.1;
+  static constexpr double kPromotionTrialWait = 0.5;
+
+  engine::GameObject* ThinkingText = nullptr;
+  // The threat analysis, refilled every computer turn.
+  std::vector<PieceSquare> BlackPiecePositions;
+  std::vector<PieceSquare> WhitePieceAvailbleMoves;
+  std::vector<PieceValue> BlackPiecesWhichAreUnderAttack;  // most valuable first
+  engine::RoutineHandle CalculateRandom;                   // the random-or-saving routine
+
+  // King 20, Queen 9, Rook 5, Knight 3, Bishop 3, Pawn 1.
+  static int ComputerPieceValue(CharacterType type);
+  // Starts the computer's turn: 0.5 s, the thinking text, 2 s, then the analysis.
   void ComputerThinkingTime();
+  // Lists the black pieces white could capture and saves the most valuable one.
+  void CheckWhetherCpuPiecesAreBeingKilled();
+  // The attacked piece captures the first white piece it reaches, or flees.
+  void CheckWhitePieceAvailabilityOnSavingPiece(ChessPiece* BlackPieceToSave);
+  // No white piece could move onto or guards (x, y).
+  bool IsFreeKill(int x, int y);
+  // The black pieces with a legal square, handed to the capture choice.
+  void CheckMovablePieces();
+  // Starts AddDelayForCalculation; cp empty for a saving request.
+  void AllowComputerToPlayRandomOrSavingMove(std::vector<ChessPiece*> cp, bool isSaving,
+                                             ChessPiece* pieceToSave);
+  // Takes a capture the piece values favour, else hands over to the random move
+  // without the pieces that found a cheaper victim defended (removed from cp).
+  void SelectRandomPiece(std::vector<ChessPiece*>& cp);
+  // Whether a piece other than the king may legally go to (xcord, ycord); leaves it
+  // selected with its legal squares in allowedMoves.
+  bool CheckValidMoves(ChessPiece* selectedPiece, int xcord, int ycord);
+  // The computer's promotion: tries each candidate on the square, keeps the one
+  // that could capture most. Called with the pawn selected and off the grid.
   void AutoPromoteBlackPieces();
+  // Counts what the trial piece could capture, appends it to killcount, and
+  // takes the trial piece off the board again.
+  void CalculateCurrentPieceMoves(ChessPiece& chessPiece,
+                                  std::vector<Square>& promotionPieceTotalMoves, int Count,
+                                  std::vector<KillCountEntry>& killcount);
+
+ private:
+  engine::Routine ThinkingTime();
+  engine::Routine AddDelayForCalculation(std::vector<ChessPiece*> cp, bool isSaving,
+                                         ChessPiece* pieceToSave);
+  engine::Routine AddDelay(std::vector<int> indexes);
+  // The match is still on and black is to move.
+  bool ComputerMayAct() const;
+  void HideThinkingText();
+  // The computer's legal squares of a piece, with it selected as a touch would.
+  MoveGrid ComputerLegalSquares(ChessPiece& piece);
+  // Pieces found without a safe square this turn; the board does not change
+  // within a turn, so drawing them again would only cost another pass.
+  std::vector<ChessPiece*> noSafeSquareThisTurn_;
+
+ public:
+  // ---- End of the computer opponent. ----
 
   // "MM:SS" of a remaining time, each part two digits.
   static std::string ClockText(double millis);

@@ -182,6 +182,14 @@ void Alerts(engine::Engine& e, engine::Transform& canvas, GamePlayManager& gm) {
   gm.m_CheckMateAlert = &mate.gameObject();
 }
 
+// The computer opponent's turn: shown while it thinks.
+void ThinkingText(engine::Engine& e, engine::Transform& canvas, GamePlayManager& gm) {
+  auto& text = scenekit::Label(e, canvas, "ThinkingText", {{0.5f, 1}, {0, -150}, {700, 80}},
+                               "AI is thinking...", 48, Color::FromBytes(255, 230, 180));
+  text.gameObject().SetActive(false);
+  gm.ThinkingText = &text.gameObject();
+}
+
 void Sounds(engine::Engine& e, GamePlayManager& gm) {
   auto& sounds = e.CreateObject("GameSounds");
   gm.gameSounds = &sounds.AddComponent<engine::AudioSource>();
@@ -263,6 +271,7 @@ void BuildGameScene(engine::Engine& e) {
 
   auto& canvas = *e.Find("Canvas");
   Alerts(e, canvas.transform(), gm);
+  ThinkingText(e, canvas.transform(), gm);
   gm.m_WhiteChessManPiecesPanel = &PromotionPanel(e, canvas.transform(), gm, "WhitePromotion", 0);
   gm.m_BlackChessManPiecesPanel = &PromotionPanel(e, canvas.transform(), gm, "BlackPromotion", 6);
   EndPanels(e, canvas.transform(), gm);
