@@ -55,6 +55,16 @@ void Scheduler::StopAll(const Object* owner) {
   Collect();
 }
 
+void Scheduler::StopSince(std::uint64_t mark) {
+  for (auto& r : routines_) {
+    if (r->id >= mark) {
+      r->stopped = true;
+    }
+  }
+  std::erase_if(calls_, [mark](const DelayedCall& c) { return c.id >= mark; });
+  Collect();
+}
+
 bool Scheduler::IsRunning(RoutineHandle handle) const {
   return std::ranges::any_of(
       routines_, [&](const auto& r) { return r->id == handle.id && !r->stopped && !r->done; });

@@ -42,6 +42,10 @@ class Scheduler {
   void Stop(RoutineHandle handle);
   void StopAll(const Object* owner);
   bool IsRunning(RoutineHandle handle) const;
+  // A mark of the present: StopSince(mark) stops every routine and cancels every
+  // delayed call started after it, so that a rolled-back move leaves none behind.
+  std::uint64_t Mark() const { return nextId_; }
+  void StopSince(std::uint64_t mark);
 
   void Invoke(const Object* owner, std::function<void()> call, double delaySeconds);
   void CancelInvokes(const Object* owner);

@@ -1,0 +1,94 @@
+#include "app/cli/Cli.h"
+
+#include <charconv>
+#include <ostream>
+
+#include "app/cli/Notation.h"
+
+namespace {
+
+constexpr CliCommand kCommands[] = {
+    {"moves", "[MOVE ...]", RunMovesCommand},
+    {"perft", "DEPTH [MOVE ...]", RunPerftCommand},
+    {"divide", "DEPTH [MOVE ...]", RunDivideCommand},
+    // Self-play (SelfPlay.cpp) gets its row here.
+};
+
+}  // namespace
+
+std::span<const CliCommand> CliCommands() {
+  return kCommands;
+}
+
+std::string CliUsage() {
+  std::string text = "usage:\n";
+  for (const CliCommand& c : kCommands) {
+    text += std::string("  cornerchess-cli ") + c.name + " " + c.arguments + "\n";
+  }
+  text +=
+      "Moves are from-square and to-square, plus q, r, b or n for a promotion: d4d5, h7h8q.\n"
+      "They are played from the initial position, white first.\n";
+  return text;
+}
+
+int CliUsageError(std::ostream& err, std::string_view line) {
+  err << "cornerchess-cli: " << line << "\n";
+  return kExitUsage;
+}
+
+std::optional<int> ParseCliDepth(std::string_view text, int lowest, std::ostream& err) {
+  int depth = -1;
+  const char* end = text.data() + text.size();
+  const auto [stop, ec] = std::from_chars(text.data(), end, depth);
+  if (text.empty() || ec != std::errc{} || stop != end || depth < lowest || depth > kMaxCliDepth) {
+    CliUsageError(err, "the depth must be a whole number from " + std::to_string(lowest) + " to " +
+                           std::to_string(kMaxCliDepth) + ", not '" + std::string(text) + "'");
+    return std::nullopt;
+  }
+  return depth;
+}
+
+CliMatch OpenCliMatch(std::span<const std::string> moves, std::ostream& err) {
+  // Every move must be readable before the match opens.
+  std::vector<BoardMove> parsed;
+  for (const std::string& text : moves) {
+    const MoveParse move = ParseMove(text);
+    if (!move) {
+      return {nullptr, CliUsageError(err, move.error)};
+    }
+    parsed.push_back(*move.move);
+  }
+  MatchDriver::Opened opened = MatchDriver::Open();
+  if (!opened) {
+    err << "cornerchess-cli: cannot open the match: " << opened.error << "\n";
+    return {nullptr, kExitFailure};
+  }
+  for (std::size_t i = 0; i < parsed.size(); ++i) {
+    const std::string why = opened.driver->Play(parsed[i]);
+    if (!why.empty()) {
+      return {nullptr, CliUsageError(err, why + " (move " + std::to_string(i + 1) + ")")};
+    }
+  }
+  return {std::move(opened.driver), kExitOk};
+}
+
+int RunCli(const CliArgs& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) {
+    return CliUsageError(err, "no command given; try 'cornerchess-cli help'");
+  }
+  const std::string& name = args.front();
+  if (name == "help" || name == "--help" || name == "-h") {
+    out << CliUsage();
+    return kExitOk;
+  }
+  for (const CliCommand& c : kCommands) {
+    if (name == c.name) {
+      return c.run(CliArgs(args.begin() + 1, args.end()), out, err);
+    }
+  }
+  std::string known;
+  for (const CliCommand& c : kCommands) {
+    known += known.empty() ? c.name : std::string(", ") + c.name;
+  }
+  return CliUsageError(err, "unknown command '" + name + "'; the commands are " + known);
+}

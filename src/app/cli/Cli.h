@@ -1,0 +1,53 @@
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/cli/MatchDriver.h"
+
+// Exit codes of the rules tool.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;  // the match could not be opened
+inline constexpr int kExitUsage = 2;    // a bad command line, or an illegal move
+
+using CliArgs = std::vector<std::string>;
+
+// Runs the rules tool's command line (the words after the program name),
+// writing results to `out` and one line per error to `err`; returns the exit code.
+int RunCli(const CliArgs& args, std::ostream& out, std::ostream& err);
+
+struct CliCommand {
+  const char* name;
+  const char* arguments;  // for the usage text
+  // Gets the words after the command's name.
+  int (*run)(const CliArgs& args, std::ostream& out, std::ostream& err);
+};
+// Every command, in the order the usage text lists them.
+std::span<const CliCommand> CliCommands();
+std::string CliUsage();
+
+// Helpers the commands share. Each writes its one error line to `err`.
+// "cornerchess-cli: <line>", then kExitUsage.
+int CliUsageError(std::ostream& err, std::string_view line);
+// A search depth from `lowest` to kMaxCliDepth; none (after the error line) otherwise.
+inline constexpr int kMaxCliDepth = 20;
+std::optional<int> ParseCliDepth(std::string_view text, int lowest, std::ostream& err);
+// Opens the match and plays `moves` (texts) from the initial position. On a
+// malformed or illegal move, or a match that cannot open, the driver is null
+// and exitCode says why.
+struct CliMatch {
+  std::unique_ptr<MatchDriver> driver;
+  int exitCode = kExitOk;
+};
+CliMatch OpenCliMatch(std::span<const std::string> moves, std::ostream& err);
+
+// The commands, each in the table in Cli.cpp. A new one (self-play, in
+// SelfPlay.cpp) is declared here and gets a row there.
+int RunMovesCommand(const CliArgs& args, std::ostream& out, std::ostream& err);
+int RunPerftCommand(const CliArgs& args, std::ostream& out, std::ostream& err);
+int RunDivideCommand(const CliArgs& args, std::ostream& out, std::ostream& err);
