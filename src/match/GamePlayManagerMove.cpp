@@ -17,6 +17,7 @@
 #include "match/TurnManager.h"
 #include "online/NetworkController.h"
 #include "presentation/SmoothMovement.h"
+#include "rules/Castling.h"
 #include "rules/King.h"
 #include "rules/Pawn.h"
 #include "rules/Rook.h"
@@ -33,11 +34,10 @@ engine::GameObject* ObjectOf(const ChessPiece& piece) {
   return host ? &host->gameObject() : nullptr;
 }
 
-struct CastlingRookMove {
-  int kingX, kingY, fromX, fromY, toX, toY;
-};
-constexpr CastlingRookMove kCastling[] = {
-    {0, 2, 0, 3, 0, 1}, {2, 0, 3, 0, 1, 0}, {7, 5, 7, 4, 7, 6}, {5, 7, 4, 7, 6, 7}};
+GamePlayManager::MoveRecord Record(int fromX, int fromY, int toX, int toY) {
+  return {static_cast<std::int16_t>(fromX), static_cast<std::int16_t>(fromY),
+          static_cast<std::int16_t>(toX), static_cast<std::int16_t>(toY)};
+}
 
 bool OnPromotionLine(PieceType side, int x, int y) {
   return side == PieceType::White ? (x == 7 || y == 7) : (x == 0 || y == 0);
@@ -124,8 +124,7 @@ void GamePlayManager::MoveChessman(int x, int y, int prevX, int prevY) {
   const int fromX = p.currentX;
   const int fromY = p.currentY;
   board.m_Piece[fromX][fromY] = nullptr;
-  AllMoves.push_back({static_cast<std::int16_t>(fromX), static_cast<std::int16_t>(fromY),
-                      static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
+  AllMoves.push_back(Record(fromX, fromY, x, y));
   Glide(p, x, y);
 
   if (m_CheckAlert) {
@@ -134,17 +133,12 @@ void GamePlayManager::MoveChessman(int x, int y, int prevX, int prevY) {
   m_InCheck = false;
 
   if (auto* king = dynamic_cast<King*>(&p)) {
-    if (!king->isMove) {
-      for (const auto& c : kCastling) {
-        ChessPiece* rook = board.m_Piece[c.fromX][c.fromY];
-        if (c.kingX == x && c.kingY == y && rook) {
-          AllMoves.push_back({static_cast<std::int16_t>(c.fromX),
-                              static_cast<std::int16_t>(c.fromY), static_cast<std::int16_t>(c.toX),
-                              static_cast<std::int16_t>(c.toY)});
-          board.m_Piece[c.fromX][c.fromY] = nullptr;
-          Glide(*rook, c.toX, c.toY);
-        }
-      }
+    const CastlingRoute* castling = king->isMove ? nullptr : FindCastlingRoute(fromX, fromY, x, y);
+    if (ChessPiece* rook = castling ? board.m_Piece[castling->rookX][castling->rookY] : nullptr) {
+      AllMoves.push_back(
+          Record(castling->rookX, castling->rookY, castling->rookToX, castling->rookToY));
+      board.m_Piece[castling->rookX][castling->rookY] = nullptr;
+      Glide(*rook, castling->rookToX, castling->rookToY);
     }
     king->isMove = true;
   }
@@ -284,9 +278,7 @@ void GamePlayManager::M_ResetTime() {
 }
 
 void GamePlayManager::PromotionPath(ChessPiece& pawn, int x, int y) {
-  AllMoves.push_back({static_cast<std::int16_t>(pawn.currentX),
-                      static_cast<std::int16_t>(pawn.currentY), static_cast<std::int16_t>(x),
-                      static_cast<std::int16_t>(y)});
+  AllMoves.push_back(Record(pawn.currentX, pawn.currentY, x, y));
   m_HoldX = x;
   m_HoldY = y;
   if (TurnManager::CurrentTurn == PieceType::White) {

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstddef>
 
+#include "rules/Castling.h"
 #include "rules/ChessPiece.h"
 #include "rules/King.h"
 #include "rules/Rook.h"
@@ -42,20 +43,6 @@ class TrialEdits {
   std::size_t count_ = 0;
 };
 
-struct CastlingRoute {
-  int cornerX, cornerY;  // the unmoved king's square
-  int kingX, kingY;      // where castling puts the king
-  int rookX, rookY;      // the rook's square
-  int rookToX, rookToY;  // and where castling puts it
-};
-
-constexpr std::array<CastlingRoute, 4> kCastlingRoutes{{
-    {0, 0, 0, 2, 0, 3, 0, 1},
-    {0, 0, 2, 0, 3, 0, 1, 0},
-    {7, 7, 7, 5, 7, 4, 7, 6},
-    {7, 7, 5, 7, 4, 7, 6, 7},
-}};
-
 // The rook that castling onto (x, y) would move, with where it goes; null when
 // (x, y) is no castling square of this king.
 Rook* CastlingRook(const BoardModel& board, const ChessPiece& king, int x, int y,
@@ -64,18 +51,16 @@ Rook* CastlingRook(const BoardModel& board, const ChessPiece& king, int x, int y
   if (asKing == nullptr || asKing->isMove) {
     return nullptr;
   }
-  for (const CastlingRoute& r : kCastlingRoutes) {
-    if (king.currentX != r.cornerX || king.currentY != r.cornerY || x != r.kingX || y != r.kingY) {
-      continue;
-    }
-    auto* rook = dynamic_cast<Rook*>(board.At(r.rookX, r.rookY));
-    if (rook == nullptr || rook->isMove) {
-      return nullptr;
-    }
-    route = &r;
-    return rook;
+  const CastlingRoute* r = FindCastlingRoute(king.currentX, king.currentY, x, y);
+  if (r == nullptr) {
+    return nullptr;
   }
-  return nullptr;
+  auto* rook = dynamic_cast<Rook*>(board.At(r->rookX, r->rookY));
+  if (rook == nullptr || rook->isMove) {
+    return nullptr;
+  }
+  route = r;
+  return rook;
 }
 
 bool IsKing(const ChessPiece& piece) {
