@@ -5,15 +5,10 @@
 #include <vector>
 
 #include "engine/CameraMath.h"
+#include "support/VectorExpect.h"
 
 namespace engine {
 namespace {
-
-void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance) << "x";
-  EXPECT_NEAR(actual.y, expected.y, tolerance) << "y";
-  EXPECT_NEAR(actual.z, expected.z, tolerance) << "z";
-}
 
 float DegreesBetween(const Vector3& a, const Vector3& b) {
   return glm::degrees(
