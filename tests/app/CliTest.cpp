@@ -94,7 +94,7 @@ TEST(CliTest, BadCommandLinesAndIllegalMovesGetOneLineAndExitTwo) {
   };
   const Case cases[] = {
       {{}, "no command given; try 'cornerchess-cli help'"},
-      {{"play"}, "unknown command 'play'; the commands are moves, perft, divide"},
+      {{"play"}, "unknown command 'play'; the commands are moves, perft, divide, selfplay"},
       {{"perft"}, "perft needs a DEPTH"},
       {{"divide"}, "divide needs a DEPTH"},
       {{"perft", "x"}, "the depth must be a whole number from 0 to 20, not 'x'"},

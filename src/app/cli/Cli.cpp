@@ -11,7 +11,7 @@ constexpr CliCommand kCommands[] = {
     {"moves", "[MOVE ...]", RunMovesCommand},
     {"perft", "DEPTH [MOVE ...]", RunPerftCommand},
     {"divide", "DEPTH [MOVE ...]", RunDivideCommand},
-    // Self-play (SelfPlay.cpp) gets its row here.
+    {"selfplay", "[--games N] [--seed S]", RunSelfPlayCommand},
 };
 
 }  // namespace

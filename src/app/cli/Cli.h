@@ -51,3 +51,5 @@ CliMatch OpenCliMatch(std::span<const std::string> moves, std::ostream& err);
 int RunMovesCommand(const CliArgs& args, std::ostream& out, std::ostream& err);
 int RunPerftCommand(const CliArgs& args, std::ostream& out, std::ostream& err);
 int RunDivideCommand(const CliArgs& args, std::ostream& out, std::ostream& err);
+// selfplay [--games N] [--seed S]: whole matches against the computer, one line each.
+int RunSelfPlayCommand(const CliArgs& args, std::ostream& out, std::ostream& err);
