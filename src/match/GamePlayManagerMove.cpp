@@ -190,7 +190,9 @@ void GamePlayManager::Capture(ChessPiece& victim) {
 }
 
 void GamePlayManager::EndOfMoveSearch() {
-  if (legality.SideToMoveHasAMove()) {
+  // A declared draw has ended the match already; a bare king that also has no
+  // move must not end it a second time as a win.
+  if (RPC_draw || legality.SideToMoveHasAMove()) {
     return;
   }
   if (Online() || TurnManager::CurrentTurn == PieceType::Black) {
