@@ -139,3 +139,24 @@ TEST_F(RoutineTest, InvokeCallsOnceAtItsTimeAndCanBeCancelled) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(RoutineTest, StopSinceEndsOnlyWhatStartedAfterTheMark) {
+  rec.StartCoroutine(rec.TwoSecondWait());
+  int calls = 0;
+  rec.Invoke([&] { ++calls; }, 1.0);
+  const auto mark = engine.scheduler().Mark();
+  rec.StartCoroutine(rec.Child());
+  rec.Invoke([&] { calls += 100; }, 1.0);
+  engine.scheduler().StopSince(mark);
+  engine.Tick(2.0);
+  EXPECT_EQ(calls, 1) << "the call made before the mark still runs";
+  EXPECT_EQ(steps,
+            (std::vector<std::string>{"first@0.000000", "child@0.000000", "after2@2.000000"}))
+      << "the routine started after the mark never resumes";
+}
+
+}  // namespace
+}  // namespace engine
