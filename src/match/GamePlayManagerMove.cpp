@@ -39,10 +39,6 @@ GamePlayManager::MoveRecord Record(int fromX, int fromY, int toX, int toY) {
           static_cast<std::int16_t>(toX), static_cast<std::int16_t>(toY)};
 }
 
-bool OnPromotionLine(PieceType side, int x, int y) {
-  return side == PieceType::White ? (x == 7 || y == 7) : (x == 0 || y == 0);
-}
-
 bool Online() {
   return ProjectManager::Mode() == GameType::Online;
 }
@@ -100,7 +96,7 @@ void GamePlayManager::MoveChessman(int x, int y, int prevX, int prevY) {
     PawnRotationAngle = engine::Quaternion{1, 0, 0, 0};
   }
 
-  if (pawn && OnPromotionLine(TurnManager::CurrentTurn, x, y)) {
+  if (pawn && Pawn::OnPromotionLine(TurnManager::CurrentTurn, x, y)) {
     PromotionPath(p, x, y);
     TurnManager::StopTimer();
     M_ResetTime();

@@ -6,6 +6,12 @@
 // the axis for good. Captures go diagonally; no double step off the start square.
 class Pawn : public ChessPiece {
  public:
+  // A pawn of `side` reaching (x, y) promotes: white on the far column or row,
+  // black on the near ones.
+  static bool OnPromotionLine(PieceType side, int x, int y) {
+    return side == PieceType::White ? (x == 7 || y == 7) : (x == 0 || y == 0);
+  }
+
   explicit Pawn(PieceType colour) : ChessPiece(colour, CharacterType::Pawn) {}
 
   // The square the pawn started the match on; -1 until its object has started.

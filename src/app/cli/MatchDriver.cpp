@@ -12,15 +12,10 @@
 #include "match/ProjectManager.h"
 #include "match/TurnManager.h"
 #include "rules/ChessPiece.h"
+#include "rules/Pawn.h"
 #include "scenes/Scenes.h"
 
-namespace {
-
-bool OnPromotionLine(PieceType side, int x, int y) {
-  return side == PieceType::White ? (x == 7 || y == 7) : (x == 0 || y == 0);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 MatchDriver::Opened MatchDriver::Open() {
   std::unique_ptr<MatchDriver> d(new MatchDriver);
@@ -97,7 +92,7 @@ void MatchDriver::LegalMoves(std::vector<BoardMove>& out) {
           continue;
         }
         const BoardMove move{{piece->currentX, piece->currentY}, {x, y}, 0};
-        if (pawn && OnPromotionLine(side, x, y)) {
+        if (pawn && Pawn::OnPromotionLine(side, x, y)) {
           for (char letter : kPromotionLetters) {
             out.push_back({move.from, move.to, letter});
           }
