@@ -15,7 +15,6 @@
 #include "rules/Pawn.h"
 #include "scenes/Scenes.h"
 
-namespace {}  // namespace
 
 MatchDriver::Opened MatchDriver::Open() {
   std::unique_ptr<MatchDriver> d(new MatchDriver);
