@@ -15,7 +15,6 @@
 #include "rules/Pawn.h"
 #include "scenes/Scenes.h"
 
-
 MatchDriver::Opened MatchDriver::Open() {
   std::unique_ptr<MatchDriver> d(new MatchDriver);
   // Every move writes log lines (angles, sounds); the tool's output is its own.
