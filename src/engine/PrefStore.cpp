@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <climits>
 #include <system_error>
 #include <utility>
@@ -317,6 +318,19 @@ std::string PrefStore::GetString(std::string_view key, std::string_view def) con
 bool PrefStore::HasKey(std::string_view key) const {
   const Found f = Lookup(key, nullptr, nullptr);
   return f != Found::Missing && f != Found::Failed;
+}
+
+std::optional<int> PrefStore::AddToInt(std::string_view key, int delta) {
+  long long v = 0;
+  const Found f = Lookup(key, &v, nullptr);
+  if (f != Found::Missing && (f != Found::Integer || v < INT_MIN || v > INT_MAX)) {
+    return std::nullopt;
+  }
+  const int sum = static_cast<int>(std::clamp<long long>(v + delta, INT_MIN, INT_MAX));
+  if (!SetInt(key, sum)) {
+    return std::nullopt;
+  }
+  return sum;
 }
 
 bool PrefStore::SetInt(std::string_view key, int value) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,11 @@ class PrefStore {
   int GetInt(std::string_view key, int def = 0) const;
   std::string GetString(std::string_view key, std::string_view def = "") const;
   bool HasKey(std::string_view key) const;
+  // Adds `delta` to the integer under `key` (0 when missing), saturating at the
+  // 32-bit limits, and returns the new value. A key that holds something else,
+  // or cannot be read, is left alone and gives none: a counter is never rebuilt
+  // from nothing over the player's real count.
+  std::optional<int> AddToInt(std::string_view key, int delta);
 
   // False when the value did not reach the file; the reason goes to the sink.
   bool SetInt(std::string_view key, int value);

@@ -12,6 +12,7 @@
 #include "match/PieceHost.h"
 #include "match/ProjectManager.h"
 #include "match/TurnManager.h"
+#include "online/NetworkController.h"
 #include "presentation/SmoothMovement.h"
 
 namespace {
@@ -113,7 +114,11 @@ void GamePlayManager::SetLights(float spot, float directional, float bounce) {
 void GamePlayManager::M_InitGame() {
   TurnManager::CurrentTurn = PieceType::White;
   m_InCheck = false;
-  if (ProjectManager::Mode() == GameType::Offline) {
+  if (ProjectManager::Mode() == GameType::Online) {
+    if (NetworkController::instance) {
+      NetworkController::instance->ChangeTurnData();
+    }
+  } else {
     SetShown(m_PlayerTurnIndicator[0], true);
     SetShown(m_PlayerTurnIndicator[1], false);
   }
@@ -157,6 +162,12 @@ void GamePlayManager::SpawnAllChessman() {
 }
 
 void GamePlayManager::SpawnChessMan(int index, int x, int y) {
+  if (index < 0 || index >= static_cast<int>(chessmanTemplates.size()) ||
+      !MoveGrid::OnBoard(x, y)) {
+    engine::Log::Error("cannot spawn piece " + std::to_string(index) + " on " + std::to_string(x) +
+                       "," + std::to_string(y));
+    return;
+  }
   engine::GameObject& object =
       engine().Instantiate(chessmanTemplates.at(index), GetTileCenter(x, y), &transform());
   auto* host = object.GetComponent<PieceHost>();

@@ -7,6 +7,7 @@
 #include "engine/Input.h"
 #include "engine/Layers.h"
 #include "engine/Physics.h"
+#include "engine/ui/UiTree.h"
 #include "match/BoardHighlights.h"
 #include "match/GamePlayManager.h"
 #include "match/GameTypes.h"
@@ -38,10 +39,11 @@ void GamePlayManager::Update() {
   if (ProjectManager::Mode() == GameType::Offline) {
     UpdateTimer();
   }
-  // A pending promotion takes no touches: a second move call would drop the
-  // waiting pawn, and the choice could then never complete.
-  if (!m_DontRayCast && PrimaryPointer(engine().input()).wentDown && selectionX >= 0 &&
-      selectionY >= 0) {
+  // The board takes no touches once the match has ended (a late mate would turn
+  // a loss into a win), nor while a promotion waits (a second move call would
+  // drop the waiting pawn, and the choice could never complete).
+  if (ProjectManager::CurrentGameState == GameState::Play && !m_DontRayCast &&
+      PrimaryPointer(engine().input()).wentDown && selectionX >= 0 && selectionY >= 0) {
     if (!board.m_SelectedPiece) {
       SelectChessman(selectionX, selectionY);
     } else {
@@ -55,7 +57,13 @@ void GamePlayManager::UpdateSelection() {
   if (!camera || m_DontRayCast) {
     return;
   }
-  const auto ray = camera->ScreenPointToRay(PrimaryPointer(engine().input()).position);
+  const engine::Vector2 point = PrimaryPointer(engine().input()).position;
+  // A press on a control (a panel's button, the board toggle) is not a touch on the board.
+  if (engine::SelectableAt(engine(), point)) {
+    selectionX = selectionY = -1;
+    return;
+  }
+  const auto ray = camera->ScreenPointToRay(point);
   const auto hit = engine::Physics::Raycast(engine(), ray, kTouchRayLength,
                                             engine::Layers::GetMask({"ChessPlane"}));
   selectionX = selectionY = -1;

@@ -43,11 +43,22 @@ bool Online() {
   return ProjectManager::Mode() == GameType::Online;
 }
 
-// The black panel's first choice is for a person only: offline the computer picks.
-void SetFirstButtonUsable(engine::GameObject& panel, bool usable) {
-  if (auto* button = panel.GetComponentInChildren<engine::Button>()) {
+// Offline the computer picks black's piece, so no choice on the black panel may
+// be pressed then; online the person playing black picks.
+void SetButtonsUsable(engine::GameObject& panel, bool usable) {
+  if (auto* button = panel.GetComponent<engine::Button>()) {
     button->interactable = usable;
   }
+  for (engine::Transform* child : panel.transform().children()) {
+    SetButtonsUsable(*child->gameObject(), usable);
+  }
+}
+
+// A promotion may bring any piece of the promoting side but a king.
+bool IsPromotionChoice(int index, PieceType side) {
+  const int first = side == PieceType::White ? 0 : 6;
+  const int secondBishop = side == PieceType::White ? 12 : 13;
+  return (index > first && index <= first + 5) || index == secondBishop;
 }
 
 }  // namespace
@@ -285,7 +296,7 @@ void GamePlayManager::PromotionPath(ChessPiece& pawn, int x, int y) {
     }
   } else if (m_BlackChessManPiecesPanel) {
     m_BlackChessManPiecesPanel->SetActive(true);
-    SetFirstButtonUsable(*m_BlackChessManPiecesPanel, Online());
+    SetButtonsUsable(*m_BlackChessManPiecesPanel, Online());
   }
   m_DontRayCast = true;
   if (ChessPiece* target = board.m_Piece[x][y]) {
@@ -299,8 +310,12 @@ void GamePlayManager::PromotionPath(ChessPiece& pawn, int x, int y) {
 
 void GamePlayManager::M_PawnEndPosition(int index) {
   ChessPiece* pawn = board.m_SelectedPiece;
-  if (!pawn || index < 0 || index >= static_cast<int>(chessmanTemplates.size())) {
+  if (!pawn || !m_DontRayCast || ProjectManager::CurrentGameState != GameState::Play) {
     engine::Log::Error("no promotion is pending");
+    return;
+  }
+  if (!IsPromotionChoice(index, TurnManager::CurrentTurn)) {
+    engine::Log::Error("piece " + std::to_string(index) + " is no promotion choice for this side");
     return;
   }
   if (!Online()) {
@@ -328,6 +343,11 @@ void GamePlayManager::M_PawnEndPosition(int index) {
   }
   M_ResetTime();
   m_DontRayCast = false;
+  // A promotion is a move of its own: the check it answered is over.
+  if (m_CheckAlert) {
+    m_CheckAlert->SetActive(false);
+  }
+  m_InCheck = false;
   CheckTest(/*quietWhenMated=*/true);
 
   if (Online()) {

@@ -117,6 +117,9 @@ void GamePlayManager::UpdateTimer() {
 
 void GamePlayManager::M_OnGameOver() {
   ProjectManager::CurrentGameState = GameState::Over;
+  // A choice still waiting can no longer be made.
+  Show(m_WhiteChessManPiecesPanel, false);
+  Show(m_BlackChessManPiecesPanel, false);
   // One ending per match: a second call would count the win twice.
   if (gameOverRunning_) {
     return;
@@ -130,8 +133,7 @@ engine::Routine GamePlayManager::GameOverSequence() {
   co_await engine::WaitForSeconds{2};
   DisconnectWhenOnline();
   if (PlayerManager::m_WinnerName == PlayerManager::m_MyPlayerName) {
-    auto& prefs = engine().prefs();
-    prefs.SetInt("totalwins", prefs.GetInt("totalwins") + 1);
+    engine().prefs().AddToInt("totalwins", 1);
     if (WinnerCoins) {
       WinnerCoins->text = "X " + std::to_string(kWinnerCoins);
     }
@@ -174,9 +176,9 @@ void GamePlayManager::ActiveTurnUI() {
 void GamePlayManager::M_winnerClaimCoins() {
   if (PlayerManager::m_WinnerName == PlayerManager::m_MyPlayerName) {
     // The stored balance is the truth; the one in memory mirrors it.
-    auto& prefs = engine().prefs();
-    PlayerManager::currency = prefs.GetInt("totalcoins") + kWinnerCoins;
-    prefs.SetInt("totalcoins", PlayerManager::currency);
+    if (auto coins = engine().prefs().AddToInt("totalcoins", kWinnerCoins)) {
+      PlayerManager::currency = *coins;
+    }
   }
   DisconnectWhenOnline();
   ProjectManager::CurrentGameState = GameState::Over;

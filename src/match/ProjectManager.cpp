@@ -2,6 +2,7 @@
 
 void ProjectManager::OnDestroy() {
   if (instance == this) {
+    lastMode_ = m_GameType;
     instance = nullptr;
   }
 }

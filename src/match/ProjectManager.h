@@ -19,6 +19,10 @@ class ProjectManager : public engine::Behaviour {
 
   void StartOfflineMatch() { m_GameType = GameType::Offline; }
 
-  // The mode of the running match; offline when no menu ever set one.
-  static GameType Mode() { return instance ? instance->m_GameType : GameType::Offline; }
+  // The mode of the next or running match. The menu's manager goes with its
+  // scene when the match loads, so the match reads the mode it left behind.
+  static GameType Mode() { return instance ? instance->m_GameType : lastMode_; }
+
+ private:
+  static inline GameType lastMode_ = GameType::Offline;
 };

@@ -41,3 +41,7 @@ void NetworkController::InstantGameOver(const std::string&, std::uint8_t) {
 void NetworkController::DisConnectNetwork() {
   connected = false;
 }
+
+void NetworkController::ChangeTurnData() {
+  NotConnected("ChangeTurnData");
+}

@@ -26,6 +26,8 @@ class NetworkController : public engine::Behaviour {
                          bool movedPawn);
   void InstantGameOver(const std::string& winnerName, std::uint8_t winnerAvatarIndex);
   void DisConnectNetwork();
+  // Publishes whose turn it is, so both phones start the turn's clock together.
+  void ChangeTurnData();
   // Restarts the count of time spent in the current online turn.
   void ResetTurnClock() { turnElapsedMillis = 0; }
   // The room service's shared time stamp in milliseconds.

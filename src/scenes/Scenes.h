@@ -10,7 +10,7 @@ inline constexpr const char* kMainScene = "_Main";
 inline constexpr int kGameSceneIndex = 3;
 inline constexpr const char* kGameScene = "Game";
 // The scene the game opens on.
-inline constexpr const char* kFirstScene = kGameScene;
+inline constexpr const char* kFirstScene = kMainScene;
 
 // Registers every scene of the game with its builder.
 void RegisterScenes(engine::Engine& engine);

@@ -376,3 +376,22 @@ TEST_F(PrefStoreTest, RefusesAPathThatIsADirectory) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(PrefStoreTest, CountersAddSaturateAndNeverReplaceWhatTheyCannotRead) {
+  auto store = OpenOk();
+  auto& prefs = *store;
+  EXPECT_EQ(prefs.AddToInt("totalwins", 1), 1) << "missing counts as 0";
+  EXPECT_EQ(prefs.AddToInt("totalwins", 1), 2);
+  prefs.SetInt("totalcoins", 2147483640);
+  EXPECT_EQ(prefs.AddToInt("totalcoins", 10), 2147483647);
+  EXPECT_EQ(prefs.GetInt("totalcoins"), 2147483647);
+  prefs.SetString("totalcoins2", "1000");
+  EXPECT_EQ(prefs.AddToInt("totalcoins2", 10), std::nullopt);
+  EXPECT_EQ(prefs.GetString("totalcoins2"), "1000") << "text is left as it was";
+}
+
+}  // namespace
+}  // namespace engine

@@ -12,6 +12,7 @@
 #include "frontend/PlayerManager.h"
 #include "match/GamePlayManager.h"
 #include "match/PieceHost.h"
+#include "match/ProjectManager.h"
 #include "match/TurnManager.h"
 #include "scenes/Scenes.h"
 #include "support/TempDir.h"
@@ -42,6 +43,7 @@ class MatchSceneFixture : public ::testing::Test {
 
   // Loads the match scene and runs its first frame: set-up and spawning done.
   GamePlayManager& OpenMatch() {
+    ProjectManager::CurrentGameState = GameState::Play;  // as the menu leaves it
     EXPECT_TRUE(engine->LoadScene(kGameScene));
     engine->Tick(0);  // the load takes effect
     engine->Tick(0);  // Start: set-up and spawning

@@ -164,10 +164,11 @@ TEST_F(PromotionTest, BlacksPanelOfflineLeavesTheChoiceToTheComputer) {
   EXPECT_TRUE(gm.m_BlackChessManPiecesPanel->activeSelf());
   EXPECT_FALSE(gm.m_WhiteChessManPiecesPanel->activeSelf());
   EXPECT_TRUE(gm.m_DontRayCast);
-  auto* first = gm.m_BlackChessManPiecesPanel->GetComponentInChildren<engine::Button>();
-  ASSERT_NE(first, nullptr);
-  EXPECT_FALSE(first->interactable);
-  EXPECT_FALSE(first->Click());
+  for (const char* choice : {"Queen", "Rook", "Bishop", "Knight"}) {
+    auto& button = ButtonIn(gm.m_BlackChessManPiecesPanel, choice);
+    EXPECT_FALSE(button.interactable) << choice << ": offline the computer chooses";
+    EXPECT_FALSE(button.Click());
+  }
   EXPECT_TRUE(gm.m_BlackChessManPiecesPanel->activeSelf());
 
   // The player's touches while the computer chooses must not spoil the choice.
