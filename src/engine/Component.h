@@ -34,6 +34,7 @@ class Component : public Object {
   GameObject* owner_ = nullptr;
   bool enabled_ = true;
   bool awake_ = false;
+  bool destroyQueued_ = false;
   bool wasLive_ = false;  // the last state OnEnable/OnDisable reported
   void RefreshLive();
   virtual void RunAwake() {}

@@ -25,13 +25,15 @@ class Engine::BuildScope {
   Engine& e_;
 };
 
-Engine::Engine() : previous_(g_current) { g_current = this; }
+Engine::Engine() : previous_(g_current) {
+  g_current = this;
+}
 
 Engine::~Engine() {
   // Tear the world down as a scene unload would, so OnDestroy hooks still run.
-  for (auto& o : objects_) {
-    if (!o->transform().parent()) {
-      MarkDestroyed(*o);
+  for (GameObject* root : Roots()) {
+    if (!root->destroyPending()) {
+      MarkDestroyed(*root);
     }
   }
   FlushDestroyed();
@@ -52,6 +54,9 @@ GameObject& Engine::CreateObject(std::string name, Transform* parent) {
   GameObject& object = *objects_.back();
   if (parent) {
     object.transform().SetParent(parent, false);
+    if (parent->gameObject()->destroyPending()) {
+      MarkDestroyed(object);  // children go with their parent
+    }
   }
   return object;
 }
@@ -127,15 +132,33 @@ void Engine::MarkDestroyed(GameObject& object) {
     scheduler_.CancelInvokes(c.get());
   }
   destroyQueue_.push_back(&object);
-  for (Transform* child : object.transform().children()) {
+  MarkChildren(object);
+}
+
+void Engine::MarkChildren(GameObject& object) {
+  // A hook may reparent while we walk: walk a copy.
+  const std::vector<Transform*> children = object.transform().children();
+  for (Transform* child : children) {
     if (!child->gameObject()->destroyPending()) {
       MarkDestroyed(*child->gameObject());
     }
   }
 }
 
+std::vector<GameObject*> Engine::Roots() const {
+  std::vector<GameObject*> roots;
+  for (const auto& o : objects_) {
+    if (!o->transform().parent()) {
+      roots.push_back(o.get());
+    }
+  }
+  return roots;
+}
+
 void Engine::Destroy(Component& component) {
-  if (std::ranges::find(componentDestroyQueue_, &component) == componentDestroyQueue_.end()) {
+  // Once queued, always queued: a second request (even from an OnDestroy) is a no-op.
+  if (!component.destroyQueued_) {
+    component.destroyQueued_ = true;
     componentDestroyQueue_.push_back(&component);
   }
 }
@@ -162,9 +185,9 @@ void Engine::RegisterScene(int buildIndex, std::string name, SceneBuilder build)
 }
 
 bool Engine::LoadScene(std::string_view name) {
-  for (const auto& s : scenes_) {
-    if (s.name == name) {
-      pendingLoad_ = &s;
+  for (std::size_t i = 0; i < scenes_.size(); ++i) {
+    if (scenes_[i].name == name) {
+      pendingLoad_ = i;
       return true;
     }
   }
@@ -173,9 +196,9 @@ bool Engine::LoadScene(std::string_view name) {
 }
 
 bool Engine::LoadScene(int buildIndex) {
-  for (const auto& s : scenes_) {
-    if (s.index == buildIndex) {
-      pendingLoad_ = &s;
+  for (std::size_t i = 0; i < scenes_.size(); ++i) {
+    if (scenes_[i].index == buildIndex) {
+      pendingLoad_ = i;
       return true;
     }
   }
@@ -245,6 +268,7 @@ void Engine::Forget(GameObject& object) {
     std::ranges::replace(behaviours_, static_cast<Behaviour*>(dynamic_cast<Behaviour*>(raw)),
                          static_cast<Behaviour*>(nullptr));
     std::ranges::replace(pendingAwake_, raw, static_cast<Component*>(nullptr));
+    std::erase(componentDestroyQueue_, raw);  // it goes now, with its object
     scheduler_.StopAll(raw);
     scheduler_.CancelInvokes(raw);
   }
@@ -278,14 +302,18 @@ void Engine::FlushDestroyed() {
     auto queue = std::move(destroyQueue_);
     destroyQueue_.clear();
     for (GameObject* o : queue) {
+      std::vector<Behaviour*> hooks;
       for (auto& c : o->components()) {
-        auto* b = dynamic_cast<Behaviour*>(c.get());
-        if (b && b->awake_) {
-          b->OnDestroy();  // may destroy further objects: they join the queue
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awake_) {
+          hooks.push_back(b);
         }
+      }
+      for (Behaviour* b : hooks) {
+        b->OnDestroy();  // may destroy further objects: they join the queue
       }
     }
     for (GameObject* o : queue) {
+      MarkChildren(*o);  // children given to it since it was marked go too
       Forget(*o);
     }
     // Children before parents, so no transform outlives its parent.
@@ -310,19 +338,20 @@ void Engine::ApplySceneLoad() {
   if (!pendingLoad_) {
     return;
   }
-  const Scene* scene = pendingLoad_;
-  pendingLoad_ = nullptr;
-  for (auto& o : objects_) {
-    if (!o->transform().parent() && !o->survivesLoads() && !o->destroyPending()) {
-      MarkDestroyed(*o);
+  // A copy: the builder may register scenes of its own.
+  const Scene scene = scenes_[*pendingLoad_];
+  pendingLoad_.reset();
+  for (GameObject* root : Roots()) {
+    if (!root->survivesLoads() && !root->destroyPending()) {
+      MarkDestroyed(*root);
     }
   }
   FlushDestroyed();
-  activeScene_ = scene->name;
-  activeIndex_ = scene->index;
+  activeScene_ = scene.name;
+  activeIndex_ = scene.index;
   renderSettings_ = RenderSettings{};
   BuildScope scope(*this);
-  scene->build(*this);
+  scene.build(*this);
 }
 
 PrefStore& Engine::prefs() const {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -138,6 +139,8 @@ class Engine {
   void AwakePending();
   void Awake(Component& component);
   void MarkDestroyed(GameObject& object);
+  void MarkChildren(GameObject& object);
+  std::vector<GameObject*> Roots() const;
   void RunStarts();
   void FlushDestroyed();
   void ApplySceneLoad();
@@ -153,7 +156,7 @@ class Engine {
   int buildDepth_ = 0;
 
   std::vector<Scene> scenes_;
-  const Scene* pendingLoad_ = nullptr;
+  std::optional<std::size_t> pendingLoad_;  // into scenes_
   std::string activeScene_;
   int activeIndex_ = -1;
 

@@ -32,10 +32,16 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::RefreshLiveState() {
+  // OnEnable/OnDisable may add components or move children: walk copies.
+  std::vector<Component*> components;
   for (auto& c : components_) {
+    components.push_back(c.get());
+  }
+  for (Component* c : components) {
     c->RefreshLive();
   }
-  for (Transform* child : transform_.children()) {
+  const std::vector<Transform*> children = transform_.children();
+  for (Transform* child : children) {
     child->gameObject()->RefreshLiveState();
   }
 }

@@ -114,8 +114,14 @@ void Scheduler::Step() {
     if (r.stopped || r.done) {
       continue;
     }
-    if (r.until && !r.until()) {
-      continue;
+    if (r.until) {
+      // The predicate may stop this very routine: keep its entry alive meanwhile.
+      r.running = true;
+      const bool ready = r.until();
+      r.running = false;
+      if (!ready || r.stopped) {
+        continue;
+      }
     }
     Resume(r);
   }
