@@ -46,6 +46,10 @@ int main(int argc, char** argv) {
   }
 
   const auto dir = engine::DataDirectory(engine::ProcessEnvironment);
+  if (dir.empty()) {
+    std::fputs("cornerchess: no place for saved data: set CORNERCHESS_DATA_DIR or HOME\n", stderr);
+    return 1;
+  }
   auto opened = engine::PrefStore::Open(dir / engine::PrefStore::kFileName);
   if (!opened) {
     // The store keeps the player's coins and history: never start over it.

@@ -51,11 +51,15 @@ void UIManager::AddMatchIntoStat(const std::string& opponent) {
     auto parsed = GameStat::FromJson(stored, &why);
     if (parsed) {
       stat = std::move(*parsed);
+    } else if (!prefs.HasKey(kUnreadableStat) && prefs.SetString(kUnreadableStat, stored)) {
+      // Unreadable, so this run has no history: a new one begins, and the old
+      // text is kept aside for anyone who wants to recover it.
+      engine::Log::Error("match history is unreadable (" + why + "); kept as \"" +
+                         std::string(kUnreadableStat) + "\" and started anew");
     } else {
-      // Unreadable, so this run has no history: the new one replaces it. The log
-      // keeps the old text for anyone who wants to recover it.
-      engine::Log::Error("match history is unreadable (" + why +
-                         ") and is started anew; it was: " + stored);
+      // An earlier unreadable history is kept aside already: keep this one too.
+      engine::Log::Error("match history is unreadable (" + why + ") and was left as stored");
+      return;
     }
   }
   stat._Match.emplace_back(static_cast<int>(stat._Match.size()) + 1, opponent, "lose");

@@ -20,6 +20,8 @@ struct Sprite;
 class UIManager : public engine::Behaviour {
  public:
   static inline UIManager* instance = nullptr;
+  // Where a match history that no longer parses is kept aside, once.
+  static constexpr const char* kUnreadableStat = "STAT.unreadable";
 
   engine::Text* m_PlayerName_Home = nullptr;
   engine::Image* m_PlayerAvatar_Home = nullptr;

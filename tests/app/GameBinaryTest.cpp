@@ -40,6 +40,18 @@ TEST(GameBinaryTest, RefusesADamagedStoreAndLeavesItAlone) {
   EXPECT_EQ(Slurp(file), garbage);
 }
 
+TEST(GameBinaryTest, WithNowhereToKeepDataItStopsRatherThanWriteHere) {
+  TempDir dir;
+  const std::string command =
+      "cd '" + dir.path().string() +
+      "' && env -u HOME -u XDG_DATA_HOME -u CORNERCHESS_DATA_DIR '" CORNERCHESS_BIN
+      "' --headless --frames 1 >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "no store in the working directory";
+}
+
 TEST(GameBinaryTest, BadCommandLinesExitWithTwo) {
   TempDir dir;
   EXPECT_EQ(RunGame(dir.path(), "--frames many --headless"), 2);

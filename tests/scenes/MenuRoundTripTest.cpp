@@ -38,16 +38,19 @@ TEST_F(MenuRoundTripTest, PlayStartsAnOfflineMatchAndHomeComesBack) {
   EXPECT_EQ(GamePlayManager::instance, nullptr);
 }
 
-TEST_F(MenuRoundTripTest, AnUnreadableHistoryReadsAsAbsentUntilTheNextMatchIsRecorded) {
+TEST_F(MenuRoundTripTest, AnUnreadableHistoryIsKeptAsideAndANewOneBegins) {
   prefs->SetString("STAT", "{not json");
-  engine::LogCapture log;
   UIManager::UpdateLast("Win");
   EXPECT_EQ(prefs->GetString("STAT"), "{not json") << "nothing to update, nothing written";
   UIManager::AddMatchIntoStat("AI");
   EXPECT_EQ(prefs->GetString("STAT"), R"({"_Match":[{"id":1,"opponent":"AI","result":"lose"}]})");
-  ASSERT_EQ(log.Lines().size(), 2u);
-  EXPECT_NE(log.Lines()[1].find("{not json"), std::string::npos)
-      << "the old text is not lost silently";
+  EXPECT_EQ(prefs->GetString(UIManager::kUnreadableStat), "{not json");
+
+  // A second unreadable history never pushes the first one out.
+  prefs->SetString("STAT", "[also broken");
+  UIManager::AddMatchIntoStat("AI");
+  EXPECT_EQ(prefs->GetString("STAT"), "[also broken");
+  EXPECT_EQ(prefs->GetString(UIManager::kUnreadableStat), "{not json");
 }
 
 }  // namespace
