@@ -15,11 +15,13 @@ bool ParseNumber(std::string_view text, T& out) {
 
 const char* Usage() {
   return "usage: cornerchess [--headless] [--virtual-time] [--frames N] [--seed S] [--scene NAME]\n"
+         "                   [--debug-lines]\n"
          "  --headless      run without a window or sound device\n"
          "  --virtual-time  step the clock by exactly 1/60 s per frame\n"
          "  --frames N      stop after N frames\n"
          "  --seed S        seed the game's random choices\n"
-         "  --scene NAME    open this scene first\n";
+         "  --scene NAME    open this scene first\n"
+         "  --debug-lines   draw the debug overlay (the board grid and the touched square)\n";
 }
 
 OptionsResult ParseOptions(std::span<const char* const> args) {
@@ -39,6 +41,8 @@ OptionsResult ParseOptions(std::span<const char* const> args) {
       r.options.headless = true;
     } else if (arg == "--virtual-time") {
       r.options.virtualTime = true;
+    } else if (arg == "--debug-lines") {
+      r.options.debugLines = true;
     } else if (arg == "--help" || arg == "-h") {
       r.options.help = true;
     } else if (arg == "--frames") {

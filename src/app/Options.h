@@ -11,7 +11,8 @@ struct Options {
   bool virtualTime = false;    // feed exact 1/60 s steps instead of real frame times
   std::optional<long> frames;  // stop after this many frames
   std::optional<std::uint64_t> seed;
-  std::string scene;  // the scene to open; empty means the first one
+  std::string scene;        // the scene to open; empty means the first one
+  bool debugLines = false;  // record the debug overlay (the board grid) for the backend
   bool help = false;
 };
 

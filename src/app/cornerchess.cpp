@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
   engine.SetAudioDevice(&backend.audio());
   engine.SetPrefs(opened.store.get());
   engine.SetWallClock(RealWallTime);
+  engine.debugLines().enabled = options.debugLines;
   engine.random().Seed(options.seed ? *options.seed : std::random_device{}());
   RegisterScenes(engine);
   if (!engine.LoadScene(options.scene.empty() ? kFirstScene : options.scene)) {

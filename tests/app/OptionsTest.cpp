@@ -12,14 +12,15 @@ OptionsResult Parse(std::vector<const char*> args) {
 }
 
 TEST(OptionsTest, UnderstoodOptions) {
-  auto r =
-      Parse({"--headless", "--frames", "120", "--seed", "7", "--virtual-time", "--scene", "Game"});
+  auto r = Parse({"--headless", "--frames", "120", "--seed", "7", "--virtual-time", "--scene",
+                  "Game", "--debug-lines"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_TRUE(r.options.virtualTime);
   EXPECT_EQ(r.options.frames, 120);
   EXPECT_EQ(r.options.seed, 7u);
   EXPECT_EQ(r.options.scene, "Game");
+  EXPECT_TRUE(r.options.debugLines);
   EXPECT_FALSE(Parse({}).options.headless);
 }
 
