@@ -63,9 +63,10 @@ bool IsPromotionChoice(int index, PieceType side) {
 
 }  // namespace
 
-void GamePlayManager::MoveChessman(int x, int y, int prevX, int prevY) {
-  (void)prevX;  // the computer's promotion reads the square it left from its own state
-  (void)prevY;
+// prevX and prevY are what the callers pass (the square the computer's piece
+// leaves); no step of the move reads them.
+void GamePlayManager::MoveChessman(int x, int y, [[maybe_unused]] int prevX,
+                                   [[maybe_unused]] int prevY) {
   RPC_check = RPC_draw = RPC_checkMate = false;
   AllMoves.clear();
   if (!board.allowedMoves(x, y) || !board.m_SelectedPiece) {
