@@ -255,7 +255,7 @@ class GamePlayManager : public engine::Behaviour {
   void SetLights(float spot, float directional, float bounce);
   // Sets the winner and shows the mate alert when the side to move has no move.
   void EndOfMoveSearch();
-  void CheckTest(bool quietWhenMated);
+  void CheckTest();
   void Capture(ChessPiece& victim);
   void Glide(ChessPiece& piece, int x, int y);
   void PromotionPath(ChessPiece& pawn, int x, int y);

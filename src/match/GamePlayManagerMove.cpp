@@ -154,7 +154,7 @@ void GamePlayManager::MoveChessman(int x, int y, [[maybe_unused]] int prevX,
   M_ChangeTurn();
   EndOfMoveSearch();
   board.m_SelectedPiece = nullptr;
-  CheckTest(/*quietWhenMated=*/true);
+  CheckTest();
 
   if (Online()) {
     if (auto* net = NetworkController::instance) {
@@ -217,12 +217,13 @@ void GamePlayManager::EndOfMoveSearch() {
   RPC_checkMate = true;
 }
 
-void GamePlayManager::CheckTest(bool quietWhenMated) {
+// The side that moved gives check; the mate alert stands alone.
+void GamePlayManager::CheckTest() {
   for (ChessPiece* piece : board.m_ActivePieces) {
     if (piece->m_PieceType == TurnManager::CurrentTurn || !piece->M_CanKillKing()) {
       continue;
     }
-    if (m_CheckAlert && !(quietWhenMated && RPC_checkMate)) {
+    if (m_CheckAlert && !RPC_checkMate) {
       m_CheckAlert->SetActive(true);
     }
     m_InCheck = true;
@@ -349,7 +350,7 @@ void GamePlayManager::M_PawnEndPosition(int index) {
     m_CheckAlert->SetActive(false);
   }
   m_InCheck = false;
-  CheckTest(/*quietWhenMated=*/true);
+  CheckTest();
 
   if (Online()) {
     if (auto* net = NetworkController::instance) {
