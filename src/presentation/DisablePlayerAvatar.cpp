@@ -16,8 +16,8 @@ void DisablePlayerAvatar::Start() {
 }
 
 void DisablePlayerAvatar::FadeOut() {
-  if (animator) {
-    animator->Play("FadeOut");
+  if (auto* player = animator.get()) {
+    player->Play("FadeOut");
   }
   if (fading_) {
     StopCoroutine(fading_);
@@ -26,8 +26,7 @@ void DisablePlayerAvatar::FadeOut() {
 }
 
 engine::Routine DisablePlayerAvatar::Fade() {
-  // The picture may sit on another object that goes first.
-  const engine::Ref<engine::Image> image(avatar);
+  const engine::Ref<engine::Image> image = avatar;
   if (!image) {
     co_return;
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Behaviour.h"
+#include "engine/Object.h"
 #include "engine/Routine.h"
 
 namespace engine {
@@ -14,10 +15,11 @@ class DisablePlayerAvatar : public engine::Behaviour {
   // How long the avatar stays fully visible once shown.
   static constexpr double kShownSeconds = 3.0;
 
-  // The avatar's animation player; when unset, the one on this object.
-  engine::Animator* animator = nullptr;
+  // The avatar's animation player; when unset, the one on this object. Either
+  // may sit on another object that goes first: then there is nothing to fade.
+  engine::Ref<engine::Animator> animator;
   // The avatar picture that fades; when unset, the image on this object.
-  engine::Image* avatar = nullptr;
+  engine::Ref<engine::Image> avatar;
   // Length of the fade, seconds; zero or less hides the avatar at once.
   double fadeSeconds = 1.0;
 

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -104,6 +105,43 @@ TEST(CliBinaryTest, WithoutATemporaryFolderItSaysSoAndExitsOne) {
   EXPECT_EQ(o.code, 1);
   EXPECT_EQ(o.err.rfind("cornerchess-cli: cannot open the match: ", 0), 0u) << o.err;
   EXPECT_EQ(o.out, "");
+}
+
+}  // namespace
+
+namespace {
+
+// A long perft interrupted by the user leaves no store behind.
+TEST(CliBinaryInterruptTest, AnInterruptedRunRemovesItsTemporaryStore) {
+  for (int sig : {SIGINT, SIGTERM}) {
+    TempDir tmp;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      setenv("TMPDIR", tmp.path().c_str(), 1);
+      const int devnull = open("/dev/null", O_WRONLY);
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+      execl(CORNERCHESS_CLI_BIN, CORNERCHESS_CLI_BIN, "perft", "9", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Wait (a bounded while) for the tool to make its store, then interrupt it.
+    bool started = false;
+    for (int i = 0; i < 500 && !started; ++i) {
+      for (const auto& entry : std::filesystem::directory_iterator(tmp.path())) {
+        started |= std::filesystem::exists(entry.path() / "prefs.sqlite3");
+      }
+      if (!started) {
+        usleep(20000);
+      }
+    }
+    ASSERT_TRUE(started);
+    kill(child, sig);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "ends as the signal would";
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "signal " << sig;
+  }
 }
 
 }  // namespace

@@ -95,4 +95,25 @@ TEST(DisablePlayerAvatarPictureTest, PictureGoneMidFadeEndsTheFade) {
   EXPECT_EQ(engine.Find("picture"), nullptr);
 }
 
+TEST(DisablePlayerAvatarPictureTest, PictureOrAnimatorGoneBeforeTheFadeIsSkipped) {
+  for (const bool animatorGoes : {false, true}) {
+    engine::Engine engine;
+    engine::GameObject& holder = engine.CreateObject("holder");
+    engine::GameObject& other = engine.CreateObject("other");
+    auto& avatar = holder.AddComponent<DisablePlayerAvatar>();
+    if (animatorGoes) {
+      avatar.animator = &other.AddComponent<engine::Animator>();
+    } else {
+      avatar.avatar = &other.AddComponent<engine::Image>();
+    }
+    engine.Tick(0.1);
+    engine.Destroy(other);
+    while (engine.time() < 5) {
+      engine.Tick(0.1);  // the fade's time comes with nothing left to fade
+    }
+    EXPECT_FALSE(avatar.avatar) << animatorGoes;
+    EXPECT_FALSE(avatar.animator) << animatorGoes;
+  }
+}
+
 }  // namespace

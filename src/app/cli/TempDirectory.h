@@ -21,6 +21,11 @@ class TempDirectory {
 
   const std::filesystem::path& path() const { return path_; }
 
+  // Makes SIGINT, SIGTERM and SIGHUP remove the live directory (holding at most
+  // a preference store and its journal files) before the process ends as the
+  // signal would end it, so an interrupted long run leaves nothing behind.
+  static void CleanUpOnSignals();
+
  private:
   explicit TempDirectory(std::filesystem::path path) : path_(std::move(path)) {}
   std::filesystem::path path_;
