@@ -148,15 +148,30 @@ float Angle(const Quaternion& a, const Quaternion& b) {
   return static_cast<float>(2.0 * std::atan2(vec, std::abs(delta.w)) * kRadToDeg);
 }
 
+namespace {
+
+struct Damping {
+  float omega;  // the spring's natural frequency
+  float decay;  // its fall-off over one step
+};
+
+// One step of the critically damped spring (Game Programming Gems 4); the
+// smoothing time is raised to 0.1 ms at least, in place.
+Damping CriticalDamping(float& smoothTime, float deltaTime) {
+  smoothTime = std::max(0.0001f, smoothTime);
+  const float omega = 2.0f / smoothTime;
+  const float x = omega * deltaTime;
+  return {omega, 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x)};
+}
+
+}  // namespace
+
 Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity,
                    float smoothTime, float deltaTime, float maxSpeed) {
   if (!(deltaTime > 0)) {
     return current;
   }
-  smoothTime = std::max(0.0001f, smoothTime);
-  const float omega = 2.0f / smoothTime;
-  const float x = omega * deltaTime;
-  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  const auto [omega, decay] = CriticalDamping(smoothTime, deltaTime);
 
   Vector3 change = current - target;
   const float maxChange = std::max(0.0f, maxSpeed) * smoothTime;
@@ -193,10 +208,7 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
   if (!(deltaTime > 0)) {
     return current;
   }
-  smoothTime = std::max(0.0001f, smoothTime);
-  const float omega = 2.0f / smoothTime;
-  const float x = omega * deltaTime;
-  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  const auto [omega, decay] = CriticalDamping(smoothTime, deltaTime);
 
   const float maxChange = std::max(0.0f, maxSpeed) * smoothTime;
   const float change = std::clamp(current - target, -maxChange, maxChange);

@@ -7,6 +7,7 @@
 
 #include "DriverFixture.h"
 #include "app/cli/Cli.h"
+#include "support/TextLines.h"
 
 namespace {
 
@@ -29,15 +30,6 @@ std::vector<std::string> With(std::vector<std::string> before, const std::vector
   before.insert(before.end(), line.begin(), line.end());
   before.insert(before.end(), after.begin(), after.end());
   return before;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    lines.push_back(line);
-  }
-  return lines;
 }
 
 TEST(CliTest, MovesListsTheLegalMovesSortedOnePerLine) {

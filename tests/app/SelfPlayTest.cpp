@@ -6,6 +6,7 @@
 
 #include "app/cli/Cli.h"
 #include "app/cli/SelfPlay.h"
+#include "support/TextLines.h"
 
 namespace {
 
@@ -29,15 +30,6 @@ std::vector<std::string> Words(const std::string& text) {
     words.push_back(word);
   }
   return words;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    lines.push_back(line);
-  }
-  return lines;
 }
 
 // One printed game: "game K: MOVE ... -> RESULT ENDING".
