@@ -26,8 +26,6 @@ using engine::Color;
 using engine::Vector2;
 using engine::Vector3;
 
-constexpr const char* kAvatarNames[] = {"Queen", "King", "Pawn", "Bishop", "Knight", "Giant"};
-
 engine::GameObject& Model(engine::Engine& e, const char* name, engine::Transform* parent,
                           const char* mesh, Color colour, Vector3 position = {0, 0, 0}) {
   auto& object = e.CreateObject(name, parent);
@@ -258,10 +256,7 @@ void BuildGameScene(engine::Engine& e) {
   gm.tavernMusic = Clip(e, "Audio/Tavern", 96);
   gm.parkMusic = Clip(e, "Audio/Park", 96);
 
-  for (const char* name : kAvatarNames) {
-    gm.m_PiecesSprite.push_back(std::make_shared<engine::Sprite>(
-        engine::Sprite{std::string("Avatars/") + name, {256, 256}}));
-  }
+  gm.m_PiecesSprite = scenekit::AvatarSprites();
   PlayerPanels(e, gm);
   Sounds(e, gm);
 

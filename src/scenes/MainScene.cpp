@@ -12,19 +12,12 @@
 #include "match/ProjectManager.h"
 #include "scenes/SceneKit.h"
 
-namespace {
-constexpr const char* kAvatarNames[] = {"Queen", "King", "Pawn", "Bishop", "Knight", "Giant"};
-}
-
 void BuildMainScene(engine::Engine& e) {
   using engine::Color;
   e.CreateObject("ProjectManager").AddComponent<ProjectManager>();
   auto& menu = e.CreateObject("UIManager");
   auto& ui = menu.AddComponent<UIManager>();
-  for (const char* name : kAvatarNames) {
-    ui.m_PiecesSprite.push_back(std::make_shared<engine::Sprite>(
-        engine::Sprite{std::string("Avatars/") + name, {256, 256}}));
-  }
+  ui.m_PiecesSprite = scenekit::AvatarSprites();
 
   auto& canvas = scenekit::Canvas(e, "Canvas");
   auto& home =

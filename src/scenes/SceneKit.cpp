@@ -4,6 +4,7 @@
 #include "engine/Layers.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 
 namespace scenekit {
@@ -21,6 +22,16 @@ W& Widget(engine::Engine& e, engine::Transform& parent, const std::string& name,
 }
 
 }  // namespace
+
+std::vector<std::shared_ptr<engine::Sprite>> AvatarSprites() {
+  static constexpr const char* kNames[] = {"Queen", "King", "Pawn", "Bishop", "Knight", "Giant"};
+  std::vector<std::shared_ptr<engine::Sprite>> sprites;
+  for (const char* name : kNames) {
+    sprites.push_back(std::make_shared<engine::Sprite>(
+        engine::Sprite{std::string("Avatars/") + name, {256, 256}}));
+  }
+  return sprites;
+}
 
 engine::GameObject& Canvas(engine::Engine& e, const std::string& name) {
   auto& object = e.CreateObject(name);

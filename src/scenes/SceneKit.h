@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Color.h"
 #include "engine/Math.h"
@@ -11,6 +13,7 @@ class GameObject;
 class Image;
 class Text;
 class Transform;
+struct Sprite;
 }  // namespace engine
 
 // Small helpers for scene builders: an object with one widget, placed by anchor.
@@ -21,6 +24,9 @@ struct Place {
   engine::Vector2 position{0, 0};      // offset from the anchor, canvas units
   engine::Vector2 size{100, 100};
 };
+
+// The six avatar pictures, by avatar index: Queen, King, Pawn, Bishop, Knight, Giant.
+std::vector<std::shared_ptr<engine::Sprite>> AvatarSprites();
 
 engine::GameObject& Canvas(engine::Engine& e, const std::string& name);
 engine::Text& Label(engine::Engine& e, engine::Transform& parent, const std::string& name,
