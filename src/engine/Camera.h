@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <string>
 
 #include "engine/Color.h"
 #include "engine/Component.h"
@@ -24,6 +25,8 @@ class Camera : public Component {
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
   Color clearColor = Color::FromBytes(49, 77, 121, 0);
   float depth = 0;
+  // This camera's own sky (engine/SkyNames.h), shown when the scene sets none.
+  std::string skybox;
 
   // The ray from the camera through a screen point (pixels, origin bottom-left).
   Ray ScreenPointToRay(const Vector2& screenPoint) const;

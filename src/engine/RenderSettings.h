@@ -13,7 +13,8 @@ struct RenderSettings {
   Color fogColor = Color::FromBytes(128, 128, 128);
   // Exponential-squared fog: visibility falls as exp(-(density * distance)^2).
   float fogDensity = 0.01f;
-  // The sky the backend draws behind everything; empty draws the camera's clear colour.
+  // The sky the backend draws behind everything (engine/SkyNames.h); empty
+  // leaves each camera its own sky, or its clear colour.
   std::string skybox;
   Color ambientLight = Color::FromBytes(54, 58, 66);
 };

@@ -8,7 +8,7 @@
 namespace engine {
 
 // Something the backend draws at its object's transform: a mesh by name (the
-// mesh makers register them, "Pieces/Knight"), a material by name ("Wood",
+// mesh makers register them, "Piece/Knight"), a material by name ("Wood",
 // "Marble") and a tint.
 class Renderable : public Component {
  public:
