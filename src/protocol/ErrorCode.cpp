@@ -1,0 +1,39 @@
+#include "protocol/ErrorCode.h"
+
+namespace protocol {
+
+std::string_view ErrorName(ErrorCode code) {
+  switch (code) {
+    case ErrorCode::Malformed:
+      return "malformed";
+    case ErrorCode::UnknownKind:
+      return "unknown kind";
+    case ErrorCode::RateLimited:
+      return "rate limited";
+    case ErrorCode::BadNick:
+      return "bad nick name";
+    case ErrorCode::BadProperties:
+      return "bad properties";
+    case ErrorCode::BadRoomOptions:
+      return "bad room options";
+    case ErrorCode::RoomNameTaken:
+      return "room name taken";
+    case ErrorCode::NoRoom:
+      return "no open room";
+    case ErrorCode::AlreadyInRoom:
+      return "already in a room";
+    case ErrorCode::NotInRoom:
+      return "not in a room";
+    case ErrorCode::NotMaster:
+      return "not the master";
+    case ErrorCode::UnknownMethod:
+      return "unknown method";
+    case ErrorCode::BadArguments:
+      return "bad arguments";
+    case ErrorCode::BadTarget:
+      return "bad target";
+  }
+  return "unknown error";
+}
+
+}  // namespace protocol

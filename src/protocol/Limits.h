@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace protocol {
+
+// What one message may hold. Both ends check them; the server refuses what
+// breaks them.
+struct Limits {
+  // A WebSocket message larger than this closes the connection.
+  static constexpr std::size_t kMaxFrameBytes = 4096;
+  // Nick names, room names and the player name of a game-over call, in bytes of UTF-8.
+  static constexpr std::size_t kMaxNameBytes = 64;
+  static constexpr std::size_t kMaxMethodBytes = 64;
+  static constexpr std::size_t kMaxPropertyKeyBytes = 16;
+  static constexpr std::size_t kMaxProperties = 8;
+  // A string or byte value among the properties.
+  static constexpr std::size_t kMaxPropertyValueBytes = 64;
+  static constexpr std::size_t kMaxArguments = 16;
+  // The encoded move list of a move call; a castling is two short records.
+  static constexpr std::size_t kMaxMoveBytes = 2048;
+  static constexpr int kMaxRoomPlayers = 16;
+};
+
+}  // namespace protocol

@@ -1,0 +1,161 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "protocol/ErrorCode.h"
+#include "protocol/Value.h"
+
+namespace protocol {
+
+// Every message is a msgpack array whose first element is its kind. Client
+// kinds are below 64, server kinds from 64.
+enum class Kind : std::uint8_t {
+  SetPlayer = 1,
+  JoinRandom = 2,
+  CreateRoom = 3,
+  LeaveRoom = 4,
+  SetRoomState = 5,
+  Call = 6,
+  GetTime = 7,
+
+  Welcome = 64,
+  Error = 65,
+  Joined = 66,
+  PlayerEntered = 67,
+  PlayerLeft = 68,
+  MasterChanged = 69,
+  LeftRoom = 70,
+  RoomState = 71,
+  PlayerUpdated = 72,
+  Relayed = 73,
+  Time = 74,
+};
+
+constexpr int kProtocolVersion = 1;
+
+// Who gets a call besides its sender's own handling.
+enum class Target : std::uint8_t {
+  // The other players of the room. A client that wants "all" runs its own copy
+  // at once and sends to the others.
+  Others = 0,
+  // Every player of the room, the sender included, in the server's order.
+  AllViaServer = 1,
+};
+
+// ---- client to server ----
+
+struct SetPlayer {
+  std::string nick;
+  Properties properties;
+  friend bool operator==(const SetPlayer&, const SetPlayer&) = default;
+};
+struct JoinRandom {
+  friend bool operator==(const JoinRandom&, const JoinRandom&) = default;
+};
+struct CreateRoom {
+  std::string name;
+  std::uint32_t maxPlayers = 2;
+  bool open = true;
+  bool visible = true;
+  friend bool operator==(const CreateRoom&, const CreateRoom&) = default;
+};
+struct LeaveRoom {
+  friend bool operator==(const LeaveRoom&, const LeaveRoom&) = default;
+};
+// Only the room's master may change these.
+struct SetRoomState {
+  bool open = false;
+  bool visible = false;
+  friend bool operator==(const SetRoomState&, const SetRoomState&) = default;
+};
+struct Call {
+  Target target = Target::Others;
+  std::string method;
+  Value::Array args;
+  friend bool operator==(const Call&, const Call&) = default;
+};
+struct GetTime {
+  std::uint32_t token = 0;
+  friend bool operator==(const GetTime&, const GetTime&) = default;
+};
+
+using ClientMessage =
+    std::variant<SetPlayer, JoinRandom, CreateRoom, LeaveRoom, SetRoomState, Call, GetTime>;
+
+// ---- server to client ----
+
+struct PlayerInfo {
+  std::uint32_t actor = 0;
+  std::string nick;
+  Properties properties;
+  friend bool operator==(const PlayerInfo&, const PlayerInfo&) = default;
+};
+
+struct Welcome {
+  std::uint32_t version = kProtocolVersion;
+  std::int32_t serverTime = 0;
+  friend bool operator==(const Welcome&, const Welcome&) = default;
+};
+struct Error {
+  ErrorCode code = ErrorCode::Malformed;
+  // The refused request's kind; 0 when it had none that could be read.
+  std::uint8_t requestKind = 0;
+  friend bool operator==(const Error&, const Error&) = default;
+};
+// The answer to JoinRandom and CreateRoom; `players` includes the receiver.
+struct Joined {
+  std::string room;
+  std::uint32_t actor = 0;
+  std::uint32_t master = 0;
+  std::uint32_t maxPlayers = 0;
+  bool open = true;
+  bool visible = true;
+  std::vector<PlayerInfo> players;
+  friend bool operator==(const Joined&, const Joined&) = default;
+};
+struct PlayerEntered {
+  PlayerInfo player;
+  friend bool operator==(const PlayerEntered&, const PlayerEntered&) = default;
+};
+enum class LeaveCause : std::uint8_t { Left = 0, Disconnected = 1 };
+struct PlayerLeft {
+  std::uint32_t actor = 0;
+  LeaveCause cause = LeaveCause::Left;
+  friend bool operator==(const PlayerLeft&, const PlayerLeft&) = default;
+};
+struct MasterChanged {
+  std::uint32_t actor = 0;
+  friend bool operator==(const MasterChanged&, const MasterChanged&) = default;
+};
+struct LeftRoom {
+  friend bool operator==(const LeftRoom&, const LeftRoom&) = default;
+};
+struct RoomState {
+  bool open = false;
+  bool visible = false;
+  friend bool operator==(const RoomState&, const RoomState&) = default;
+};
+struct PlayerUpdated {
+  PlayerInfo player;
+  friend bool operator==(const PlayerUpdated&, const PlayerUpdated&) = default;
+};
+struct Relayed {
+  std::uint32_t sender = 0;
+  std::int32_t serverTime = 0;
+  std::string method;
+  Value::Array args;
+  friend bool operator==(const Relayed&, const Relayed&) = default;
+};
+struct Time {
+  std::uint32_t token = 0;
+  std::int32_t serverTime = 0;
+  friend bool operator==(const Time&, const Time&) = default;
+};
+
+using ServerMessage = std::variant<Welcome, Error, Joined, PlayerEntered, PlayerLeft, MasterChanged,
+                                   LeftRoom, RoomState, PlayerUpdated, Relayed, Time>;
+
+}  // namespace protocol

@@ -1,0 +1,22 @@
+#include "server/RateLimiter.h"
+
+#include <algorithm>
+
+namespace server {
+
+RateLimiter::RateLimiter(double perSecond, double burst, std::int64_t nowMs)
+    : perMs_(perSecond / 1000.0), burst_(burst), tokens_(burst), lastMs_(nowMs) {}
+
+bool RateLimiter::Take(std::int64_t nowMs) {
+  if (nowMs > lastMs_) {
+    tokens_ = std::min(burst_, tokens_ + static_cast<double>(nowMs - lastMs_) * perMs_);
+    lastMs_ = nowMs;
+  }
+  if (tokens_ < 1.0) {
+    return false;
+  }
+  tokens_ -= 1.0;
+  return true;
+}
+
+}  // namespace server

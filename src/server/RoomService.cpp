@@ -1,0 +1,267 @@
+#include "server/RoomService.h"
+
+#include <cassert>
+#include <memory>
+
+#include "protocol/Codec.h"
+#include "protocol/ServerTime.h"
+#include "protocol/Validation.h"
+
+namespace server {
+
+using protocol::ErrorCode;
+
+namespace {
+
+SharedBytes Shared(const protocol::ServerMessage& message) {
+  return std::make_shared<const protocol::Bytes>(protocol::Encode(message));
+}
+
+std::uint8_t KindOf(const protocol::ClientMessage& message) {
+  using K = protocol::Kind;
+  static constexpr K kinds[] = {K::SetPlayer,    K::JoinRandom, K::CreateRoom, K::LeaveRoom,
+                                K::SetRoomState, K::Call,       K::GetTime};
+  return static_cast<std::uint8_t>(kinds[message.index()]);
+}
+
+}  // namespace
+
+RoomService::RoomService(Matchmaker& matchmaker, ServiceSettings settings, Logger log)
+    : matchmaker_(matchmaker), settings_(settings), log_(std::move(log)) {}
+
+Actions RoomService::Connect(ConnId conn, std::string peer, std::int64_t nowMs) {
+  log_("connection " + std::to_string(conn) + " opened from " + peer);
+  conns_.emplace(conn, Conn{std::move(peer),
+                            "",
+                            {},
+                            RateLimiter(settings_.messagesPerSecond, settings_.burst, nowMs)});
+  Actions out;
+  out.sends.push_back({conn, Shared(protocol::Welcome{protocol::kProtocolVersion,
+                                                      protocol::WrapServerTime(nowMs)})});
+  return out;
+}
+
+Actions RoomService::Receive(ConnId id, std::span<const std::uint8_t> bytes, bool binary,
+                             std::int64_t nowMs) {
+  Actions out;
+  auto it = conns_.find(id);
+  if (it == conns_.end() || it->second.closing) {
+    return out;
+  }
+  Conn& conn = it->second;
+  if (!conn.limiter.Take(nowMs)) {
+    Refuse(id, conn, ErrorCode::RateLimited, 0, out);
+    return out;
+  }
+  if (!binary) {
+    Refuse(id, conn, ErrorCode::Malformed, 0, out);
+    return out;
+  }
+  protocol::Decoded<protocol::ClientMessage> decoded = protocol::DecodeClient(bytes);
+  if (!decoded.message) {
+    Refuse(id, conn, decoded.error, decoded.kind, out);
+    return out;
+  }
+  Handle(id, conn, *decoded.message, nowMs, out);
+  return out;
+}
+
+void RoomService::Handle(ConnId id, Conn& conn, const protocol::ClientMessage& message,
+                         std::int64_t nowMs, Actions& out) {
+  const std::uint8_t kind = KindOf(message);
+  Room* room = nullptr;
+  if (conn.room != 0) {
+    room = &rooms_.at(conn.room);
+  }
+
+  if (const auto* set = std::get_if<protocol::SetPlayer>(&message)) {
+    if (auto error = protocol::Validation::Check(*set)) {
+      Refuse(id, conn, *error, kind, out);
+      return;
+    }
+    conn.nick = set->nick;
+    conn.properties = set->properties;
+    if (room) {
+      Broadcast(*room, id, protocol::PlayerUpdated{InfoOf(conn)}, out);
+    }
+  } else if (std::holds_alternative<protocol::JoinRandom>(message)) {
+    if (room) {
+      Refuse(id, conn, ErrorCode::AlreadyInRoom, kind, out);
+      return;
+    }
+    std::optional<RoomId> found = matchmaker_.TakePlace();
+    if (!found) {
+      Refuse(id, conn, ErrorCode::NoRoom, kind, out);
+      return;
+    }
+    Room& joined = rooms_.at(*found);
+    Enter(id, conn, joined, out);
+    log_("connection " + std::to_string(id) + " joined room " + std::to_string(joined.Id()));
+  } else if (const auto* create = std::get_if<protocol::CreateRoom>(&message)) {
+    if (auto error = protocol::Validation::Check(*create)) {
+      Refuse(id, conn, *error, kind, out);
+      return;
+    }
+    if (room) {
+      Refuse(id, conn, ErrorCode::AlreadyInRoom, kind, out);
+      return;
+    }
+    const RoomId roomId = nextRoom_++;
+    if (!matchmaker_.Create(roomId, create->name, create->maxPlayers - 1,
+                            create->open && create->visible)) {
+      Refuse(id, conn, ErrorCode::RoomNameTaken, kind, out);
+      return;
+    }
+    Room& created = rooms_
+                        .try_emplace(roomId, roomId, create->name, create->maxPlayers, create->open,
+                                     create->visible)
+                        .first->second;
+    log_("room " + std::to_string(roomId) + " created by connection " + std::to_string(id) +
+         " with " + std::to_string(create->maxPlayers) + " places");
+    Enter(id, conn, created, out);
+  } else if (std::holds_alternative<protocol::LeaveRoom>(message)) {
+    if (!room) {
+      Refuse(id, conn, ErrorCode::NotInRoom, kind, out);
+      return;
+    }
+    LeaveRoom(id, conn, protocol::LeaveCause::Left, out);
+    out.sends.push_back({id, Shared(protocol::LeftRoom{})});
+  } else if (const auto* state = std::get_if<protocol::SetRoomState>(&message)) {
+    if (!room) {
+      Refuse(id, conn, ErrorCode::NotInRoom, kind, out);
+      return;
+    }
+    if (room->Master() != conn.actor) {
+      Refuse(id, conn, ErrorCode::NotMaster, kind, out);
+      return;
+    }
+    room->SetState(state->open, state->visible);
+    matchmaker_.SetListed(room->Id(), room->Listed());
+    Broadcast(*room, 0, protocol::RoomState{state->open, state->visible}, out);
+  } else if (const auto* call = std::get_if<protocol::Call>(&message)) {
+    if (auto error = protocol::Validation::Check(*call)) {
+      Refuse(id, conn, *error, kind, out);
+      return;
+    }
+    if (!room) {
+      Refuse(id, conn, ErrorCode::NotInRoom, kind, out);
+      return;
+    }
+    Broadcast(
+        *room, call->target == protocol::Target::AllViaServer ? 0 : id,
+        protocol::Relayed{conn.actor, protocol::WrapServerTime(nowMs), call->method, call->args},
+        out);
+  } else if (const auto* time = std::get_if<protocol::GetTime>(&message)) {
+    out.sends.push_back({id, Shared(protocol::Time{time->token, protocol::WrapServerTime(nowMs)})});
+  }
+}
+
+void RoomService::Enter(ConnId id, Conn& conn, Room& room, Actions& out) {
+  conn.room = room.Id();
+  conn.actor = room.Add(id);
+  protocol::Joined joined{room.Name(),    conn.actor, room.Master(), room.Capacity(), room.Open(),
+                          room.Visible(), {}};
+  for (const Room::Member& m : room.Members()) {
+    joined.players.push_back(InfoOf(conns_.at(m.conn)));
+  }
+  out.sends.push_back({id, Shared(joined)});
+  Broadcast(room, id, protocol::PlayerEntered{InfoOf(conn)}, out);
+}
+
+void RoomService::LeaveRoom(ConnId id, Conn& conn, protocol::LeaveCause cause, Actions& out) {
+  auto it = rooms_.find(conn.room);
+  assert(it != rooms_.end());
+  Room& room = it->second;
+  const Room::Removal removal = room.Remove(id);
+  conn.room = 0;
+  conn.actor = 0;
+  if (room.Empty()) {
+    matchmaker_.Remove(room.Id());
+    log_("room " + std::to_string(room.Id()) + " closed");
+    rooms_.erase(it);
+    return;
+  }
+  matchmaker_.ReleasePlace(room.Id());
+  Broadcast(room, 0, protocol::PlayerLeft{removal.actor, cause}, out);
+  if (removal.newMaster) {
+    Broadcast(room, 0, protocol::MasterChanged{*removal.newMaster}, out);
+  }
+}
+
+Actions RoomService::Disconnect(ConnId id) {
+  Actions out;
+  auto it = conns_.find(id);
+  if (it == conns_.end()) {
+    return out;
+  }
+  if (it->second.room != 0) {
+    LeaveRoom(id, it->second, protocol::LeaveCause::Disconnected, out);
+  }
+  conns_.erase(it);
+  log_("connection " + std::to_string(id) + " closed");
+  return out;
+}
+
+Actions RoomService::Shutdown() {
+  Actions out;
+  for (auto& [id, conn] : conns_) {
+    out.closes.push_back({id, protocol::CloseCode::GoingAway, "server stopping"});
+  }
+  for (const auto& [id, room] : rooms_) {
+    matchmaker_.Remove(id);
+    log_("room " + std::to_string(id) + " closed");
+  }
+  rooms_.clear();
+  conns_.clear();
+  return out;
+}
+
+void RoomService::NoteViolation(ConnId id, std::string_view what) {
+  auto it = conns_.find(id);
+  const std::string peer = it == conns_.end() ? std::string("?") : it->second.peer;
+  log_("violation: " + std::string(what) + " from " + peer + " (connection " + std::to_string(id) +
+       ")");
+}
+
+const Room* RoomService::RoomOf(ConnId conn) const {
+  auto it = conns_.find(conn);
+  if (it == conns_.end() || it->second.room == 0) {
+    return nullptr;
+  }
+  return &rooms_.at(it->second.room);
+}
+
+void RoomService::Refuse(ConnId id, Conn& conn, ErrorCode code, std::uint8_t kind, Actions& out) {
+  out.sends.push_back({id, Shared(protocol::Error{code, kind})});
+  if (!protocol::IsViolation(code)) {
+    return;
+  }
+  ++conn.violations;
+  log_("violation: " + std::string(protocol::ErrorName(code)) + " from " + conn.peer +
+       " (connection " + std::to_string(id) + ", " + std::to_string(conn.violations) + " of " +
+       std::to_string(settings_.maxViolations) + ")");
+  if (conn.violations >= settings_.maxViolations) {
+    conn.closing = true;
+    out.closes.push_back({id, protocol::CloseCode::TooManyViolations, "too many violations"});
+  }
+}
+
+void RoomService::Broadcast(const Room& room, ConnId except, const protocol::ServerMessage& message,
+                            Actions& out) const {
+  SharedBytes bytes;
+  for (const Room::Member& m : room.Members()) {
+    if (m.conn == except) {
+      continue;
+    }
+    if (!bytes) {
+      bytes = Shared(message);
+    }
+    out.sends.push_back({m.conn, bytes});
+  }
+}
+
+protocol::PlayerInfo RoomService::InfoOf(const Conn& conn) const {
+  return {conn.actor, conn.nick, conn.properties};
+}
+
+}  // namespace server

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <unordered_map>
+
+#include "protocol/Messages.h"
+#include "server/Actions.h"
+#include "server/Matchmaker.h"
+#include "server/RateLimiter.h"
+#include "server/Room.h"
+
+namespace server {
+
+struct ServiceSettings {
+  // Messages a connection may send: a steady rate and a burst on top.
+  double messagesPerSecond = 30;
+  double burst = 60;
+  // Refused requests a connection may make before it is closed.
+  int maxViolations = 10;
+};
+
+// The room logic of the whole server: connections' players, rooms and
+// matchmaking, as messages in and messages out. It touches no socket and
+// reads no clock; the caller serialises calls and passes the time in
+// milliseconds of a steady clock, whose wrapped value is the server time.
+class RoomService {
+ public:
+  RoomService(Matchmaker& matchmaker, ServiceSettings settings, Logger log);
+
+  // A new connection from `peer` (an address, for the log); it gets Welcome.
+  Actions Connect(ConnId conn, std::string peer, std::int64_t nowMs);
+  // One WebSocket message. A text message is malformed: the protocol is binary.
+  Actions Receive(ConnId conn, std::span<const std::uint8_t> bytes, bool binary,
+                  std::int64_t nowMs);
+  // The connection is gone; its room hears that the player disconnected.
+  Actions Disconnect(ConnId conn);
+  // Closes every connection for a stop; the rooms go with their players.
+  Actions Shutdown();
+  // A violation the transport saw (a frame over the limit), for the log.
+  void NoteViolation(ConnId conn, std::string_view what);
+
+  std::size_t ConnectionCount() const { return conns_.size(); }
+  std::size_t RoomCount() const { return rooms_.size(); }
+  // The room that `conn` is in, or null.
+  const Room* RoomOf(ConnId conn) const;
+
+ private:
+  struct Conn {
+    std::string peer;
+    std::string nick;
+    protocol::Properties properties;
+    RateLimiter limiter;
+    RoomId room = 0;
+    std::uint32_t actor = 0;
+    int violations = 0;
+    bool closing = false;
+  };
+
+  void Refuse(ConnId id, Conn& conn, protocol::ErrorCode code, std::uint8_t kind, Actions& out);
+  void Handle(ConnId id, Conn& conn, const protocol::ClientMessage& message, std::int64_t nowMs,
+              Actions& out);
+  void Enter(ConnId id, Conn& conn, Room& room, Actions& out);
+  void LeaveRoom(ConnId id, Conn& conn, protocol::LeaveCause cause, Actions& out);
+  // To every member of `room` but `except` (0: to all).
+  void Broadcast(const Room& room, ConnId except, const protocol::ServerMessage& message,
+                 Actions& out) const;
+  protocol::PlayerInfo InfoOf(const Conn& conn) const;
+
+  Matchmaker& matchmaker_;
+  ServiceSettings settings_;
+  Logger log_;
+  std::unordered_map<ConnId, Conn> conns_;
+  std::unordered_map<RoomId, Room> rooms_;
+  RoomId nextRoom_ = 1;
+};
+
+}  // namespace server

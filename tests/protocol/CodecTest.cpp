@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "protocol/Codec.h"
+#include "protocol/Limits.h"
+
+namespace protocol {
+namespace {
+
+Bytes Hex(const std::string& hex) {
+  Bytes out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    out.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  }
+  return out;
+}
+
+std::string ToHex(const Bytes& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (std::uint8_t b : bytes) {
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  return out;
+}
+
+Value Rotation(float x, float y, float z, float w) {
+  return Value::Array{Value{x}, Value{y}, Value{z}, Value{w}};
+}
+
+TEST(Codec, EveryClientMessageSurvivesTheWire) {
+  const std::vector<ClientMessage> messages = {
+      SetPlayer{"Ann", {{"AX", Value{3}}, {"flag", Value{true}}}},
+      SetPlayer{"Bob", {}},
+      JoinRandom{},
+      CreateRoom{"Room4821.337", 2, true, true},
+      CreateRoom{"r", 16, false, true},
+      LeaveRoom{},
+      SetRoomState{false, false},
+      Call{Target::Others,
+           "RPC_MoveOpponentpiece",
+           {Rotation(0, 0.7071f, 0, 0.7071f), Value{1}, Value{Bytes{0, 1, 2, 255}}, Value{0},
+            Value{false}, Value{false}, Value{true}, Value{true}}},
+      Call{Target::AllViaServer, "RPC_ChangeTurnData", {}},
+      Call{Target::Others, "x", {Value{}, Value{-5}, Value{2.5}, Value{"s"}}},
+      GetTime{0xFFFFFFFFu},
+  };
+  for (const ClientMessage& m : messages) {
+    const Decoded<ClientMessage> back = DecodeClient(Encode(m));
+    ASSERT_TRUE(back.message) << ToHex(Encode(m));
+    EXPECT_EQ(*back.message, m) << ToHex(Encode(m));
+  }
+}
+
+TEST(Codec, EveryServerMessageSurvivesTheWire) {
+  const PlayerInfo ann{1, "Ann", {{"AX", Value{3}}}};
+  const PlayerInfo bob{2, "Bob", {}};
+  const std::vector<ServerMessage> messages = {
+      Welcome{1, std::numeric_limits<std::int32_t>::min()},
+      Error{ErrorCode::BadArguments, 6},
+      Joined{"Room1", 2, 1, 2, true, true, {ann, bob}},
+      PlayerEntered{bob},
+      PlayerLeft{1, LeaveCause::Disconnected},
+      MasterChanged{2},
+      LeftRoom{},
+      RoomState{false, true},
+      PlayerUpdated{ann},
+      Relayed{1, -1, "RPC_InstantGameOver", {Value{"Ann"}, Value{3}}},
+      Time{7, std::numeric_limits<std::int32_t>::max()},
+  };
+  for (const ServerMessage& m : messages) {
+    const Decoded<ServerMessage> back = DecodeServer(Encode(m));
+    ASSERT_TRUE(back.message) << ToHex(Encode(m));
+    EXPECT_EQ(*back.message, m) << ToHex(Encode(m));
+  }
+}
+
+// The documented examples, byte for byte, so the document cannot drift.
+TEST(Codec, DocumentedExamples) {
+  struct Case {
+    ClientMessage message;
+    const char* hex;
+  } cases[] = {
+      {SetPlayer{"Ann", {{"AX", Value{3}}}}, "9301a3416e6e81a2415803"},
+      {JoinRandom{}, "9102"},
+      {CreateRoom{"Room4821.337", 2, true, true}, "9503ac526f6f6d343832312e33333702c3c3"},
+      {SetRoomState{false, false}, "9305c2c2"},
+      {Call{Target::AllViaServer, "RPC_ChangeTurnData", {}},
+       "940601b25250435f4368616e67655475726e4461746190"},
+      {GetTime{42}, "92072a"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ToHex(Encode(c.message)), c.hex);
+  }
+  EXPECT_EQ(ToHex(Encode(ServerMessage{Relayed{2, -2, "RPC_ChangeTurnData", {}}})),
+            "954902feb25250435f4368616e67655475726e4461746190");
+  EXPECT_EQ(ToHex(Encode(ServerMessage{Error{ErrorCode::NoRoom, 2}})), "93410802");
+}
+
+TEST(Codec, FloatsKeepTheirWidth) {
+  const Bytes single = Encode(ClientMessage{Call{Target::Others, "m", {Value{1.5f}}}});
+  const Bytes wide = Encode(ClientMessage{Call{Target::Others, "m", {Value{1.5}}}});
+  const Value a = std::get<Call>(*DecodeClient(single).message).args[0];
+  const Value b = std::get<Call>(*DecodeClient(wide).message).args[0];
+  ASSERT_NE(a.AsFloat32(), nullptr);
+  ASSERT_NE(b.AsFloat64(), nullptr);
+}
+
+// Bytes that are not a client message: each must be refused with its reason
+// and the kind, when one could be read.
+TEST(Codec, RefusesWhatIsNotAClientMessage) {
+  struct Case {
+    const char* what;
+    std::string hex;
+    ErrorCode error;
+    std::uint8_t kind;
+  } cases[] = {
+      {"nothing", "", ErrorCode::Malformed, 0},
+      {"not msgpack", "c1", ErrorCode::Malformed, 0},
+      {"truncated array", "9301a3416e", ErrorCode::Malformed, 0},
+      {"trailing bytes", "910200", ErrorCode::Malformed, 0},
+      {"not an array", "02", ErrorCode::Malformed, 0},
+      {"empty array", "90", ErrorCode::Malformed, 0},
+      {"kind not an integer", "91a158", ErrorCode::Malformed, 0},
+      {"negative kind", "91ff", ErrorCode::Malformed, 0},
+      {"kind over a byte", "91cd0100", ErrorCode::Malformed, 0},
+      {"unknown kind", "9163", ErrorCode::UnknownKind, 99},
+      {"server kind from a client", "9140", ErrorCode::UnknownKind, 64},
+      {"kind zero", "9100", ErrorCode::UnknownKind, 0},
+      {"extra field", "920200", ErrorCode::Malformed, 2},
+      {"missing field", "9203a152", ErrorCode::Malformed, 3},
+      {"nick not a string", "930101 80", ErrorCode::Malformed, 1},
+      {"properties not a map", "9301a14190", ErrorCode::Malformed, 1},
+      {"property key not a string", "9301a1418101 01", ErrorCode::Malformed, 1},
+      {"bool as integer", "93050100", ErrorCode::Malformed, 5},
+      {"places negative", "9503a152ffc3c3", ErrorCode::Malformed, 3},
+      {"places over 32 bits", "9503a152cf0000000100000000c3c3", ErrorCode::Malformed, 3},
+      {"target not an integer", "9406c3a16d90", ErrorCode::Malformed, 6},
+      {"args not an array", "940600a16d80", ErrorCode::Malformed, 6},
+      {"map inside args", "940600a16d9180", ErrorCode::Malformed, 6},
+      {"ext type inside args", "940600a16d91d40100", ErrorCode::Malformed, 0},
+      {"integer over int64 in args", "940600a16d91cfffffffffffffffff", ErrorCode::Malformed, 6},
+      {"string claims more than sent", "9301dbffffffff", ErrorCode::Malformed, 0},
+      {"array claims more than sent", "dd7fffffff", ErrorCode::Malformed, 0},
+      {"nesting too deep", "940600a16d91919191919190", ErrorCode::Malformed, 0},
+      {"token negative", "9207ff", ErrorCode::Malformed, 7},
+  };
+  for (const Case& c : cases) {
+    std::string hex;
+    for (char ch : c.hex) {
+      if (ch != ' ') {
+        hex += ch;
+      }
+    }
+    const Decoded<ClientMessage> d = DecodeClient(Hex(hex));
+    EXPECT_FALSE(d.message) << c.what;
+    EXPECT_EQ(d.error, c.error) << c.what;
+    EXPECT_EQ(d.kind, c.kind) << c.what;
+  }
+}
+
+TEST(Codec, RefusesMoreThanAFrame) {
+  Bytes big = Encode(ClientMessage{SetPlayer{std::string(Limits::kMaxFrameBytes, 'a'), {}}});
+  EXPECT_FALSE(DecodeClient(big).message);
+  Bytes fits = Encode(ClientMessage{SetPlayer{std::string(Limits::kMaxFrameBytes - 16, 'a'), {}}});
+  EXPECT_TRUE(DecodeClient(fits).message);
+}
+
+TEST(Codec, ClientAndServerKindsDoNotMix) {
+  EXPECT_EQ(DecodeServer(Encode(ClientMessage{JoinRandom{}})).error, ErrorCode::UnknownKind);
+  EXPECT_EQ(DecodeClient(Encode(ServerMessage{LeftRoom{}})).error, ErrorCode::UnknownKind);
+}
+
+}  // namespace
+}  // namespace protocol

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+#include "protocol/CallCatalogue.h"
+#include "protocol/Limits.h"
+#include "protocol/ServerTime.h"
+#include "protocol/Validation.h"
+
+namespace protocol {
+namespace {
+
+TEST(Validation, Names) {
+  struct Case {
+    std::string text;
+    bool clean;
+  } cases[] = {
+      {"Ann", true},
+      {"Zoë ♞ 王", true},
+      {std::string(Limits::kMaxNameBytes, 'a'), true},
+      {std::string(Limits::kMaxNameBytes + 1, 'a'), false},
+      {"", false},
+      {"a\nb", false},
+      {"a\tb", false},
+      {std::string("a\0b", 3), false},
+      {"a\x7f", false},
+      {"\x1b[2J", false},
+      {"a\xc2\x85", false},         // NEL, a C1 control
+      {"a\xc3", false},             // cut in the middle of a character
+      {"\xc0\xaf", false},          // overlong "/"
+      {"\xe0\x80\xaf", false},      // overlong, three bytes
+      {"\xed\xa0\x80", false},      // a surrogate
+      {"\xf4\x90\x80\x80", false},  // above U+10FFFF
+      {"\xff", false},
+      {"\xf0\x9f\x98\x80", true},  // an emoji
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Validation::IsCleanName(c.text), c.clean) << c.text;
+  }
+}
+
+TEST(Validation, PlayerAndProperties) {
+  struct Case {
+    const char* what;
+    SetPlayer message;
+    std::optional<ErrorCode> error;
+  } cases[] = {
+      {"name and avatar", {"Ann", {{"AX", Value{5}}}}, std::nullopt},
+      {"avatar 255", {"Ann", {{"AX", Value{255}}}}, std::nullopt},
+      {"no properties", {"Ann", {}}, std::nullopt},
+      {"bad nick", {"A\nnn", {}}, ErrorCode::BadNick},
+      {"avatar out of a byte", {"Ann", {{"AX", Value{256}}}}, ErrorCode::BadProperties},
+      {"avatar negative", {"Ann", {{"AX", Value{-1}}}}, ErrorCode::BadProperties},
+      {"avatar as a string", {"Ann", {{"AX", Value{"3"}}}}, ErrorCode::BadProperties},
+      {"duplicate key", {"Ann", {{"k", Value{1}}, {"k", Value{2}}}}, ErrorCode::BadProperties},
+      {"empty key", {"Ann", {{"", Value{1}}}}, ErrorCode::BadProperties},
+      {"long key", {"Ann", {{std::string(17, 'k'), Value{1}}}}, ErrorCode::BadProperties},
+      {"array value", {"Ann", {{"k", Value{Value::Array{}}}}}, ErrorCode::BadProperties},
+      {"long string value",
+       {"Ann", {{"k", Value{std::string(65, 's')}}}},
+       ErrorCode::BadProperties},
+      {"too many",
+       {"Ann",
+        {{"a", 1}, {"b", 1}, {"c", 1}, {"d", 1}, {"e", 1}, {"f", 1}, {"g", 1}, {"h", 1}, {"i", 1}}},
+       ErrorCode::BadProperties},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Validation::Check(c.message), c.error) << c.what;
+  }
+}
+
+TEST(Validation, RoomOptions) {
+  EXPECT_EQ(Validation::Check(CreateRoom{"Room4821.337", 2, true, true}), std::nullopt);
+  EXPECT_EQ(Validation::Check(CreateRoom{"R", 1, true, true}), std::nullopt);
+  EXPECT_EQ(Validation::Check(CreateRoom{"R", 0, true, true}), ErrorCode::BadRoomOptions);
+  EXPECT_EQ(Validation::Check(CreateRoom{"R", 17, true, true}), ErrorCode::BadRoomOptions);
+  EXPECT_EQ(Validation::Check(CreateRoom{"", 2, true, true}), ErrorCode::BadRoomOptions);
+  EXPECT_EQ(Validation::Check(CreateRoom{"R\r", 2, true, true}), ErrorCode::BadRoomOptions);
+}
+
+Value Rot(Value x, Value y, Value z, Value w) {
+  return Value::Array{x, y, z, w};
+}
+
+Value::Array MoveArgs() {
+  return {Rot(0.0f, 0.0f, 0.0f, 1.0f), 1, Bytes{1, 2, 3}, 0, false, false, true, true};
+}
+
+TEST(Validation, TheCallCatalogue) {
+  static constexpr float inf = std::numeric_limits<float>::infinity();
+  auto move = [](auto change) {
+    Value::Array args = MoveArgs();
+    change(args);
+    return Call{Target::Others, "RPC_MoveOpponentpiece", args};
+  };
+  struct Case {
+    const char* what;
+    Call call;
+    std::optional<ErrorCode> error;
+  } cases[] = {
+      {"move", move([](auto&) {}), std::nullopt},
+      {"move, least turn index", move([](auto& a) { a[1] = -32768; }), std::nullopt},
+      {"sounds",
+       {Target::AllViaServer, "RPC_PlaySounds", {true, false, false, false, false}},
+       std::nullopt},
+      {"turn", {Target::AllViaServer, "RPC_ChangeTurnData", {}}, std::nullopt},
+      {"game over", {Target::Others, "RPC_InstantGameOver", {"Ann", 5}}, std::nullopt},
+      {"unknown target", {static_cast<Target>(2), "RPC_ChangeTurnData", {}}, ErrorCode::BadTarget},
+      {"not the game's method", {Target::Others, "RPC_GiveCoins", {}}, ErrorCode::UnknownMethod},
+      {"method differing in case",
+       {Target::Others, "RPC_changeTurnData", {}},
+       ErrorCode::UnknownMethod},
+      {"turn with an argument",
+       {Target::Others, "RPC_ChangeTurnData", {1}},
+       ErrorCode::BadArguments},
+      {"sounds one short",
+       {Target::Others, "RPC_PlaySounds", {true, true, true, true}},
+       ErrorCode::BadArguments},
+      {"sounds with an integer",
+       {Target::Others, "RPC_PlaySounds", {true, true, 1, true, true}},
+       ErrorCode::BadArguments},
+      {"turn index over 16 bits", move([](auto& a) { a[1] = 32768; }), ErrorCode::BadArguments},
+      {"turn index as a float", move([](auto& a) { a[1] = 1.0f; }), ErrorCode::BadArguments},
+      {"rotation of three", move([](auto& a) {
+         a[0] = Value::Array{0.0f, 0.0f, 1.0f};
+       }),
+       ErrorCode::BadArguments},
+      {"rotation of doubles", move([](auto& a) { a[0] = Rot(0.0, 0.0, 0.0, 1.0); }),
+       ErrorCode::BadArguments},
+      {"rotation not finite", move([](auto& a) { a[0] = Rot(inf, 0.0f, 0.0f, 1.0f); }),
+       ErrorCode::BadArguments},
+      {"moves as a string", move([](auto& a) { a[2] = "moves"; }), ErrorCode::BadArguments},
+      {"no moves", move([](auto& a) { a[2] = Bytes{}; }), ErrorCode::BadArguments},
+      {"moves too long", move([](auto& a) { a[2] = Bytes(Limits::kMaxMoveBytes + 1); }),
+       ErrorCode::BadArguments},
+      {"promotion as a bool", move([](auto& a) { a[3] = true; }), ErrorCode::BadArguments},
+      {"flag as nil", move([](auto& a) { a[7] = Value{}; }), ErrorCode::BadArguments},
+      {"avatar over a byte",
+       {Target::Others, "RPC_InstantGameOver", {"Ann", 256}},
+       ErrorCode::BadArguments},
+      {"winner with a line break",
+       {Target::Others, "RPC_InstantGameOver", {"A\nB", 1}},
+       ErrorCode::BadArguments},
+      {"winner swapped with avatar",
+       {Target::Others, "RPC_InstantGameOver", {1, "Ann"}},
+       ErrorCode::BadArguments},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Validation::Check(c.call), c.error) << c.what;
+  }
+}
+
+TEST(ServerTime, WrapsLikeASigned32BitCounter) {
+  EXPECT_EQ(WrapServerTime(0), 0);
+  EXPECT_EQ(WrapServerTime(2147483647), 2147483647);
+  EXPECT_EQ(WrapServerTime(2147483648), -2147483648);
+  EXPECT_EQ(WrapServerTime(4294967296), 0);
+  EXPECT_EQ(WrapServerTime(4294967296 + 5), 5);
+  // A turn that spans the wrap still measures its length.
+  EXPECT_EQ(ServerTimeSpan(WrapServerTime(2147483647LL + 1500), WrapServerTime(2147483647LL - 500)),
+            2000);
+  EXPECT_EQ(ServerTimeSpan(WrapServerTime(4294967296 + 10), WrapServerTime(4294967296 - 10)), 20);
+}
+
+}  // namespace
+}  // namespace protocol

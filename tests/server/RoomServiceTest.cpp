@@ -1,0 +1,381 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "protocol/Codec.h"
+#include "server/LocalMatchmaker.h"
+#include "server/RoomService.h"
+
+namespace server {
+namespace {
+
+using namespace protocol;
+
+// What one connection was sent.
+struct Got {
+  ConnId to;
+  ServerMessage message;
+};
+
+class RoomServiceTest : public ::testing::Test {
+ protected:
+  RoomServiceTest()
+      : service(matchmaker, Settings(), [this](std::string_view l) { log.emplace_back(l); }) {}
+
+  static ServiceSettings Settings() {
+    ServiceSettings s;
+    s.messagesPerSecond = 10;
+    s.burst = 20;
+    s.maxViolations = 3;
+    return s;
+  }
+
+  std::vector<Got> Take(const Actions& actions) {
+    std::vector<Got> got;
+    for (const Actions::Send& s : actions.sends) {
+      Decoded<ServerMessage> d = DecodeServer(*s.bytes);
+      EXPECT_TRUE(d.message);
+      got.push_back({s.to, *d.message});
+    }
+    closes.insert(closes.end(), actions.closes.begin(), actions.closes.end());
+    return got;
+  }
+
+  // A connection with a name and avatar, greeted.
+  ConnId Connect(const std::string& nick, int avatar) {
+    const ConnId id = nextConn++;
+    std::vector<Got> hello =
+        Take(service.Connect(id, "10.0.0." + std::to_string(id) + ":5000", now));
+    EXPECT_EQ(hello.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<Welcome>(hello[0].message));
+    EXPECT_TRUE(Send(id, SetPlayer{nick, {{"AX", Value{avatar}}}}).empty());
+    return id;
+  }
+
+  std::vector<Got> Send(ConnId id, const ClientMessage& m) {
+    return Take(service.Receive(id, Encode(m), true, now));
+  }
+  std::vector<Got> SendRaw(ConnId id, const Bytes& bytes, bool binary = true) {
+    return Take(service.Receive(id, bytes, binary, now));
+  }
+
+  template <class T>
+  static T Only(const std::vector<Got>& got, ConnId to) {
+    const T* found = nullptr;
+    for (const Got& g : got) {
+      if (g.to == to) {
+        EXPECT_EQ(found, nullptr) << "more than one message to " << to;
+        found = std::get_if<T>(&g.message);
+      }
+    }
+    EXPECT_NE(found, nullptr) << "no such message to " << to;
+    return found ? *found : T{};
+  }
+
+  static std::vector<ConnId> Receivers(const std::vector<Got>& got) {
+    std::vector<ConnId> to;
+    for (const Got& g : got) {
+      to.push_back(g.to);
+    }
+    std::sort(to.begin(), to.end());
+    return to;
+  }
+
+  // Two players in one room: `a` created it (actor 1), `b` joined (actor 2).
+  std::pair<ConnId, ConnId> Match(const std::string& room = "Room1") {
+    const ConnId a = Connect("Ann", 1);
+    const ConnId b = Connect("Bob", 4);
+    EXPECT_EQ(Only<Joined>(Send(a, CreateRoom{room, 2, true, true}), a).actor, 1u);
+    EXPECT_EQ(Only<Joined>(Send(b, JoinRandom{}), b).actor, 2u);
+    return {a, b};
+  }
+
+  LocalMatchmaker matchmaker;
+  std::vector<std::string> log;
+  RoomService service;
+  std::vector<Actions::Close> closes;
+  std::int64_t now = 1000;
+  ConnId nextConn = 1;
+};
+
+TEST_F(RoomServiceTest, CreatorAndJoinerMeetWithNamesAndAvatars) {
+  const ConnId a = Connect("Ann", 1);
+  const ConnId b = Connect("Bob", 4);
+  EXPECT_EQ(Only<Error>(Send(b, JoinRandom{}), b), (Error{ErrorCode::NoRoom, 2}));
+
+  const Joined created = Only<Joined>(Send(a, CreateRoom{"Room4821.337", 2, true, true}), a);
+  EXPECT_EQ(created, (Joined{"Room4821.337", 1, 1, 2, true, true, {{1, "Ann", {{"AX", 1}}}}}));
+
+  std::vector<Got> join = Send(b, JoinRandom{});
+  const Joined joined = Only<Joined>(join, b);
+  EXPECT_EQ(joined.actor, 2u);
+  EXPECT_EQ(joined.master, 1u);
+  EXPECT_EQ(joined.players,
+            (std::vector<PlayerInfo>{{1, "Ann", {{"AX", 1}}}, {2, "Bob", {{"AX", 4}}}}));
+  EXPECT_EQ(Only<PlayerEntered>(join, a).player, (PlayerInfo{2, "Bob", {{"AX", 4}}}));
+  EXPECT_EQ(service.RoomOf(a), service.RoomOf(b));
+}
+
+TEST_F(RoomServiceTest, FullClosedAndHiddenRoomsAreNotJoinedAtRandom) {
+  Match();
+  const ConnId c = Connect("Cid", 0);
+  EXPECT_EQ(Only<Error>(Send(c, JoinRandom{}), c).code, ErrorCode::NoRoom);
+
+  const ConnId d = Connect("Dee", 0);
+  Send(d, CreateRoom{"Room2", 3, true, true});
+  std::vector<Got> state = Send(d, SetRoomState{false, true});
+  EXPECT_EQ(Only<RoomState>(state, d), (RoomState{false, true}));
+  EXPECT_EQ(Only<Error>(Send(c, JoinRandom{}), c).code, ErrorCode::NoRoom);
+
+  const ConnId e = Connect("Eve", 0);
+  Send(e, CreateRoom{"Room3", 2, true, false});
+  EXPECT_EQ(Only<Error>(Send(c, JoinRandom{}), c).code, ErrorCode::NoRoom);
+  // Reopened, a room is found again.
+  Send(d, SetRoomState{true, true});
+  EXPECT_EQ(Only<Joined>(Send(c, JoinRandom{}), c).room, "Room2");
+}
+
+TEST_F(RoomServiceTest, TheMasterClosesAndHides) {
+  auto [a, b] = Match();
+  EXPECT_EQ(Only<Error>(Send(b, SetRoomState{false, false}), b).code, ErrorCode::NotMaster);
+  std::vector<Got> got = Send(a, SetRoomState{false, false});
+  EXPECT_EQ(Receivers(got), (std::vector<ConnId>{a, b}));
+  EXPECT_FALSE(service.RoomOf(a)->Listed());
+}
+
+TEST_F(RoomServiceTest, RandomJoinsFillTheOldestRoomFirst) {
+  const ConnId a = Connect("A", 0);
+  const ConnId b = Connect("B", 0);
+  Send(a, CreateRoom{"old", 2, true, true});
+  Send(b, CreateRoom{"new", 2, true, true});
+  const ConnId c = Connect("C", 0);
+  EXPECT_EQ(Only<Joined>(Send(c, JoinRandom{}), c).room, "old");
+  const ConnId d = Connect("D", 0);
+  EXPECT_EQ(Only<Joined>(Send(d, JoinRandom{}), d).room, "new");
+}
+
+TEST_F(RoomServiceTest, RoomNamesAreUniqueAmongLiveRooms) {
+  const ConnId a = Connect("A", 0);
+  const ConnId b = Connect("B", 0);
+  Send(a, CreateRoom{"Room1", 2, true, true});
+  EXPECT_EQ(Only<Error>(Send(b, CreateRoom{"Room1", 2, true, true}), b).code,
+            ErrorCode::RoomNameTaken);
+  Send(a, LeaveRoom{});
+  EXPECT_EQ(Only<Joined>(Send(b, CreateRoom{"Room1", 2, true, true}), b).room, "Room1");
+}
+
+TEST_F(RoomServiceTest, LeavingTellsTheOthersAndMovesTheMaster) {
+  const ConnId a = Connect("A", 0);
+  const ConnId b = Connect("B", 0);
+  const ConnId c = Connect("C", 0);
+  Send(a, CreateRoom{"R", 3, true, true});
+  Send(b, JoinRandom{});
+  Send(c, JoinRandom{});
+
+  std::vector<Got> got = Send(a, LeaveRoom{});
+  EXPECT_TRUE(std::holds_alternative<LeftRoom>(got.back().message));
+  for (ConnId other : {b, c}) {
+    std::vector<ServerMessage> seen;
+    for (const Got& g : got) {
+      if (g.to == other) {
+        seen.push_back(g.message);
+      }
+    }
+    EXPECT_EQ(seen,
+              (std::vector<ServerMessage>{PlayerLeft{1, LeaveCause::Left}, MasterChanged{2}}));
+  }
+  // The new master may close the room; the leaver is in no room.
+  EXPECT_EQ(Only<Error>(Send(a, SetRoomState{false, false}), a).code, ErrorCode::NotInRoom);
+  EXPECT_EQ(Receivers(Send(b, SetRoomState{false, false})), (std::vector<ConnId>{b, c}));
+
+  // A disconnection is told as such; the last one out removes the room and its name.
+  std::vector<Got> gone = Take(service.Disconnect(b));
+  ASSERT_EQ(gone.size(), 2u);
+  EXPECT_EQ(gone[0].message, ServerMessage{(PlayerLeft{2, LeaveCause::Disconnected})});
+  EXPECT_EQ(gone[1].message, ServerMessage{MasterChanged{3}});
+  EXPECT_EQ(service.RoomCount(), 1u);
+  EXPECT_TRUE(Take(service.Disconnect(c)).empty());
+  EXPECT_EQ(service.RoomCount(), 0u);
+  EXPECT_EQ(Only<Joined>(Send(a, CreateRoom{"R", 2, true, true}), a).actor, 1u);
+}
+
+TEST_F(RoomServiceTest, ActorNumbersAreNotReusedAndAFreedPlaceIsJoinable) {
+  auto [a, b] = Match();
+  Take(service.Disconnect(b));
+  const ConnId c = Connect("C", 0);
+  EXPECT_EQ(Only<Joined>(Send(c, JoinRandom{}), c).actor, 3u);
+}
+
+TEST_F(RoomServiceTest, CallsReachTheirTargetsWithTheServerTime) {
+  auto [a, b] = Match();
+  Match("Room2");
+  now = 5000;
+  std::vector<Got> others = Send(a, Call{Target::Others, "RPC_ChangeTurnData", {}});
+  EXPECT_EQ(Receivers(others), (std::vector<ConnId>{b}));
+  EXPECT_EQ(Only<Relayed>(others, b), (Relayed{1, 5000, "RPC_ChangeTurnData", {}}));
+
+  std::vector<Got> all =
+      Send(b, Call{Target::AllViaServer, "RPC_PlaySounds", {true, false, false, true, false}});
+  EXPECT_EQ(Receivers(all), (std::vector<ConnId>{a, b}));
+  EXPECT_EQ(Only<Relayed>(all, a), Only<Relayed>(all, b));
+  EXPECT_EQ(Only<Relayed>(all, a).sender, 2u);
+}
+
+TEST_F(RoomServiceTest, TheServerTimeWrapsAt32Bits) {
+  auto [a, b] = Match();
+  const std::int64_t wrap = std::int64_t{1} << 32;
+  const std::int64_t times[] = {(std::int64_t{1} << 31) - 1, std::int64_t{1} << 31, wrap - 1,
+                                wrap + 7};
+  const std::int32_t stamps[] = {2147483647, -2147483648, -1, 7};
+  for (int i = 0; i < 4; ++i) {
+    now = times[i];
+    EXPECT_EQ(Only<Relayed>(Send(a, Call{Target::Others, "RPC_ChangeTurnData", {}}), b).serverTime,
+              stamps[i]);
+    EXPECT_EQ(Only<Time>(Send(a, GetTime{9}), a), (Time{9, stamps[i]}));
+  }
+}
+
+TEST_F(RoomServiceTest, APlayerUpdateReachesTheRoom) {
+  auto [a, b] = Match();
+  std::vector<Got> got = Send(b, SetPlayer{"Bobby", {{"AX", 2}}});
+  EXPECT_EQ(Only<PlayerUpdated>(got, a).player, (PlayerInfo{2, "Bobby", {{"AX", 2}}}));
+}
+
+// Hostile requests: each is answered with its error, touches no room, and
+// relays nothing to anyone.
+TEST_F(RoomServiceTest, HostileMessagesAreRefused) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    bool inRoom;
+    Error error;
+  };
+  auto enc = [](const ClientMessage& m) { return Encode(m); };
+  const Value::Array sounds = {true, true, true, true, true};
+  const std::vector<Case> cases = {
+      {"garbage bytes", {0xde, 0xad, 0xbe, 0xef}, true, {ErrorCode::Malformed, 0}},
+      {"unknown kind", {0x91, 0x3f}, true, {ErrorCode::UnknownKind, 63}},
+      {"server kind", Bytes{0x91, 0x49}, true, {ErrorCode::UnknownKind, 73}},
+      {"call with wrong types",
+       enc(Call{Target::Others, "RPC_PlaySounds", {1, 2, 3, 4, 5}}),
+       true,
+       {ErrorCode::BadArguments, 6}},
+      {"call of another method",
+       enc(Call{Target::Others, "RPC_SetCoins", {}}),
+       true,
+       {ErrorCode::UnknownMethod, 6}},
+      {"call to an unknown target",
+       enc(Call{static_cast<Target>(9), "RPC_PlaySounds", sounds}),
+       true,
+       {ErrorCode::BadTarget, 6}},
+      {"call outside a room",
+       enc(Call{Target::Others, "RPC_PlaySounds", sounds}),
+       false,
+       {ErrorCode::NotInRoom, 6}},
+      {"leave outside a room", enc(LeaveRoom{}), false, {ErrorCode::NotInRoom, 4}},
+      {"second room", enc(CreateRoom{"Other", 2, true, true}), true, {ErrorCode::AlreadyInRoom, 3}},
+      {"second join", enc(JoinRandom{}), true, {ErrorCode::AlreadyInRoom, 2}},
+      {"nick with escapes", enc(SetPlayer{"\x1b[31mAnn", {}}), true, {ErrorCode::BadNick, 1}},
+      {"nick too long", enc(SetPlayer{std::string(65, 'n'), {}}), true, {ErrorCode::BadNick, 1}},
+      {"avatar not a byte",
+       enc(SetPlayer{"Ann", {{"AX", 1000}}}),
+       true,
+       {ErrorCode::BadProperties, 1}},
+      {"room of no places",
+       enc(CreateRoom{"R", 0, true, true}),
+       false,
+       {ErrorCode::BadRoomOptions, 3}},
+      {"room name with a newline",
+       enc(CreateRoom{"R\n", 2, true, true}),
+       false,
+       {ErrorCode::BadRoomOptions, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto [a, b] = Match("Room" + std::to_string(nextConn));
+    const ConnId x = Connect("X", 0);
+    if (c.inRoom) {
+      Send(b, LeaveRoom{});
+      Send(x, JoinRandom{});
+      ASSERT_EQ(service.RoomOf(x), service.RoomOf(a));
+    }
+    const Room* before = service.RoomOf(x);
+    std::vector<Got> got = SendRaw(x, c.bytes);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].to, x);
+    EXPECT_EQ(std::get<Error>(got[0].message), c.error);
+    EXPECT_EQ(service.RoomOf(x), before);
+    EXPECT_TRUE(closes.empty());
+  }
+}
+
+TEST_F(RoomServiceTest, TextFramesAreMalformed) {
+  const ConnId a = Connect("A", 0);
+  std::vector<Got> got = SendRaw(a, Encode(ClientMessage{GetTime{1}}), /*binary=*/false);
+  EXPECT_EQ(Only<Error>(got, a), (Error{ErrorCode::Malformed, 0}));
+}
+
+TEST_F(RoomServiceTest, RepeatedViolationsCloseTheConnectionAndNothingMoreIsHeard) {
+  auto [a, b] = Match();
+  for (int i = 0; i < 2; ++i) {
+    SendRaw(a, {0xc1});
+  }
+  EXPECT_TRUE(closes.empty());
+  // Honest refusals do not count.
+  const ConnId c = Connect("C", 0);
+  for (int i = 0; i < 5; ++i) {
+    Send(c, JoinRandom{});
+  }
+  EXPECT_TRUE(closes.empty());
+
+  SendRaw(a, {0xc1});
+  ASSERT_EQ(closes.size(), 1u);
+  EXPECT_EQ(closes[0].who, a);
+  EXPECT_EQ(closes[0].code, CloseCode::TooManyViolations);
+  EXPECT_TRUE(Send(a, Call{Target::Others, "RPC_ChangeTurnData", {}}).empty());
+  // The log names the peer and the rule, never the bytes.
+  EXPECT_NE(std::find(log.begin(), log.end(),
+                      "violation: malformed from 10.0.0.1:5000 (connection 1, 3 of 3)"),
+            log.end());
+}
+
+TEST_F(RoomServiceTest, AFloodIsRateLimited) {
+  auto [a, b] = Match();
+  int relayed = 0;
+  int limited = 0;
+  for (int i = 0; i < 40 && closes.empty(); ++i) {
+    for (const Got& g : Send(a, Call{Target::Others, "RPC_ChangeTurnData", {}})) {
+      relayed += std::holds_alternative<Relayed>(g.message);
+      limited += std::holds_alternative<Error>(g.message);
+    }
+  }
+  // The SetPlayer and CreateRoom of the set-up spent two of the 20.
+  EXPECT_EQ(relayed, 18);
+  EXPECT_EQ(limited, 3);
+  ASSERT_EQ(closes.size(), 1u);
+
+  // At the steady rate a player is never limited.
+  closes.clear();
+  for (int i = 0; i < 100; ++i) {
+    now += 100;
+    EXPECT_EQ(Only<Relayed>(Send(b, Call{Target::Others, "RPC_ChangeTurnData", {}}), a).sender, 2u);
+  }
+  EXPECT_TRUE(closes.empty());
+}
+
+TEST_F(RoomServiceTest, ShutdownClosesEveryConnectionAndRoom) {
+  Match();
+  Connect("Lonely", 0);
+  Actions out = service.Shutdown();
+  EXPECT_EQ(out.closes.size(), 3u);
+  for (const Actions::Close& c : out.closes) {
+    EXPECT_EQ(c.code, CloseCode::GoingAway);
+  }
+  EXPECT_EQ(service.RoomCount(), 0u);
+  EXPECT_EQ(service.ConnectionCount(), 0u);
+}
+
+}  // namespace
+}  // namespace server
