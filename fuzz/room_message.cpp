@@ -1,0 +1,49 @@
+// Room service messages from the network: whatever decodes must encode to
+// bytes that decode and encode again to the same bytes, and the room logic
+// must answer any frame without failing, inside and outside a room.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "FuzzCheck.h"
+#include "protocol/Codec.h"
+#include "server/LocalMatchmaker.h"
+#include "server/RoomService.h"
+
+namespace {
+
+template <class Decode>
+void RoundTrip(std::span<const std::uint8_t> bytes, Decode decode) {
+  const auto decoded = decode(bytes);
+  if (!decoded.message) {
+    return;
+  }
+  const protocol::Bytes once = protocol::Encode(*decoded.message);
+  const auto again = decode(once);
+  FUZZ_CHECK(again.message);
+  FUZZ_CHECK(protocol::Encode(*again.message) == once);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::span<const std::uint8_t> bytes(data, size);
+  RoundTrip(bytes, protocol::DecodeClient);
+  RoundTrip(bytes, protocol::DecodeServer);
+
+  server::LocalMatchmaker matchmaker;
+  server::RoomService service(matchmaker, {}, [](std::string_view) {});
+  service.Connect(1, "a", 0);
+  service.Connect(2, "b", 0);
+  service.Connect(3, "c", 0);
+  service.Receive(
+      1, protocol::Encode(protocol::ClientMessage{protocol::CreateRoom{"R", 2, true, true}}), true,
+      0);
+  service.Receive(2, protocol::Encode(protocol::ClientMessage{protocol::JoinRandom{}}), true, 0);
+  for (server::ConnId from : {1, 3}) {
+    for (const auto& send : service.Receive(from, bytes, true, 1).sends) {
+      FUZZ_CHECK(protocol::DecodeServer(*send.bytes).message);
+    }
+  }
+  return 0;
+}
