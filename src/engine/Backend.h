@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace engine {
 
 class AudioDevice;
@@ -12,14 +14,18 @@ class Backend {
  public:
   virtual ~Backend() = default;
 
-  // Feeds this frame's window events into the engine's input (and screen size);
-  // returns false once the user has asked to quit.
+  // Reports this frame's window events through an InputFeed (and sets the
+  // screen size); returns false once the user has asked to quit.
   virtual bool PumpEvents(Engine& engine) = 0;
   // Draws the engine's present state: cameras, renderables, lights, render
-  // settings and UI.
+  // settings and UI. Then serves the platform requests of the frame
+  // (Engine::TakeRequests); after a Quit, PumpEvents returns false.
   virtual void Render(Engine& engine) = 0;
   // The device that audio sources play through; it lives as long as the backend.
   virtual AudioDevice& audio() = 0;
+  // Writes the last drawn frame to `path` as a PNG. Returns "" on success,
+  // else one line saying what went wrong.
+  virtual std::string Screenshot(const std::string& path) = 0;
 };
 
 }  // namespace engine

@@ -30,8 +30,9 @@ float Camera::aspect() const {
 
 Camera* Camera::main(const Engine& engine) {
   Camera* best = nullptr;
-  for (Camera* c : engine.FindObjectsOfType<Camera>()) {
-    if (c->enabled() && c->gameObject().tag == "MainCamera" && (!best || c->depth < best->depth)) {
+  for (Camera* c : engine.cameras()) {
+    if (c->isActiveAndEnabled() && !c->gameObject().destroyPending() &&
+        c->gameObject().tag == "MainCamera" && (!best || c->depth < best->depth)) {
       best = c;
     }
   }

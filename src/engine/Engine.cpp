@@ -5,7 +5,12 @@
 #include <functional>
 
 #include "engine/Behaviour.h"
+#include "engine/BoxCollider.h"
+#include "engine/Camera.h"
+#include "engine/Light.h"
 #include "engine/Log.h"
+#include "engine/Renderable.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 namespace {
@@ -85,10 +90,48 @@ GameObject& Engine::Instantiate(const Prefab& prefab, const Vector3& position,
   return object;
 }
 
-void Engine::OnAttached(Component& component) {
-  if (auto* b = dynamic_cast<Behaviour*>(&component)) {
-    behaviours_.push_back(b);
+namespace {
+
+template <class T>
+void TrackAs(Component& component, std::vector<T*>& list) {
+  if (auto* t = dynamic_cast<T*>(&component)) {
+    list.push_back(t);
   }
+}
+
+template <class T>
+void UntrackAs(Component* component, std::vector<T*>& list) {
+  if (auto* t = dynamic_cast<T*>(component)) {
+    std::erase(list, t);
+  }
+}
+
+}  // namespace
+
+void Engine::Track(Component& component) {
+  TrackAs(component, behaviours_);
+  TrackAs(component, cameras_);
+  TrackAs(component, renderables_);
+  TrackAs(component, lights_);
+  TrackAs(component, canvases_);
+  TrackAs(component, colliders_);
+}
+
+void Engine::Untrack(Component* component) {
+  // Behaviours are nulled, not erased: a frame may be walking the list.
+  if (auto* b = dynamic_cast<Behaviour*>(component)) {
+    std::ranges::replace(behaviours_, b, nullptr);
+    std::ranges::replace(frameBehaviours_, b, nullptr);
+  }
+  UntrackAs(component, cameras_);
+  UntrackAs(component, renderables_);
+  UntrackAs(component, lights_);
+  UntrackAs(component, canvases_);
+  UntrackAs(component, colliders_);
+}
+
+void Engine::OnAttached(Component& component) {
+  Track(component);
   pendingAwake_.push_back(&component);
   if (buildDepth_ == 0) {
     AwakePending();
@@ -208,13 +251,17 @@ bool Engine::LoadScene(int buildIndex) {
 
 std::vector<Behaviour*> Engine::LiveBehaviours() const {
   std::vector<Behaviour*> out;
-  out.reserve(behaviours_.size());
+  CollectLiveBehaviours(out);
+  return out;
+}
+
+void Engine::CollectLiveBehaviours(std::vector<Behaviour*>& out) const {
+  out.clear();
   for (Behaviour* b : behaviours_) {
     if (b && b->awake_ && b->isActiveAndEnabled() && !b->gameObject().destroyPending()) {
       out.push_back(b);
     }
   }
-  return out;
 }
 
 void Engine::RunStarts() {
@@ -230,24 +277,47 @@ void Engine::RunStarts() {
 }
 
 void Engine::Tick(double dt) {
+  assert(!ticking_ && "a frame never runs inside another");
+  ticking_ = true;
   deltaTime_ = dt;
   scheduler_.Advance(ToMicros(dt));
   debugLines_.Clear();
   RunStarts();
-  for (Behaviour* b : LiveBehaviours()) {
-    if (b->started_ && b->isActiveAndEnabled() && !b->gameObject().destroyPending()) {
+  eventSystem_.Process(*this);
+  // One buffer for both passes; a behaviour destroyed meanwhile reads as null.
+  CollectLiveBehaviours(frameBehaviours_);
+  for (std::size_t i = 0; i < frameBehaviours_.size(); ++i) {
+    Behaviour* b = frameBehaviours_[i];
+    if (b && b->started_ && b->isActiveAndEnabled() && !b->gameObject().destroyPending()) {
       b->Update();
     }
   }
   scheduler_.Step();
-  for (Behaviour* b : LiveBehaviours()) {
-    if (b->started_ && b->isActiveAndEnabled() && !b->gameObject().destroyPending()) {
+  CollectLiveBehaviours(frameBehaviours_);
+  for (std::size_t i = 0; i < frameBehaviours_.size(); ++i) {
+    Behaviour* b = frameBehaviours_[i];
+    if (b && b->started_ && b->isActiveAndEnabled() && !b->gameObject().destroyPending()) {
       b->LateUpdate();
     }
   }
+  frameBehaviours_.clear();
   FlushDestroyed();
   ApplySceneLoad();
   input_.EndFrame();
+  ticking_ = false;
+}
+
+void Engine::Request(PlatformRequest request) {
+  if (request.kind == PlatformRequest::Kind::Vibrate) {
+    ++vibrations_;
+  }
+  requests_.push_back(std::move(request));
+}
+
+std::vector<PlatformRequest> Engine::TakeRequests() {
+  std::vector<PlatformRequest> taken;
+  taken.swap(requests_);
+  return taken;
 }
 
 void Engine::SetApplicationPaused(bool paused) {
@@ -265,8 +335,7 @@ void Engine::SetApplicationFocus(bool focused) {
 void Engine::Forget(GameObject& object) {
   for (auto& c : object.components()) {
     Component* raw = c.get();
-    std::ranges::replace(behaviours_, static_cast<Behaviour*>(dynamic_cast<Behaviour*>(raw)),
-                         static_cast<Behaviour*>(nullptr));
+    Untrack(raw);
     std::ranges::replace(pendingAwake_, raw, static_cast<Component*>(nullptr));
     std::erase(componentDestroyQueue_, raw);  // it goes now, with its object
     scheduler_.StopAll(raw);
@@ -290,7 +359,7 @@ void Engine::FlushDestroyed() {
       if (b && b->awake_) {
         b->OnDestroy();
       }
-      std::ranges::replace(behaviours_, b, static_cast<Behaviour*>(nullptr));
+      Untrack(c);
       std::ranges::replace(pendingAwake_, c, static_cast<Component*>(nullptr));
       scheduler_.StopAll(c);
       scheduler_.CancelInvokes(c);

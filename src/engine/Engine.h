@@ -12,6 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Math.h"
+#include "engine/PlatformRequest.h"
 #include "engine/Prefab.h"
 #include "engine/Random.h"
 #include "engine/RenderSettings.h"
@@ -23,7 +24,12 @@ namespace engine {
 
 class AudioDevice;
 class Behaviour;
+class BoxCollider;
+class Camera;
+class Canvas;
+class Light;
 class PrefStore;
+class Renderable;
 
 // The wall-clock date, handed in by the app (tests pass a fixed one).
 struct WallTime {
@@ -79,6 +85,15 @@ class Engine {
   }
   std::size_t objectCount() const { return objects_.size(); }
 
+  // Components by kind, in the order they were attached: every one attached and
+  // not yet removed, whether or not it is enabled or its object active (filter
+  // with isActiveAndEnabled). A destroyed one leaves at the end of its frame.
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+  const std::vector<Renderable*>& renderables() const { return renderables_; }
+  const std::vector<Light*>& lights() const { return lights_; }
+  const std::vector<Canvas*>& canvases() const { return canvases_; }
+  const std::vector<BoxCollider*>& colliders() const { return colliders_; }
+
   // Scenes, by build index and by name. A load takes effect at the end of the frame.
   void RegisterScene(int buildIndex, std::string name, SceneBuilder build);
   bool LoadScene(std::string_view name);
@@ -86,8 +101,10 @@ class Engine {
   const std::string& activeSceneName() const { return activeScene_; }
   int activeSceneIndex() const { return activeIndex_; }
 
-  // The frame loop: every pending Start, Updates, routines and delayed calls,
-  // LateUpdates, then destruction and any scene load.
+  // The frame loop: every pending Start, the UI's share of this frame's input
+  // (presses, drags, focus, keyboard navigation: EventSystem::Process), Updates,
+  // routines and delayed calls, LateUpdates, then destruction, any scene load
+  // and the end of the input frame.
   void Tick(double dt);
   void SetApplicationPaused(bool paused);
   void SetApplicationFocus(bool focused);
@@ -102,6 +119,7 @@ class Engine {
   Resources& resources() { return resources_; }
   RenderSettings& renderSettings() { return renderSettings_; }
   EventSystem& eventSystem() { return eventSystem_; }
+  const EventSystem& eventSystem() const { return eventSystem_; }
   // Where audio sources send their voices; null (silent) unless the app sets
   // one. The device must outlive the engine or be unset first.
   AudioDevice* audioDevice() const { return audioDevice_; }
@@ -115,9 +133,16 @@ class Engine {
   WallTime Now() const;
 
   DebugLines& debugLines() { return debugLines_; }
+  // Asks the platform for something; the backend serves the queue after the frame.
+  void Request(PlatformRequest request);
+  // The requests made since the last call, oldest first; the queue is left empty.
+  std::vector<PlatformRequest> TakeRequests();
   // Asks the device to vibrate once; the backend does it where there is a motor.
-  void Vibrate() { ++vibrations_; }
+  void Vibrate() { Request({PlatformRequest::Kind::Vibrate, {}}); }
+  // Vibrations asked for so far, served or not.
   int vibrations() const { return vibrations_; }
+  // Opens a web or mail address with the system.
+  void OpenURL(std::string url) { Request({PlatformRequest::Kind::OpenUrl, std::move(url)}); }
 
   Vector2 screenSize() const { return screenSize_; }
   void SetScreenSize(Vector2 size) { screenSize_ = size; }
@@ -146,6 +171,9 @@ class Engine {
   void ApplySceneLoad();
   void Forget(GameObject& object);
   std::vector<Behaviour*> LiveBehaviours() const;
+  void CollectLiveBehaviours(std::vector<Behaviour*>& out) const;
+  void Track(Component& component);
+  void Untrack(Component* component);
 
   Engine* previous_;
   std::vector<std::unique_ptr<GameObject>> objects_;
@@ -154,6 +182,14 @@ class Engine {
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   int buildDepth_ = 0;
+  std::vector<Behaviour*> frameBehaviours_;  // Tick's buffer, kept between frames
+  bool ticking_ = false;
+
+  std::vector<Camera*> cameras_;
+  std::vector<Renderable*> renderables_;
+  std::vector<Light*> lights_;
+  std::vector<Canvas*> canvases_;
+  std::vector<BoxCollider*> colliders_;
 
   std::vector<Scene> scenes_;
   std::optional<std::size_t> pendingLoad_;  // into scenes_
@@ -173,6 +209,7 @@ class Engine {
   Vector2 screenSize_{1280, 720};
   DebugLines debugLines_;
   int vibrations_ = 0;
+  std::vector<PlatformRequest> requests_;
 };
 
 }  // namespace engine

@@ -8,8 +8,9 @@ namespace engine::Physics {
 std::optional<RaycastHit> Raycast(const Engine& engine, const Ray& ray, float maxDistance,
                                   LayerMask layerMask) {
   std::optional<RaycastHit> best;
-  for (BoxCollider* collider : engine.FindObjectsOfType<BoxCollider>()) {
-    if (!collider->enabled() || !Layers::Contains(layerMask, collider->gameObject().layer)) {
+  for (BoxCollider* collider : engine.colliders()) {
+    if (!collider->isActiveAndEnabled() || collider->gameObject().destroyPending() ||
+        !Layers::Contains(layerMask, collider->gameObject().layer)) {
       continue;
     }
     const std::optional<float> distance = collider->Intersect(ray);

@@ -5,7 +5,7 @@
 
 namespace engine {
 
-// A push button. The backend presses it by Click, and so do tests.
+// A push button. The event system presses it on a tap; tests may call Click.
 class Button : public Selectable {
  public:
   Listeners<> onClick;
@@ -13,6 +13,8 @@ class Button : public Selectable {
   // Selects the button and runs its listeners, only while it is interactive.
   // Returns whether the press acted.
   bool Click();
+  // A tap is a Click.
+  bool OnPointerClick() override { return Click(); }
 };
 
 }  // namespace engine

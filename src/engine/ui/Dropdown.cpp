@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/Engine.h"
+#include "engine/ui/Widget.h"
+
 namespace engine {
 
 int Dropdown::Clamp(int index) const {
@@ -40,6 +43,52 @@ bool Dropdown::Choose(int index) {
   Select();
   Set(index, true);
   return true;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+bool Dropdown::expanded() const {
+  return engine().eventSystem().openDropdown() == this;
+}
+
+bool Dropdown::Show() {
+  if (!IsInteractive()) {
+    return false;
+  }
+  Select();
+  engine().eventSystem().SetOpenDropdown(this);
+  return true;
+}
+
+void Dropdown::Hide() {
+  if (expanded()) {
+    engine().eventSystem().SetOpenDropdown(nullptr);
+  }
+}
+
+Rect Dropdown::ItemRect(int index) const {
+  const Widget* w = widget();
+  const Rect box = w ? w->screenRect() : Rect{};
+  const float h = box.size.y;
+  const float below = box.min.y - h * static_cast<float>(options_.size());
+  if (below >= 0) {
+    return {{box.min.x, box.min.y - h * static_cast<float>(index + 1)}, box.size};
+  }
+  return {{box.min.x, box.max().y + h * static_cast<float>(index)}, box.size};
+}
+
+int Dropdown::ItemAt(const Vector2& screenPoint) const {
+  if (!expanded()) {
+    return -1;
+  }
+  for (int i = 0; i < static_cast<int>(options_.size()); ++i) {
+    if (ItemRect(i).Contains(screenPoint)) {
+      return i;
+    }
+  }
+  return -1;
 }
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "engine/Engine.h"
+
 namespace engine {
 namespace {
 
@@ -103,6 +105,31 @@ bool InputField::EndEdit() {
   }
   onEndEdit.Invoke(text_);
   return true;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+bool InputField::isFocused() const {
+  return engine().eventSystem().focusedInputField() == this;
+}
+
+bool InputField::ActivateInputField() {
+  if (!IsInteractive()) {
+    return false;
+  }
+  Select();
+  engine().eventSystem().SetFocus(this);
+  return true;
+}
+
+void InputField::DeactivateInputField() {
+  if (!isFocused()) {
+    return;
+  }
+  engine().eventSystem().SetFocus(nullptr);
+  EndEdit();
 }
 
 }  // namespace engine

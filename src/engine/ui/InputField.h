@@ -36,6 +36,16 @@ class InputField : public Selectable {
   bool Backspace();
   bool EndEdit();
 
+  // Focus: the field that the player's typing goes to (one at a time). A tap
+  // or Return on the field focuses it; Return, Tab or a tap elsewhere ends the
+  // edit (onEndEdit) and takes the focus away.
+  bool isFocused() const;
+  // Selects and focuses the field, only while interactive; returns whether it did.
+  bool ActivateInputField();
+  // Ends the edit and drops the focus, when the field has it.
+  void DeactivateInputField();
+  bool OnPointerClick() override { return ActivateInputField(); }
+
  private:
   void Set(std::string value, bool notify);
 

@@ -18,3 +18,15 @@ Widget* Selectable::widget() const {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+bool Selectable::OnPointerClick() {
+  if (!IsInteractive()) {
+    return false;
+  }
+  Select();
+  return true;
+}
+
+}  // namespace engine

@@ -28,6 +28,8 @@ class Toggle : public Selectable {
   // The player's press: selects the toggle and flips it, only while interactive.
   // Returns whether the press acted.
   bool Click();
+  // A tap is a Click.
+  bool OnPointerClick() override { return Click(); }
 
  private:
   friend class ToggleGroup;

@@ -1,9 +1,8 @@
 #include "engine/ui/UiTree.h"
 
-#include <algorithm>
-
 #include "engine/Engine.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Widget.h"
 
@@ -23,22 +22,57 @@ void Collect(const GameObject& object, std::vector<Widget*>& out) {
   }
 }
 
+bool IsDrawnRoot(const Canvas* c) {
+  return c->isActiveAndEnabled() && !c->gameObject().destroyPending() && c->rootCanvas() == c;
+}
+
+// The hit test runs every frame: its buffer lives on.
+thread_local std::vector<Widget*> t_order;
+
 }  // namespace
 
-std::vector<Widget*> WidgetsInDrawOrder(const Engine& engine) {
-  std::vector<Canvas*> roots = engine.FindObjectsOfType<Canvas>();
-  std::erase_if(roots, [](const Canvas* c) { return c->rootCanvas() != c || !c->enabled(); });
-  std::ranges::stable_sort(roots, {}, [](const Canvas* c) { return c->sortOrder; });
-  std::vector<Widget*> out;
-  for (const Canvas* root : roots) {
-    Collect(root->gameObject(), out);
+void WidgetsInDrawOrder(const Engine& engine, std::vector<Widget*>& out) {
+  out.clear();
+  // Canvases are few: pick them in sort order without a sorted copy. Each
+  // round takes the lowest sort order above the last one drawn.
+  const auto& canvases = engine.canvases();
+  bool any = false;
+  int last = 0;
+  while (true) {
+    bool found = false;
+    int next = 0;
+    for (const Canvas* c : canvases) {
+      if (IsDrawnRoot(c) && (!any || c->sortOrder > last) && (!found || c->sortOrder < next)) {
+        next = c->sortOrder;
+        found = true;
+      }
+    }
+    if (!found) {
+      return;
+    }
+    for (const Canvas* c : canvases) {
+      if (IsDrawnRoot(c) && c->sortOrder == next) {
+        Collect(c->gameObject(), out);
+      }
+    }
+    any = true;
+    last = next;
   }
+}
+
+std::vector<Widget*> WidgetsInDrawOrder(const Engine& engine) {
+  std::vector<Widget*> out;
+  WidgetsInDrawOrder(engine, out);
   return out;
 }
 
 Selectable* SelectableAt(const Engine& engine, const Vector2& screenPoint) {
-  const std::vector<Widget*> order = WidgetsInDrawOrder(engine);
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+  if (Dropdown* open = engine.eventSystem().openDropdown();
+      open && open->ItemAt(screenPoint) >= 0) {
+    return open;
+  }
+  WidgetsInDrawOrder(engine, t_order);
+  for (auto it = t_order.rbegin(); it != t_order.rend(); ++it) {
     const Widget* w = *it;
     if (!w->raycastTarget || !w->screenRect().Contains(screenPoint)) {
       continue;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+// Something only the platform can do, asked for by the game and served by the
+// backend after the frame (Engine::Request, Engine::TakeRequests).
+struct PlatformRequest {
+  enum class Kind { Vibrate, OpenUrl, ToggleFullscreen, Quit };
+  Kind kind = Kind::Vibrate;
+  std::string url;  // OpenUrl only
+
+  friend bool operator==(const PlatformRequest&, const PlatformRequest&) = default;
+};
+
+}  // namespace engine

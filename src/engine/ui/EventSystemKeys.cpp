@@ -1,0 +1,162 @@
+// Keyboard input of the event system: typing into the focused field, the open
+// list's arrows, and moving and activating the selection.
+#include <glm/geometric.hpp>
+#include <limits>
+
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiTree.h"
+#include "engine/ui/Widget.h"
+
+namespace engine {
+namespace {
+
+// Held keys repeat on the platform; editing and moving follow the repeats.
+bool Pressed(const Input& input, std::string_view key) {
+  return input.GetKeyDown(key) || input.GetKeyRepeat(key);
+}
+
+bool Submit(const Input& input) {
+  return input.GetKeyDown("return") || input.GetKeyDown("keypad enter");
+}
+
+bool Shift(const Input& input) {
+  return input.GetKey("left shift") || input.GetKey("right shift");
+}
+
+Vector2 CentreOf(const Selectable& s) {
+  const Widget* w = s.widget();
+  return w ? w->screenRect().center() : Vector2(0, 0);
+}
+
+}  // namespace
+
+void EventSystem::ProcessKeys(Engine& engine) {
+  const Input& input = engine.input();
+  if (FieldKeys(engine, input) || ListKeys(input)) {
+    return;
+  }
+  if (Pressed(input, "tab")) {
+    Step(engine, Shift(input) ? -1 : 1);
+  } else if (Pressed(input, "up")) {
+    Navigate(engine, {0, 1});
+  } else if (Pressed(input, "down")) {
+    Navigate(engine, {0, -1});
+  } else if (Pressed(input, "left")) {
+    Navigate(engine, {-1, 0});
+  } else if (Pressed(input, "right")) {
+    Navigate(engine, {1, 0});
+  } else if (Submit(input)) {
+    if (GameObject* o = selected_.get()) {
+      if (auto* s = o->GetComponent<Selectable>()) {
+        s->OnPointerClick();
+      }
+    }
+  }
+}
+
+bool EventSystem::FieldKeys(Engine& engine, const Input& input) {
+  InputField* field = focused_.get();
+  if (!field) {
+    return false;
+  }
+  if (!input.text().empty()) {
+    field->Type(input.text());
+  }
+  if (Pressed(input, "backspace")) {
+    field->Backspace();
+  }
+  if (Submit(input)) {
+    field->DeactivateInputField();
+  } else if (Pressed(input, "tab")) {
+    field->DeactivateInputField();
+    Step(engine, Shift(input) ? -1 : 1);
+  }
+  return true;  // while editing, the keys belong to the field
+}
+
+bool EventSystem::ListKeys(const Input& input) {
+  Dropdown* list = open_.get();
+  if (!list) {
+    return false;
+  }
+  const int last = static_cast<int>(list->options().size()) - 1;
+  if (Pressed(input, "up") && highlighted_ > 0) {
+    --highlighted_;
+  } else if (Pressed(input, "down") && highlighted_ < last) {
+    ++highlighted_;
+  } else if (Submit(input)) {
+    list->Choose(highlighted_);
+    list->Hide();
+  } else if (Pressed(input, "tab")) {
+    list->Hide();
+  }
+  return true;
+}
+
+void EventSystem::CollectControls(const Engine& engine) {
+  WidgetsInDrawOrder(engine, order_);
+  nav_.clear();
+  for (Widget* w : order_) {
+    if (auto* s = w->gameObject().GetComponent<Selectable>(); s && s->IsInteractive()) {
+      nav_.push_back(s);
+    }
+  }
+}
+
+void EventSystem::Step(const Engine& engine, int step) {
+  CollectControls(engine);
+  if (nav_.empty()) {
+    return;
+  }
+  const int n = static_cast<int>(nav_.size());
+  int at = -1;
+  for (int i = 0; i < n; ++i) {
+    if (&nav_[i]->gameObject() == selected_.get()) {
+      at = i;
+    }
+  }
+  const int next = at < 0 ? (step > 0 ? 0 : n - 1) : ((at + step) % n + n) % n;
+  nav_[next]->Select();
+}
+
+void EventSystem::Navigate(const Engine& engine, const Vector2& direction) {
+  CollectControls(engine);
+  const Selectable* from = nullptr;
+  for (const Selectable* s : nav_) {
+    if (&s->gameObject() == selected_.get()) {
+      from = s;
+    }
+  }
+  if (!from) {
+    if (!nav_.empty()) {
+      nav_.front()->Select();
+    }
+    return;
+  }
+  // The nearest control ahead, sideways distance counting double.
+  const Vector2 origin = CentreOf(*from);
+  Selectable* best = nullptr;
+  float bestScore = std::numeric_limits<float>::infinity();
+  for (Selectable* s : nav_) {
+    const Vector2 v = CentreOf(*s) - origin;
+    const float ahead = glm::dot(v, direction);
+    if (s == from || ahead <= 0) {
+      continue;
+    }
+    const float score = ahead + 2 * glm::length(v - direction * ahead);
+    if (score < bestScore) {
+      bestScore = score;
+      best = s;
+    }
+  }
+  if (best) {
+    best->Select();
+  }
+}
+
+}  // namespace engine
