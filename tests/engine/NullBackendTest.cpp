@@ -48,5 +48,27 @@ TEST(NullBackendTest, RunsTheFrameLoopUntilAskedToQuitAndHearsNothing) {
   e.SetAudioDevice(nullptr);
 }
 
+TEST(NullBackendTest, RecordsTheFramesRequestsAndQuitsOnAQuitRequest) {
+  NullBackend backend;
+  Engine e;
+  e.Vibrate();
+  e.OpenURL("https://example.org/");
+  e.Tick(0);
+  backend.Render(e);
+  ASSERT_EQ(backend.served().size(), 2u);
+  EXPECT_EQ(backend.served()[1].url, "https://example.org/");
+  EXPECT_TRUE(backend.PumpEvents(e));
+  e.Request({PlatformRequest::Kind::Quit, {}});
+  backend.Render(e);
+  EXPECT_FALSE(backend.PumpEvents(e));
+  EXPECT_EQ(backend.served().size(), 3u);
+}
+
+TEST(NullBackendTest, AScreenshotIsAClearErrorHeadless) {
+  NullBackend backend;
+  EXPECT_EQ(backend.Screenshot("/tmp/never.png"),
+            "screenshots need a window; this run is --headless");
+}
+
 }  // namespace
 }  // namespace engine

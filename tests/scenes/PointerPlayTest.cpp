@@ -1,0 +1,67 @@
+// The real scenes played with the mouse as a backend reports it: window pixels
+// through the input feed, the engine's own hit test and the board's ray cast.
+#include "MatchSceneFixture.h"
+#include "engine/InputFeed.h"
+#include "engine/Layers.h"
+#include "engine/Physics.h"
+#include "engine/ui/Widget.h"
+#include "frontend/UIManager.h"
+
+namespace {
+
+class PointerPlayTest : public MatchSceneFixture {
+ protected:
+  // Window pixels (top-left origin) of an engine screen point.
+  engine::Vector2 Window(engine::Vector2 p) const { return {p.x, engine->screenSize().y - p.y}; }
+  void Click(engine::Vector2 windowPx) {
+    feed.MouseButton(0, true, windowPx);
+    engine->Tick(1.0 / 60);
+    feed.MouseButton(0, false, windowPx);
+    engine->Tick(1.0 / 60);
+  }
+  void ClickWidget(const char* name) {
+    engine::GameObject* o = engine->Find(name);
+    ASSERT_NE(o, nullptr) << name;
+    Click(Window(o->GetComponent<engine::Widget>()->screenRect().center()));
+  }
+  void ClickSquare(int x, int y) { Click(Window(ScreenPointOf(x, y))); }
+
+  engine::InputFeed feed{*engine};
+};
+
+TEST_F(PointerPlayTest, PlayIsPressedWithTheMouseAndTheMatchIsPlayedByClicks) {
+  ASSERT_TRUE(engine->LoadScene(kMainScene));
+  engine->Tick(0);
+  engine->Tick(0);
+  ClickWidget("PlayButton");
+  engine->Tick(0);
+  ASSERT_EQ(engine->activeSceneName(), kGameScene);
+  engine->Tick(0);
+  GamePlayManager& gm = *GamePlayManager::instance;
+
+  ClickSquare(3, 3);
+  ASSERT_NE(gm.board.m_SelectedPiece, nullptr);
+  ClickSquare(3, 4);
+  EXPECT_EQ(gm.board.m_Piece[3][3], nullptr);
+  ASSERT_NE(gm.board.m_Piece[3][4], nullptr);
+  EXPECT_EQ(TurnManager::CurrentTurn, PieceType::Black);
+}
+
+TEST_F(PointerPlayTest, AClickOnAControlOverTheBoardIsNoBoardTouch) {
+  GamePlayManager& gm = OpenMatch();
+  engine::GameObject* toggle = gm.m_ChessBoardToggle;
+  ASSERT_NE(toggle, nullptr);
+  toggle->SetActive(true);
+  // Move the control over the middle of the board, where a leak would land.
+  auto* w = toggle->GetComponent<engine::Widget>();
+  w->anchorMin = w->anchorMax = w->pivot = {0.5f, 0.5f};
+  w->anchoredPosition = {0, 0};
+  const auto centre = w->screenRect().center();
+  const auto ray = engine::Camera::main(*engine)->ScreenPointToRay(centre);
+  ASSERT_TRUE(engine::Physics::Raycast(*engine, ray, 100, engine::Layers::GetMask({"ChessPlane"})));
+  Click(Window(centre));
+  EXPECT_EQ(gm.board.m_SelectedPiece, nullptr);
+  EXPECT_EQ(gm.selectionX, -1) << "the square under a control is never taken";
+}
+
+}  // namespace
