@@ -47,16 +47,21 @@ class TrialEdits {
 // (x, y) is no castling square of this king.
 Rook* CastlingRook(const BoardModel& board, const ChessPiece& king, int x, int y,
                    const CastlingRoute*& route) {
-  const auto* asKing = dynamic_cast<const King*>(&king);
-  if (asKing == nullptr || asKing->isMove) {
+  // Every template's class agrees with its m_CharacterType, and reading the
+  // field is far cheaper than a cast on this path, which every trial takes.
+  if (king.m_CharacterType != CharacterType::King || static_cast<const King&>(king).isMove) {
     return nullptr;
   }
   const CastlingRoute* r = FindCastlingRoute(king.currentX, king.currentY, x, y);
   if (r == nullptr) {
     return nullptr;
   }
-  auto* rook = dynamic_cast<Rook*>(board.At(r->rookX, r->rookY));
-  if (rook == nullptr || rook->isMove) {
+  ChessPiece* partner = board.At(r->rookX, r->rookY);
+  if (partner == nullptr || partner->m_CharacterType != CharacterType::Rook) {
+    return nullptr;
+  }
+  auto* rook = static_cast<Rook*>(partner);
+  if (rook->isMove) {
     return nullptr;
   }
   route = r;
@@ -64,7 +69,7 @@ Rook* CastlingRook(const BoardModel& board, const ChessPiece& king, int x, int y
 }
 
 bool IsKing(const ChessPiece& piece) {
-  return dynamic_cast<const King*>(&piece) != nullptr;
+  return piece.m_CharacterType == CharacterType::King;
 }
 
 }  // namespace

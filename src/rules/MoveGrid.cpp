@@ -1,12 +1,6 @@
 #include "rules/MoveGrid.h"
 
 #include <algorithm>
-#include <cassert>
-
-int MoveGrid::Index(int x, int y) {
-  assert(OnBoard(x, y));
-  return x * kSize + y;
-}
 
 bool MoveGrid::MarkIfOnBoard(int x, int y) {
   if (!OnBoard(x, y)) {

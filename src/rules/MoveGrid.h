@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <optional>
 
 // 8 x 8 marks indexed [x, y]. A value type: whoever receives one owns it.
@@ -22,7 +23,10 @@ class MoveGrid {
   bool operator==(const MoveGrid&) const = default;
 
  private:
-  static int Index(int x, int y);
+  static int Index(int x, int y) {
+    assert(OnBoard(x, y));
+    return x * kSize + y;
+  }
   std::array<bool, kSize * kSize> cells_{};
 };
 
