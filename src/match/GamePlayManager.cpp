@@ -14,6 +14,7 @@
 #include "match/TurnManager.h"
 #include "online/NetworkController.h"
 #include "presentation/SmoothMovement.h"
+#include "rules/InitialSetUp.h"
 
 namespace {
 
@@ -135,28 +136,13 @@ void GamePlayManager::M_InitGame() {
 }
 
 void GamePlayManager::SpawnAllChessman() {
-  struct Spawn {
-    int index, x, y;
-  };
-  // The corner set-up, in spawn order: white around (0, 0), black mirrored.
-  static constexpr Spawn kWhite[] = {
-      {0, 0, 0}, {1, 1, 1}, {2, 0, 1}, {2, 1, 0}, {12, 0, 2}, {3, 2, 0}, {4, 0, 3}, {4, 3, 0},
-      {5, 1, 2}, {5, 2, 1}, {5, 3, 3}, {5, 0, 4}, {5, 1, 3},  {5, 2, 2}, {5, 3, 1}, {5, 4, 0}};
-  static constexpr Spawn kBlack[] = {{6, 7, 7},  {7, 6, 6},  {8, 6, 7},  {8, 7, 6},
-                                     {9, 5, 7},  {13, 7, 5}, {10, 4, 7}, {10, 7, 4},
-                                     {11, 5, 6}, {11, 6, 5}, {11, 4, 4}, {11, 3, 7},
-                                     {11, 4, 6}, {11, 5, 5}, {11, 6, 4}, {11, 7, 3}};
   board.m_ActivePieces.clear();
-  for (const Spawn& s : kWhite) {
-    SpawnChessMan(s.index, s.x, s.y);
-    if (s.index == 0) {
-      board.m_WhiteKing = board.m_Piece[0][0];
-    }
-  }
-  for (const Spawn& s : kBlack) {
-    SpawnChessMan(s.index, s.x, s.y);
-    if (s.index == 6) {
-      board.m_BlackKing = board.m_Piece[7][7];
+  for (const SetUpPiece& s : kInitialSetUp) {
+    SpawnChessMan(s.templateIndex, s.x, s.y);
+    if (s.templateIndex == piece_template::Index(PieceType::White, CharacterType::King)) {
+      board.m_WhiteKing = board.m_Piece[s.x][s.y];
+    } else if (s.templateIndex == piece_template::Index(PieceType::Black, CharacterType::King)) {
+      board.m_BlackKing = board.m_Piece[s.x][s.y];
     }
   }
 }

@@ -13,6 +13,7 @@
 #include "engine/Prefab.h"
 #include "match/MoveLegality.h"
 #include "rules/BoardModel.h"
+#include "rules/MoveRecord.h"
 
 namespace engine {
 class AudioSource;
@@ -76,7 +77,6 @@ class GamePlayManager : public engine::Behaviour {
   static constexpr float kTouchRayLength = 100;
 
   // What the last move did; the online message carries these.
-  using MoveRecord = std::array<std::int16_t, 4>;  // from x, from y, to x, to y
   std::vector<MoveRecord> AllMoves;
   bool RPC_check = false;
   bool RPC_checkMate = false;

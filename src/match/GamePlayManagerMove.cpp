@@ -19,6 +19,7 @@
 #include "presentation/SmoothMovement.h"
 #include "rules/Castling.h"
 #include "rules/King.h"
+#include "rules/MoveRecord.h"
 #include "rules/Pawn.h"
 #include "rules/Rook.h"
 
@@ -34,11 +35,6 @@ engine::GameObject* ObjectOf(const ChessPiece& piece) {
   return host ? &host->gameObject() : nullptr;
 }
 
-GamePlayManager::MoveRecord Record(int fromX, int fromY, int toX, int toY) {
-  return {static_cast<std::int16_t>(fromX), static_cast<std::int16_t>(fromY),
-          static_cast<std::int16_t>(toX), static_cast<std::int16_t>(toY)};
-}
-
 bool Online() {
   return ProjectManager::Mode() == GameType::Online;
 }
@@ -52,13 +48,6 @@ void SetButtonsUsable(engine::GameObject& panel, bool usable) {
   for (engine::Transform* child : panel.transform().children()) {
     SetButtonsUsable(*child->gameObject(), usable);
   }
-}
-
-// A promotion may bring any piece of the promoting side but a king.
-bool IsPromotionChoice(int index, PieceType side) {
-  const int first = side == PieceType::White ? 0 : 6;
-  const int secondBishop = side == PieceType::White ? 12 : 13;
-  return (index > first && index <= first + 5) || index == secondBishop;
 }
 
 }  // namespace
@@ -132,7 +121,7 @@ void GamePlayManager::MoveChessman(int x, int y, [[maybe_unused]] int prevX,
   const int fromX = p.currentX;
   const int fromY = p.currentY;
   board.m_Piece[fromX][fromY] = nullptr;
-  AllMoves.push_back(Record(fromX, fromY, x, y));
+  AllMoves.push_back(MakeMoveRecord(fromX, fromY, x, y));
   Glide(p, x, y);
 
   if (m_CheckAlert) {
@@ -144,7 +133,7 @@ void GamePlayManager::MoveChessman(int x, int y, [[maybe_unused]] int prevX,
     const CastlingRoute* castling = king->isMove ? nullptr : FindCastlingRoute(fromX, fromY, x, y);
     if (ChessPiece* rook = castling ? board.m_Piece[castling->rookX][castling->rookY] : nullptr) {
       AllMoves.push_back(
-          Record(castling->rookX, castling->rookY, castling->rookToX, castling->rookToY));
+          MakeMoveRecord(castling->rookX, castling->rookY, castling->rookToX, castling->rookToY));
       board.m_Piece[castling->rookX][castling->rookY] = nullptr;
       Glide(*rook, castling->rookToX, castling->rookToY);
     }
@@ -289,7 +278,7 @@ void GamePlayManager::M_ResetTime() {
 }
 
 void GamePlayManager::PromotionPath(ChessPiece& pawn, int x, int y) {
-  AllMoves.push_back(Record(pawn.currentX, pawn.currentY, x, y));
+  AllMoves.push_back(MakeMoveRecord(pawn.currentX, pawn.currentY, x, y));
   m_HoldX = x;
   m_HoldY = y;
   if (TurnManager::CurrentTurn == PieceType::White) {
@@ -316,7 +305,7 @@ void GamePlayManager::M_PawnEndPosition(int index) {
     engine::Log::Error("no promotion is pending");
     return;
   }
-  if (!IsPromotionChoice(index, TurnManager::CurrentTurn)) {
+  if (!piece_template::IsPromotionChoice(index, TurnManager::CurrentTurn)) {
     engine::Log::Error("piece " + std::to_string(index) + " is no promotion choice for this side");
     return;
   }

@@ -23,6 +23,12 @@ class ProjectManager : public engine::Behaviour {
   // scene when the match loads, so the match reads the mode it left behind.
   static GameType Mode() { return instance ? instance->m_GameType : lastMode_; }
 
+  // Back to the values at program start; a live manager keeps its own mode.
+  static void ResetStatics() {
+    CurrentGameState = GameState::Over;
+    lastMode_ = GameType::Offline;
+  }
+
  private:
   static inline GameType lastMode_ = GameType::Offline;
 };

@@ -15,6 +15,15 @@ class TurnManager {
   static int CurrentTurnIndex() { return CurrentTurn == PieceType::White ? 1 : 2; }
   static void CurrentTurnIndex(int index) { currentTurnIndex = index; }
 
+  // Back to the values at program start.
+  static void ResetStatics() {
+    CurrentTurn = PieceType::White;
+    myTurnIndex = 1;
+    startTime = 0;
+    timerStarted = false;
+    currentTurnIndex = 0;
+  }
+
   // The online turn clock; offline they change nothing that is read.
   static void StartTimer();
   static void StopTimer();

@@ -29,8 +29,8 @@ void NetworkController::PlaySounds(bool, bool, bool, bool, bool) {
 }
 
 void NetworkController::MoveOpponentpiece(const engine::Quaternion&, std::int16_t,
-                                          const std::vector<GamePlayManager::MoveRecord>&,
-                                          std::int16_t, bool, bool, bool, bool) {
+                                          const std::vector<MoveRecord>&, std::int16_t, bool, bool,
+                                          bool, bool) {
   NotConnected("MoveOpponentpiece");
 }
 

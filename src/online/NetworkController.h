@@ -6,7 +6,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Math.h"
-#include "match/GamePlayManager.h"
+#include "rules/MoveRecord.h"
 
 // The online controller: the room of two and the calls that keep both
 // phones' matches in step. Until the room client lands it has no connection,
@@ -21,9 +21,8 @@ class NetworkController : public engine::Behaviour {
   void PlaySounds(bool hasMoved, bool hasKilled, bool hasPromoted, bool hasChecked,
                   bool hasCheckMated);
   void MoveOpponentpiece(const engine::Quaternion& pawnRotation, std::int16_t turn,
-                         const std::vector<GamePlayManager::MoveRecord>& moves,
-                         std::int16_t promotionIndex, bool draw, bool checkMate, bool check,
-                         bool movedPawn);
+                         const std::vector<MoveRecord>& moves, std::int16_t promotionIndex,
+                         bool draw, bool checkMate, bool check, bool movedPawn);
   void InstantGameOver(const std::string& winnerName, std::uint8_t winnerAvatarIndex);
   void DisConnectNetwork();
   // Publishes whose turn it is, so both phones start the turn's clock together.

@@ -63,7 +63,7 @@ TEST_F(MatchDriverTest, CastlingTakesTheRookAlong) {
   EXPECT_EQ(At("a2"), rook);
   EXPECT_EQ(At("a1"), nullptr);
   EXPECT_EQ(At("a4"), nullptr);
-  using R = GamePlayManager::MoveRecord;
+  using R = MoveRecord;
   EXPECT_EQ(driver->match().AllMoves, (std::vector<R>{{0, 0, 0, 2}, {0, 3, 0, 1}}));
 
   // Black castles the same way in its own corner.

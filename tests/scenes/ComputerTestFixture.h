@@ -5,6 +5,7 @@
 
 #include "MatchSceneFixture.h"
 #include "match/GameTypes.h"
+#include "match/MatchStatics.h"
 #include "match/ProjectManager.h"
 #include "rules/ChessPiece.h"
 
@@ -29,7 +30,7 @@ class ComputerFixture : public MatchSceneFixture {
   static constexpr double kFrame = 0.1;
 
   void SetUp() override { ProjectManager::CurrentGameState = GameState::Play; }
-  void TearDown() override { ProjectManager::CurrentGameState = GameState::Over; }
+  void TearDown() override { ResetMatchStatics(); }
 
   // A match with only `spots` on the board, their objects started, black to move.
   GamePlayManager& BlackToMove(const std::vector<Spot>& spots, std::uint64_t seed = 1) {

@@ -26,8 +26,6 @@ class MatchPlayFixture : public MatchSceneFixture {
       R"({"_Match":[{"id":1,"opponent":"AI","result":"lose"}]})";
 
   MatchPlayFixture() {
-    PlayerManager::m_WinnerName.clear();
-    PlayerManager::m_WinnerAvatarIndex = 0;
     PlayerManager::currency = 0;
     ProjectManager::CurrentGameState = GameState::Play;
   }

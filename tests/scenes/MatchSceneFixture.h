@@ -11,6 +11,7 @@
 #include "engine/PrefStore.h"
 #include "frontend/PlayerManager.h"
 #include "match/GamePlayManager.h"
+#include "match/MatchStatics.h"
 #include "match/PieceHost.h"
 #include "match/ProjectManager.h"
 #include "match/TurnManager.h"
@@ -21,12 +22,12 @@
 class MatchSceneFixture : public ::testing::Test {
  protected:
   MatchSceneFixture() {
+    ResetMatchStatics();
     FreshWorld();
     PlayerManager::m_MyPlayerName = "Player1";
     PlayerManager::m_MyPlayerAvatarIndex = 3;
     PlayerManager::m_OppositePlayerName = "AI";
     PlayerManager::m_OpponentPlayerAvatarIndex = 1;
-    TurnManager::CurrentTurn = PieceType::White;
   }
 
   // A new engine over a new, empty store, as on a first run.

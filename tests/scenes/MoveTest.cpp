@@ -14,7 +14,7 @@ namespace {
 
 using engine::Vector3;
 using MoveTest = MatchPlayFixture;
-using Record = GamePlayManager::MoveRecord;
+using Record = MoveRecord;
 using ClipOf = std::shared_ptr<engine::AudioClip> GamePlayManager::*;
 
 TEST_F(MoveTest, MovesCapturesAndChecksPlayTheirSounds) {

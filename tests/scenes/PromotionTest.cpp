@@ -10,7 +10,7 @@
 namespace {
 
 using PromotionTest = MatchPlayFixture;
-using Record = GamePlayManager::MoveRecord;
+using Record = MoveRecord;
 
 bool Active(const GamePlayManager& gm, const ChessPiece* piece) {
   return std::ranges::count(gm.board.m_ActivePieces, piece) == 1;

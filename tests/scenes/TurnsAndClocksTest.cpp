@@ -110,7 +110,7 @@ TEST_F(TurnsAndClocksTest, AClockRunningOutEndsTheMatchForTheOtherSide) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FreshWorld();
-    PlayerManager::m_WinnerName.clear();
+    ResetMatchStatics();
     PlayerManager::m_OppositePlayerName = c.opponentName;
     prefs->SetInt("totalwins", 4);
     prefs->SetInt("totalcoins", 40);

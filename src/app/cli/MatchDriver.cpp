@@ -9,6 +9,7 @@
 #include "engine/PrefStore.h"
 #include "frontend/PlayerManager.h"
 #include "match/GamePlayManager.h"
+#include "match/MatchStatics.h"
 #include "match/ProjectManager.h"
 #include "match/TurnManager.h"
 #include "rules/ChessPiece.h"
@@ -36,8 +37,7 @@ MatchDriver::Opened MatchDriver::Open() {
   d->engine_->SetPrefs(d->prefs_.get());
   RegisterScenes(*d->engine_);
   // As the menu leaves things right before it opens a match.
-  PlayerManager::m_WinnerName.clear();
-  PlayerManager::m_WinnerAvatarIndex = 0;
+  ResetMatchStatics();
   ProjectManager::CurrentGameState = GameState::Play;
   if (!d->engine_->LoadScene(kGameScene)) {
     return {nullptr, "the match scene is not registered"};

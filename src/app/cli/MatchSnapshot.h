@@ -71,7 +71,7 @@ class MatchSnapshot {
   std::vector<engine::GameObject*> inactiveWhite_;
   std::vector<engine::GameObject*> inactiveBlack_;
 
-  std::vector<GamePlayManager::MoveRecord> allMoves_;
+  std::vector<MoveRecord> allMoves_;
   bool rpcCheck_ = false, rpcCheckMate_ = false, rpcDraw_ = false;
   engine::Quaternion pawnRotationAngle_{1, 0, 0, 0};
   bool movedPawn_ = false, hasMoved_ = false, hasKilled_ = false, hasPromoted_ = false;

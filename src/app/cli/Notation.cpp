@@ -2,9 +2,9 @@
 
 #include <tuple>
 
-namespace {
+#include "rules/MoveRecord.h"
 
-constexpr int kBlackTemplateOffset = 6;
+namespace {
 
 bool IsPromotionLetter(char c) {
   return c == 'q' || c == 'r' || c == 'b' || c == 'n';
@@ -78,22 +78,16 @@ bool MoveTextLess(const BoardMove& a, const BoardMove& b) {
 }
 
 std::optional<int> PromotionTemplate(char promotion, PieceType side) {
-  int white = 0;
   switch (promotion) {
     case 'q':
-      white = 1;
-      break;
+      return piece_template::Index(side, CharacterType::Queen);
     case 'n':
-      white = 2;
-      break;
+      return piece_template::Index(side, CharacterType::Knight);
     case 'b':
-      white = 3;
-      break;
+      return piece_template::Index(side, CharacterType::Bishop);
     case 'r':
-      white = 4;
-      break;
+      return piece_template::Index(side, CharacterType::Rook);
     default:
       return std::nullopt;
   }
-  return side == PieceType::White ? white : white + kBlackTemplateOffset;
 }
