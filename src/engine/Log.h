@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,17 @@ class Log {
 
   // Returns the previous sink so that captures can nest.
   static Sink SetSink(Sink sink);
+
+  // How many bytes of one outside value a line shows.
+  static constexpr std::size_t kMaxValueBytes = 200;
+
+  // A value that came from outside (stored data, the command line, a peer),
+  // made safe to put in a line: control characters (C0, C1, line separators,
+  // direction overrides), backslashes and bytes that are not UTF-8 become
+  // escapes (\n, \x1b, \u009b), so a value can neither start a line of its
+  // own nor steer a terminal; and past `maxBytes` of input the rest is cut,
+  // saying how long the value was.
+  static std::string Escape(std::string_view value, std::size_t maxBytes = kMaxValueBytes);
 };
 
 // Collects every line written while it lives.

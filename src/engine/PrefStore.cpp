@@ -1,8 +1,10 @@
 #include "engine/PrefStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <system_error>
 #include <utility>
@@ -12,12 +14,17 @@
 namespace engine {
 namespace {
 
+constexpr const char* kOurTable =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 constexpr const char* kSelect = "SELECT value FROM prefs WHERE key = ?1";
 constexpr const char* kUpsert =
     "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
     "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+constexpr const char* kAside =
+    "INSERT INTO prefs(key, value) SELECT ?2, value FROM prefs WHERE key = ?1 "
+    "ON CONFLICT(key) DO NOTHING";
 
 // Closes a connection that failed its checks. The last close of a WAL database
 // would otherwise checkpoint into the main file, and we promised not to touch it.
@@ -78,58 +85,73 @@ std::string FirstText(sqlite3* db, const char* sql, bool* ok) {
   return sqlite3_errmsg(db);
 }
 
-// Checks, reading only, that an existing `prefs` table is ours. Returns the
-// reason when it is not; empty when the file is fine to use.
+// SQL text compared without regard to case or layout.
+std::string Squeezed(std::string_view sql) {
+  std::string out;
+  for (char c : sql) {
+    if (c != ' ' && c != '\n' && c != '\r' && c != '\t' && c != '\f' && c != '\v') {
+      out += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+  }
+  return out;
+}
+
+// Checks, reading only, that the schema is ours: nothing at all (a new file),
+// or our prefs table exactly as we create it and nothing else. A trigger, an
+// index, a collation or a constraint would change what our writes do, so any
+// of them makes the file someone else's. Returns the reason; empty when fine.
 std::string CheckSchema(sqlite3* db) {
-  Statement table;
-  if (sqlite3_prepare_v2(db,
-                         "SELECT type, ncol, wr FROM pragma_table_list "
-                         "WHERE schema = 'main' AND name = 'prefs' COLLATE NOCASE",
-                         -1, &table.stmt, nullptr) != SQLITE_OK) {
+  Statement rows;
+  if (sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema ORDER BY rowid", -1,
+                         &rows.stmt, nullptr) != SQLITE_OK) {
     return sqlite3_errmsg(db);
   }
-  int rc = sqlite3_step(table.stmt);
-  if (rc == SQLITE_DONE) {
-    bool ok = false;
-    std::string objects = FirstText(db, "SELECT count(*) FROM sqlite_schema", &ok);
-    if (!ok) {
-      return objects;
+  bool prefs = false;
+  std::string extra;
+  int rc = SQLITE_OK;
+  while ((rc = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
+    const std::string type = Text(rows.stmt, 0);
+    const std::string name = Text(rows.stmt, 1);
+    if (EqualsNoCase(name, "prefs")) {
+      if (type != "table" || Squeezed(Text(rows.stmt, 2)) != Squeezed(kOurTable)) {
+        return "its prefs table has an unexpected shape";
+      }
+      prefs = true;
+    } else if (extra.empty()) {
+      extra = type + " \"" + Log::Escape(name, 80) + "\"";
     }
+  }
+  if (rc != SQLITE_DONE) {
+    return sqlite3_errmsg(db);
+  }
+  if (!prefs) {
     // An empty database is ours to set up; one with other tables belongs to
     // some other program.
-    return objects == "0" ? "" : "it is another program's database (no prefs table)";
+    return extra.empty() ? "" : "it is another program's database (no prefs table)";
   }
-  if (rc != SQLITE_ROW) {
-    return sqlite3_errmsg(db);
-  }
-  if (Text(table.stmt, 0) != "table" || sqlite3_column_int(table.stmt, 1) != 2 ||
-      sqlite3_column_int(table.stmt, 2) != 1) {
-    return "its prefs table has an unexpected shape";
-  }
-
-  Statement cols;
-  if (sqlite3_prepare_v2(db,
-                         "SELECT name, type, \"notnull\", pk FROM pragma_table_info('prefs') "
-                         "ORDER BY cid",
-                         -1, &cols.stmt, nullptr) != SQLITE_OK) {
-    return sqlite3_errmsg(db);
-  }
-  struct Column {
-    const char* name;
-    const char* type;
-    int notNull;
-    int pk;
-  };
-  constexpr Column kExpected[] = {{"key", "TEXT", 1, 1}, {"value", "", 0, 0}};
-  for (const Column& want : kExpected) {
-    if (sqlite3_step(cols.stmt) != SQLITE_ROW || !EqualsNoCase(Text(cols.stmt, 0), want.name) ||
-        !EqualsNoCase(Text(cols.stmt, 1), want.type) ||
-        sqlite3_column_int(cols.stmt, 2) != want.notNull ||
-        sqlite3_column_int(cols.stmt, 3) != want.pk) {
-      return "its prefs table has an unexpected shape";
-    }
+  if (!extra.empty()) {
+    return "it holds more than the game's prefs table (a " + extra + ")";
   }
   return "";
+}
+
+// Why a call failed, in the player's words where SQLite's are unclear: a full
+// disk (or a file-size limit) surfaces as an I/O error.
+std::string Why(sqlite3* db, int rc) {
+  const int primary = rc & 0xff;
+  if (primary == SQLITE_FULL || primary == SQLITE_IOERR) {
+    const int err = sqlite3_system_errno(db);
+    if (primary == SQLITE_FULL || err == ENOSPC || err == EFBIG || err == EDQUOT) {
+      return "the disk is full";
+    }
+  }
+  // A failed bind leaves the connection's own message stale.
+  return rc == sqlite3_extended_errcode(db) ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+}
+
+// The directory cannot take new files (the store needs its -wal and -shm).
+bool ReadOnlyDirectory(const std::filesystem::path& dir) {
+  return access(dir.empty() ? "." : dir.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
 }
 
 // Binds with an explicit length, so text may hold any byte; refuses what an
@@ -144,10 +166,43 @@ int BindText(sqlite3_stmt* s, int index, std::string_view text) {
 }
 
 std::string Quoted(std::string_view key) {
-  std::string out = "\"";
-  out.append(key);
-  out += '"';
-  return out;
+  return "\"" + Log::Escape(key) + "\"";
+}
+
+// Looks into an existing file on a connection that cannot write, so that
+// nothing is rolled back, folded in or converted before the file is known to be
+// ours. Returns the reason to refuse it; empty when it is fine to open.
+std::string Inspect(const std::filesystem::path& file) {
+  RefusedDb check;
+  const int rc = sqlite3_open_v2(file.c_str(), &check.db, SQLITE_OPEN_READONLY, nullptr);
+  if (rc != SQLITE_OK) {
+    return check.db != nullptr ? sqlite3_errmsg(check.db) : sqlite3_errstr(rc);
+  }
+  sqlite3* db = check.db;
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_busy_timeout(db, 2000);
+
+  bool ok = false;
+  const std::string result = FirstText(db, "PRAGMA quick_check", &ok);
+  if (!ok) {
+    switch (sqlite3_extended_errcode(db)) {
+      case SQLITE_READONLY_ROLLBACK:
+        // Rolling it back would rewrite the file; that is its writer's business.
+        return "a transaction that another connection left unfinished waits in " +
+               Log::Escape(file.string() + "-journal", 1024);
+      case SQLITE_CORRUPT:
+        return "it is damaged: " + result;
+      default:
+        // SQLite's own words say "not a database" for a foreign file.
+        return result;
+    }
+  }
+  if (result != "ok") {
+    return "it is damaged: " + Log::Escape(result);
+  }
+  return CheckSchema(db);
 }
 
 }  // namespace
@@ -155,7 +210,7 @@ std::string Quoted(std::string_view key) {
 PrefStore::OpenResult PrefStore::Open(const std::filesystem::path& file) {
   auto fail = [&](std::string_view why) {
     OpenResult r;
-    r.error = "cannot use preference file " + file.string() + ": ";
+    r.error = "cannot use preference file " + Log::Escape(file.string(), 1024) + ": ";
     r.error.append(why);
     for (char& c : r.error) {
       if (c == '\n' || c == '\r') {
@@ -170,60 +225,57 @@ PrefStore::OpenResult PrefStore::Open(const std::filesystem::path& file) {
   };
 
   std::error_code ec;
-  if (const auto dir = file.parent_path(); !dir.empty()) {
+  const auto dir = file.parent_path();
+  if (!dir.empty()) {
     std::filesystem::create_directories(dir, ec);
     if (ec) {
-      return fail("cannot create its directory: " + ec.message());
+      return fail("cannot create its directory " + Log::Escape(dir.string(), 1024) + ": " +
+                  ec.message());
     }
   }
+  if (ReadOnlyDirectory(dir)) {
+    return fail("the data directory " + Log::Escape(dir.empty() ? "." : dir.string(), 1024) +
+                " is read-only");
+  }
   const auto status = std::filesystem::status(file, ec);
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+  const bool exists = std::filesystem::exists(status);
+  if (exists && !std::filesystem::is_regular_file(status)) {
     return fail("it is not a regular file");
+  }
+  // Nothing may write before these pass.
+  if (exists) {
+    if (const std::string why = Inspect(file); !why.empty()) {
+      return refuse(why);
+    }
   }
 
   RefusedDb guard;
   const int openRc =
       sqlite3_open_v2(file.c_str(), &guard.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (openRc != SQLITE_OK) {
-    return fail(guard.db != nullptr ? sqlite3_errmsg(guard.db) : sqlite3_errstr(openRc));
+    return fail(guard.db != nullptr ? Why(guard.db, openRc) : sqlite3_errstr(openRc));
   }
   sqlite3* db = guard.db;
   sqlite3_extended_result_codes(db, 1);
   sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   // Another game process may hold the write lock for a moment.
   sqlite3_busy_timeout(db, 2000);
   if (sqlite3_db_readonly(db, "main") == 1) {
     return fail("it is read-only");
   }
 
-  // Everything up to here only reads. Nothing may write before these pass.
   bool ok = false;
-  const std::string check = FirstText(db, "PRAGMA quick_check", &ok);
-  if (!ok) {
-    // SQLite's own words say "not a database" for a foreign file.
-    const bool corrupt = (sqlite3_errcode(db) & 0xff) == SQLITE_CORRUPT;
-    return refuse(corrupt ? "it is damaged: " + check : check);
-  }
-  if (check != "ok") {
-    return refuse("it is damaged: " + check);
-  }
-  if (const std::string why = CheckSchema(db); !why.empty()) {
-    return refuse(why);
-  }
-
   const std::string mode = FirstText(db, "PRAGMA journal_mode=WAL", &ok);
   if (!ok) {
-    return fail(mode);
+    return fail(Why(db, sqlite3_extended_errcode(db)));
   }
   if (!EqualsNoCase(mode, "wal")) {
     return fail("it cannot be put in WAL mode (mode is " + mode + ")");
   }
-  char* err = nullptr;
-  if (sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, &err) != SQLITE_OK ||
-      sqlite3_exec(db, kCreateTable, nullptr, nullptr, &err) != SQLITE_OK) {
-    std::string why = err != nullptr ? err : sqlite3_errmsg(db);
-    sqlite3_free(err);
-    return fail(why);
+  if (sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+      sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return fail(Why(db, sqlite3_extended_errcode(db)));
   }
   if (FirstText(db, "PRAGMA synchronous", &ok) != "2" || !ok) {
     return fail("synchronous=FULL did not take effect");
@@ -232,8 +284,7 @@ PrefStore::OpenResult PrefStore::Open(const std::filesystem::path& file) {
   // Checked and ours now: from here a normal close folds the WAL back in.
   std::unique_ptr<PrefStore> store(new PrefStore(guard.Release(), file));
   if (!store->Prepare()) {
-    std::string why = sqlite3_errmsg(store->db_);
-    return fail(why);
+    return fail(Why(store->db_, sqlite3_extended_errcode(store->db_)));
   }
   OpenResult r;
   r.store = std::move(store);
@@ -245,6 +296,7 @@ PrefStore::PrefStore(sqlite3* db, std::filesystem::path file) : db_(db), file_(s
 PrefStore::~PrefStore() {
   sqlite3_finalize(select_);
   sqlite3_finalize(upsert_);
+  sqlite3_finalize(aside_);
   sqlite3_close_v2(db_);
 }
 
@@ -266,67 +318,66 @@ bool PrefStore::Prepare() {
   return sqlite3_prepare_v3(db_, kSelect, -1, SQLITE_PREPARE_PERSISTENT, &select_, nullptr) ==
              SQLITE_OK &&
          sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) ==
+             SQLITE_OK &&
+         sqlite3_prepare_v3(db_, kAside, -1, SQLITE_PREPARE_PERSISTENT, &aside_, nullptr) ==
              SQLITE_OK;
 }
 
-PrefStore::Found PrefStore::Lookup(std::string_view key, long long* integer,
-                                   std::string* text) const {
+PrefStore::Value PrefStore::Read(std::string_view key) const {
   ResetOnExit reset{select_};
+  Value v;
   int rc = BindText(select_, 1, key);
   if (rc == SQLITE_OK) {
     rc = sqlite3_step(select_);
   }
   if (rc == SQLITE_DONE) {
-    return Found::Missing;
+    return v;
   }
   if (rc != SQLITE_ROW) {
-    Report("cannot read", key, rc);
-    return Found::Failed;
+    Report("cannot read " + Quoted(key), rc);
+    v.kind = Kind::Failed;
+    return v;
   }
   switch (sqlite3_column_type(select_, 0)) {
     case SQLITE_INTEGER:
-      if (integer != nullptr) {
-        *integer = sqlite3_column_int64(select_, 0);
-      }
-      return Found::Integer;
+      v.kind = Kind::Integer;
+      v.integer = sqlite3_column_int64(select_, 0);
+      break;
     case SQLITE_TEXT:
-      if (text != nullptr) {
-        *text = Text(select_, 0);
-      }
-      return Found::Text;
+      v.kind = Kind::Text;
+      v.text = Text(select_, 0);
+      break;
     default:
-      return Found::Other;
-  }
-}
-
-int PrefStore::GetInt(std::string_view key, int def) const {
-  long long v = 0;
-  if (Lookup(key, &v, nullptr) != Found::Integer || v < INT_MIN || v > INT_MAX) {
-    return def;
-  }
-  return static_cast<int>(v);
-}
-
-std::string PrefStore::GetString(std::string_view key, std::string_view def) const {
-  std::string v;
-  if (Lookup(key, nullptr, &v) != Found::Text) {
-    return std::string(def);
+      v.kind = Kind::Other;
   }
   return v;
 }
 
+int PrefStore::GetInt(std::string_view key, int def) const {
+  const Value v = Read(key);
+  if (v.kind != Kind::Integer || v.integer < INT_MIN || v.integer > INT_MAX) {
+    return def;
+  }
+  return static_cast<int>(v.integer);
+}
+
+std::string PrefStore::GetString(std::string_view key, std::string_view def) const {
+  Value v = Read(key);
+  return v.kind == Kind::Text ? std::move(v.text) : std::string(def);
+}
+
 bool PrefStore::HasKey(std::string_view key) const {
-  const Found f = Lookup(key, nullptr, nullptr);
-  return f != Found::Missing && f != Found::Failed;
+  const Kind k = Read(key).kind;
+  return k != Kind::Missing && k != Kind::Failed;
 }
 
 std::optional<int> PrefStore::AddToInt(std::string_view key, int delta) {
-  long long v = 0;
-  const Found f = Lookup(key, &v, nullptr);
-  if (f != Found::Missing && (f != Found::Integer || v < INT_MIN || v > INT_MAX)) {
+  const Value v = Read(key);
+  if (v.kind != Kind::Missing &&
+      (v.kind != Kind::Integer || v.integer < INT_MIN || v.integer > INT_MAX)) {
     return std::nullopt;
   }
-  const int sum = static_cast<int>(std::clamp<long long>(v + delta, INT_MIN, INT_MAX));
+  const int sum = static_cast<int>(std::clamp<long long>(v.integer + delta, INT_MIN, INT_MAX));
   if (!SetInt(key, sum)) {
     return std::nullopt;
   }
@@ -353,18 +404,64 @@ bool PrefStore::Put(std::string_view key, const long long* integer, const std::s
     rc = sqlite3_step(upsert_);
   }
   if (rc != SQLITE_DONE) {
-    Report("cannot write", key, rc);
+    Report("cannot write " + Quoted(key), rc);
     return false;
   }
   return true;
 }
 
-void PrefStore::Report(std::string_view what, std::string_view key, int rc) const {
-  // A failed bind leaves the connection's own message stale.
-  const char* why = rc == sqlite3_extended_errcode(db_) ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+bool PrefStore::KeepAside(std::string_view key, std::string_view asideKey) {
+  ResetOnExit reset{aside_};
+  int rc = BindText(aside_, 1, key);
+  if (rc == SQLITE_OK) {
+    rc = BindText(aside_, 2, asideKey);
+  }
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(aside_);
+  }
+  if (rc != SQLITE_DONE) {
+    Report("cannot keep " + Quoted(key) + " aside as " + Quoted(asideKey), rc);
+    return false;
+  }
+  return sqlite3_changes(db_) == 1;
+}
+
+bool PrefStore::Exec(const char* sql, std::string_view what) {
+  const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    Report(what, sqlite3_extended_errcode(db_));
+    return false;
+  }
+  return true;
+}
+
+PrefStore::Transaction::Transaction(PrefStore& store) : store_(store) {
+  // Immediate: the write lock is taken now, so no put inside can meet a busy store.
+  open_ = store_.Exec("BEGIN IMMEDIATE", "cannot begin a transaction");
+}
+
+PrefStore::Transaction::~Transaction() {
+  // A failed commit may already have rolled back on its own.
+  if (open_ && sqlite3_get_autocommit(store_.db_) == 0) {
+    sqlite3_exec(store_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+}
+
+bool PrefStore::Transaction::Commit() {
+  if (!open_) {
+    return false;
+  }
+  const bool ok = store_.Exec("COMMIT", "cannot commit a transaction");
+  if (ok) {
+    open_ = false;
+  }
+  return ok;
+}
+
+void PrefStore::Report(std::string_view what, int rc) const {
   std::string line = "prefs: ";
   line.append(what);
-  line += ' ' + Quoted(key) + " in " + file_.string() + ": " + why;
+  line += " in " + Log::Escape(file_.string(), 1024) + ": " + Why(db_, rc);
   if (sink_) {
     sink_(line);
   } else {

@@ -32,13 +32,24 @@ class PrefStore {
   using LogSink = std::function<void(std::string_view)>;
 
   // Opens or creates `file` (and its directory). A file that is not a
-  // database, is damaged, or holds a different `prefs` table is refused and
-  // left exactly as it was: no byte of it is written.
+  // database, is damaged, holds anything but our exact `prefs` table, or has an
+  // unfinished transaction in its journal is refused and left exactly as it
+  // was: no byte of it, its -journal or its -wal is written.
   static OpenResult Open(const std::filesystem::path& file);
 
   ~PrefStore();
   PrefStore(const PrefStore&) = delete;
   PrefStore& operator=(const PrefStore&) = delete;
+
+  // What a key holds. `Other` is a value the game never writes (a blob, a
+  // real, NULL); `Failed` is a read that did not complete (reported).
+  enum class Kind { Missing, Integer, Text, Other, Failed };
+  struct Value {
+    Kind kind = Kind::Missing;
+    long long integer = 0;  // when kind is Integer
+    std::string text;       // when kind is Text
+  };
+  Value Read(std::string_view key) const;
 
   int GetInt(std::string_view key, int def = 0) const;
   std::string GetString(std::string_view key, std::string_view def = "") const;
@@ -52,6 +63,30 @@ class PrefStore {
   // False when the value did not reach the file; the reason goes to the sink.
   bool SetInt(std::string_view key, int value);
   bool SetString(std::string_view key, std::string_view value);
+
+  // Copies whatever `key` holds, exactly as stored, to `asideKey`, unless
+  // `asideKey` holds something already. True when the copy was written.
+  bool KeepAside(std::string_view key, std::string_view asideKey);
+
+  // Groups puts that must land together: all of them or none. Begins at once
+  // (false when it could not); a scope left without Commit rolls back. For the
+  // few places where several keys change as one; a lone put needs none.
+  class Transaction {
+   public:
+    explicit Transaction(PrefStore& store);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    explicit operator bool() const { return open_; }
+    // False (and reported) when the puts did not reach the file; they are
+    // then all undone.
+    bool Commit();
+
+   private:
+    PrefStore& store_;
+    bool open_ = false;
+  };
 
   // Failed reads and writes are reported here; without a sink, to the game's
   // log as errors.
@@ -67,19 +102,18 @@ class PrefStore {
   Settings CurrentSettings() const;
 
  private:
-  enum class Found { Missing, Integer, Text, Other, Failed };
-
   PrefStore(sqlite3* db, std::filesystem::path file);
   bool Prepare();
-  // Looks the key up; on Integer/Text fills the matching out-value.
-  Found Lookup(std::string_view key, long long* integer, std::string* text) const;
   bool Put(std::string_view key, const long long* integer, const std::string_view* text);
-  void Report(std::string_view what, std::string_view key, int rc) const;
+  // One line to the sink: "prefs: <what> in <file>: <why>".
+  void Report(std::string_view what, int rc) const;
+  bool Exec(const char* sql, std::string_view what);
 
   sqlite3* db_ = nullptr;
   std::filesystem::path file_;
   sqlite3_stmt* select_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* aside_ = nullptr;
   LogSink sink_;
 };
 
