@@ -1,6 +1,8 @@
 #include "engine/PrefStore.h"
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -135,13 +137,41 @@ std::string CheckSchema(sqlite3* db) {
   return "";
 }
 
-// Why a call failed, in the player's words where SQLite's are unclear: a full
-// disk (or a file-size limit) surfaces as an I/O error.
-std::string Why(sqlite3* db, int rc) {
+// Whether a write that failed met a disk with no room left: too little free
+// space, or a file at this process's size limit. SQLite reports many of these
+// as plain I/O errors, and the errno behind them is often gone by then.
+bool OutOfRoom(const std::filesystem::path& file) {
+  constexpr unsigned long long kRoom = 1 << 20;  // a few of the largest pages
+  struct statvfs fs {};
+  const auto dir = file.parent_path();
+  if (statvfs(dir.empty() ? "." : dir.c_str(), &fs) == 0 &&
+      static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < kRoom) {
+    return true;
+  }
+  rlimit limit{};
+  if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+    return false;
+  }
+  for (const char* suffix : {"", "-wal", "-journal"}) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file.string() + suffix, ec);
+    if (!ec && size + kRoom / 8 > limit.rlim_cur) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Why a call on `file` failed, in the player's words where SQLite's are
+// unclear: a full disk often surfaces as "disk I/O error".
+std::string Why(sqlite3* db, int rc, const std::filesystem::path& file) {
   const int primary = rc & 0xff;
-  if (primary == SQLITE_FULL || primary == SQLITE_IOERR) {
+  if (primary == SQLITE_FULL) {
+    return "the disk is full";
+  }
+  if (primary == SQLITE_IOERR) {
     const int err = sqlite3_system_errno(db);
-    if (primary == SQLITE_FULL || err == ENOSPC || err == EFBIG || err == EDQUOT) {
+    if (err == ENOSPC || err == EFBIG || err == EDQUOT || OutOfRoom(file)) {
       return "the disk is full";
     }
   }
@@ -253,7 +283,7 @@ PrefStore::OpenResult PrefStore::Open(const std::filesystem::path& file) {
   const int openRc =
       sqlite3_open_v2(file.c_str(), &guard.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (openRc != SQLITE_OK) {
-    return fail(guard.db != nullptr ? Why(guard.db, openRc) : sqlite3_errstr(openRc));
+    return fail(guard.db != nullptr ? Why(guard.db, openRc, file) : sqlite3_errstr(openRc));
   }
   sqlite3* db = guard.db;
   sqlite3_extended_result_codes(db, 1);
@@ -268,14 +298,14 @@ PrefStore::OpenResult PrefStore::Open(const std::filesystem::path& file) {
   bool ok = false;
   const std::string mode = FirstText(db, "PRAGMA journal_mode=WAL", &ok);
   if (!ok) {
-    return fail(Why(db, sqlite3_extended_errcode(db)));
+    return fail(Why(db, sqlite3_extended_errcode(db), file));
   }
   if (!EqualsNoCase(mode, "wal")) {
     return fail("it cannot be put in WAL mode (mode is " + mode + ")");
   }
   if (sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK ||
       sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) {
-    return fail(Why(db, sqlite3_extended_errcode(db)));
+    return fail(Why(db, sqlite3_extended_errcode(db), file));
   }
   if (FirstText(db, "PRAGMA synchronous", &ok) != "2" || !ok) {
     return fail("synchronous=FULL did not take effect");
@@ -284,7 +314,7 @@ PrefStore::OpenResult PrefStore::Open(const std::filesystem::path& file) {
   // Checked and ours now: from here a normal close folds the WAL back in.
   std::unique_ptr<PrefStore> store(new PrefStore(guard.Release(), file));
   if (!store->Prepare()) {
-    return fail(Why(store->db_, sqlite3_extended_errcode(store->db_)));
+    return fail(Why(store->db_, sqlite3_extended_errcode(store->db_), file));
   }
   OpenResult r;
   r.store = std::move(store);
@@ -461,7 +491,7 @@ bool PrefStore::Transaction::Commit() {
 void PrefStore::Report(std::string_view what, int rc) const {
   std::string line = "prefs: ";
   line.append(what);
-  line += " in " + Log::Escape(file_.string(), 1024) + ": " + Why(db_, rc);
+  line += " in " + Log::Escape(file_.string(), 1024) + ": " + Why(db_, rc, file_);
   if (sink_) {
     sink_(line);
   } else {

@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "frontend/GameStat.h"
 #include "frontend/PlayerManager.h"
+#include "frontend/UnreadableRecord.h"
 #include "match/GameTypes.h"
 #include "match/ProjectManager.h"
 
@@ -44,23 +45,20 @@ void UIManager::M_OnClickPlayBTN() {
 
 void UIManager::AddMatchIntoStat(const std::string& opponent) {
   auto& prefs = engine::Engine::Current().prefs();
-  const std::string stored = prefs.GetString("STAT");
+  const engine::PrefStore::Value stored = prefs.Read("STAT");
   GameStat stat;
-  if (!stored.empty()) {
-    std::string why;
-    auto parsed = GameStat::FromJson(stored, &why);
-    if (parsed) {
+  std::string why = unreadable_record::WhyNotText(stored);
+  if (why.empty() && !stored.text.empty()) {
+    if (auto parsed = GameStat::FromJson(stored.text, &why)) {
       stat = std::move(*parsed);
-    } else if (!prefs.HasKey(kUnreadableStat) && prefs.SetString(kUnreadableStat, stored)) {
-      // Unreadable, so this run has no history: a new one begins, and the old
-      // text is kept aside for anyone who wants to recover it.
-      engine::Log::Error("match history is unreadable (" + why + "); kept as \"" +
-                         std::string(kUnreadableStat) + "\" and started anew");
-    } else {
-      // An earlier unreadable history is kept aside already: keep this one too.
-      engine::Log::Error("match history is unreadable (" + why + ") and was left as stored");
-      return;
     }
+  }
+  // Unreadable, so this run has no history: a new one begins once the old one
+  // is kept aside. An earlier unreadable history is kept aside already: then
+  // this one stays too, and this match goes unrecorded.
+  if (!why.empty() && !unreadable_record::KeepAside(prefs, "STAT", "match history", why)) {
+    engine::Log::Error("match history is unreadable (" + why + ") and was left as stored");
+    return;
   }
   stat._Match.emplace_back(static_cast<int>(stat._Match.size()) + 1, opponent, "lose");
   prefs.SetString("STAT", stat.ToJson());
@@ -99,12 +97,15 @@ void UIManager::ShowCurrency(std::int32_t coins) {
 
 void UIManager::UpdateLast(const std::string& result) {
   auto& prefs = engine::Engine::Current().prefs();
-  const std::string stored = prefs.GetString("STAT");
-  if (stored.empty()) {
+  const engine::PrefStore::Value stored = prefs.Read("STAT");
+  std::string why = unreadable_record::WhyNotText(stored);
+  if (why.empty() && stored.text.empty()) {
     return;  // no match was recorded
   }
-  std::string why;
-  auto stat = GameStat::FromJson(stored, &why);
+  std::optional<GameStat> stat;
+  if (why.empty()) {
+    stat = GameStat::FromJson(stored.text, &why);
+  }
   if (!stat) {
     // Never overwrite a history we cannot read: it stays for a later fix.
     engine::Log::Error("match history is unreadable and was left as stored: " + why);

@@ -1,9 +1,6 @@
 // Files the store must refuse, checked before anything could write: the
 // refused file and the journal or log next to it keep every byte.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -12,6 +9,7 @@
 
 #include "engine/PrefStore.h"
 #include "support/FileDigest.h"
+#include "support/RawSql.h"
 #include "support/TempDir.h"
 
 namespace engine {
@@ -21,34 +19,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kOurTable =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
-
-// Runs SQL through a connection of its own. With `die`, the process running it
-// is killed before it can commit or close, as a crash would leave the files.
-void RawExec(const fs::path& file, const std::string& sql, bool die = false) {
-  auto run = [&] {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) {
-      return false;
-    }
-    const bool ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (!die) {
-      sqlite3_close(db);
-    }
-    return ok;
-  };
-  if (!die) {
-    ASSERT_TRUE(run()) << sql;
-    return;
-  }
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    _exit(run() ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << sql;
-}
 
 // Enough rows that an uncommitted insert spills pages into the file itself.
 std::string ManyRows(const std::string& table) {
