@@ -17,6 +17,7 @@
 #include "engine/ui/Toggle.h"
 #include "match/BoardHighlights.h"
 #include "match/GamePlayManager.h"
+#include "scenes/GameViews.h"
 #include "scenes/PieceTemplates.h"
 #include "scenes/SceneKit.h"
 
@@ -36,19 +37,6 @@ engine::GameObject& Model(engine::Engine& e, const char* name, engine::Transform
   return object;
 }
 
-// A pivot over the board's centre with the camera behind it, so that turning
-// the pivot orbits the view about the board.
-engine::GameObject& CameraRig(engine::Engine& e, const char* name, float distance, float fov) {
-  auto& rig = e.CreateObject(name);
-  rig.transform().position({4, 0, 4});
-  rig.transform().eulerAngles({45, 0, 0});
-  auto& cam = e.CreateObject("Main Camera", &rig.transform());
-  cam.tag = "MainCamera";
-  cam.transform().localPosition({0, 0, -distance});
-  cam.AddComponent<engine::Camera>().fieldOfView = fov;
-  return rig;
-}
-
 std::shared_ptr<engine::AudioClip> Clip(engine::Engine& e, const char* path, double length) {
   if (auto clip = e.resources().Load<engine::AudioClip>(path)) {
     return clip;
@@ -62,7 +50,8 @@ std::shared_ptr<engine::AudioClip> Clip(engine::Engine& e, const char* path, dou
 
 void PlayerPanels(engine::Engine& e, GamePlayManager& gm) {
   auto& canvas = scenekit::Canvas(e, "Canvas");
-  // Slot 0 (the local player) sits bottom-left, slot 1 (the opponent) top-right.
+  // Slot 0 (the local player) sits in the bottom-left corner, slot 1 (the
+  // opponent) in the top-right, clear of the board between them.
   const struct {
     Vector2 anchor;
     float side;
@@ -71,7 +60,7 @@ void PlayerPanels(engine::Engine& e, GamePlayManager& gm) {
     const Vector2 a = slots[i].anchor;
     const float s = slots[i].side;
     auto& panel = scenekit::Picture(e, canvas.transform(), i == 0 ? "PlayerPanel" : "OpponentPanel",
-                                    {a, {s * 260, s * 90}, {480, 150}}, Color{0, 0, 0, 0.45f});
+                                    {a, {s * 20, s * 20}, {480, 150}}, Color{0, 0, 0, 0.45f});
     auto& outline =
         scenekit::Picture(e, panel.transform(), "TurnIndicator", {{0.5f, 0.5f}, {0, 0}, {492, 162}},
                           Color::FromBytes(255, 196, 64));
@@ -208,11 +197,11 @@ void BuildGameScene(engine::Engine& e) {
 
   // Scenery. The two boards serve both environments.
   auto& tavern = Model(e, "Tavern", nullptr, "Scenery/Tavern", Color::FromBytes(120, 78, 46));
-  Model(e, "Table", &tavern.transform(), "Scenery/TavernTable", Color::FromBytes(92, 58, 34),
-        {4, -0.4f, 4});
+  auto& tavernTable =
+      gameviews::Table(e, tavern.transform(), "Scenery/TavernTable", Color::FromBytes(92, 58, 34));
   auto& park = Model(e, "Park", nullptr, "Scenery/Park", Color::FromBytes(96, 150, 72));
-  Model(e, "Table", &park.transform(), "Scenery/ParkTable", Color::FromBytes(150, 150, 146),
-        {4, -0.4f, 4});
+  auto& parkTable =
+      gameviews::Table(e, park.transform(), "Scenery/ParkTable", Color::FromBytes(150, 150, 146));
   gm.tavern = &tavern;
   gm.park = &park;
   gm.woodenBoard_tavern =
@@ -227,8 +216,11 @@ void BuildGameScene(engine::Engine& e) {
   collider.center = {4, -0.05f, 4};
   collider.size = {8, 0.1f, 8};
 
-  gm.m_CameraTavern = &CameraRig(e, "CameraTavern", 11, 50);
-  gm.m_CameraPark = &CameraRig(e, "CameraPark", 12, 55);
+  gm.m_CameraTavern = &gameviews::CameraRig(e, "CameraTavern", tavernTable);
+  gm.m_CameraPark = &gameviews::CameraRig(e, "CameraPark", parkTable);
+  gameviews::Trophy(e, tavern.transform());
+  gameviews::SkyChooser(e, park.transform());
+  gameviews::FreeLookCamera(e);
 
   auto& spot = e.CreateObject("Spotlight");
   spot.transform().position({4, 9, 4});
@@ -258,6 +250,8 @@ void BuildGameScene(engine::Engine& e) {
 
   gm.m_PiecesSprite = scenekit::AvatarSprites();
   PlayerPanels(e, gm);
+  // The toggle shows only in the park, so it switches the park's view.
+  gameviews::BindBoardViewSwitch(*gm.m_ChessBoardToggle, *gm.m_CameraPark);
   Sounds(e, gm);
 
   auto& highlights = controller.AddComponent<BoardHighlights>();

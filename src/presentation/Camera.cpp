@@ -1,0 +1,35 @@
+#include "presentation/Camera.h"
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+
+void Camera::Start() {
+  m_Camera = gameObject().GetComponent<engine::Camera>();
+  if (m_Camera) {
+    m_Position = transform().position();
+    m_Rotation = transform().rotation();
+    m_Size = m_Camera->fieldOfView;
+  }
+}
+
+void Camera::M_RotateBoard() {
+  engine::Camera* camera = m_Camera.get();
+  if (!camera) {
+    return;
+  }
+  const bool toOverview = m_IsCameraChanged;
+  m_IsCameraChanged = !m_IsCameraChanged;
+  if (toOverview) {
+    transform().position(kOverviewPosition);
+    transform().eulerAngles(kOverviewEuler);
+    camera->fieldOfView = kOverviewFieldOfView;
+  } else {
+    transform().position(m_Position);
+    transform().rotation(m_Rotation);
+    camera->fieldOfView = m_Size;
+  }
+  if (engine::GameObject* table = m_Table.get()) {
+    table->transform().eulerAngles(toOverview ? kTableOverviewEuler : kTableEuler);
+  }
+}

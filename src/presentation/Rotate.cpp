@@ -1,0 +1,18 @@
+#include "presentation/Rotate.h"
+
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/Transform.h"
+
+void Rotate::Start() {
+  angle = transform().eulerAngles();
+}
+
+void Rotate::Update() {
+  // Kept within one turn: a yaw that grew for hours would lose the precision
+  // that a smooth spin needs.
+  angle.y =
+      std::fmod(angle.y + static_cast<float>(engine().deltaTime()) * kDegreesPerSecond, 360.0f);
+  transform().eulerAngles(angle);
+}

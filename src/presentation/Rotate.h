@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/Behaviour.h"
+#include "engine/Math.h"
+
+// A spinning ornament: turns about the vertical axis at a steady rate.
+class Rotate : public engine::Behaviour {
+ public:
+  static constexpr float kDegreesPerSecond = 100;
+
+  engine::Vector3 angle{0};  // the object's Euler angles
+
+  // Takes the object's own pose as the start of the spin.
+  void Start() override;
+  // Turns by the frame time's share of the rate.
+  void Update() override;
+};
