@@ -10,6 +10,7 @@
 #include "engine/Layers.h"
 #include "engine/Light.h"
 #include "engine/Renderable.h"
+#include "engine/SkyNames.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
@@ -216,8 +217,8 @@ void BuildGameScene(engine::Engine& e) {
   collider.center = {4, -0.05f, 4};
   collider.size = {8, 0.1f, 8};
 
-  gm.m_CameraTavern = &gameviews::CameraRig(e, "CameraTavern", tavernTable);
-  gm.m_CameraPark = &gameviews::CameraRig(e, "CameraPark", parkTable);
+  gm.m_CameraTavern = &gameviews::CameraRig(e, "CameraTavern", tavernTable, engine::sky::kTavern);
+  gm.m_CameraPark = &gameviews::CameraRig(e, "CameraPark", parkTable, engine::sky::kPark);
   gameviews::Trophy(e, tavern.transform());
   gameviews::SkyChooser(e, park.transform());
   gameviews::FreeLookCamera(e);

@@ -1,5 +1,6 @@
 #include "scenes/GameViews.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/Layers.h"
 #include "engine/Renderable.h"
+#include "engine/SkyNames.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
@@ -35,22 +37,25 @@ constexpr float kRigFieldOfView = 38;
 // Turn rates lose this share per frame: a flick coasts for about half a second.
 constexpr float kTurnDamping = 0.1f;
 
-// The skies of the park's chooser, in the drop-down's order.
-const struct {
-  const char* label;
-  const char* sky;
-} kSkies[] = {{"Day", "Sky/Park"}, {"Sunset", "Sky/Sunset"}, {"Night", "Sky/Night"}};
+// The sky chooser's labels, in the order of engine::sky::kAll; the park
+// starts on its daylight.
+constexpr const char* kSkyLabels[] = {"Evening", "Day", "Sunset", "Night"};
+constexpr int kParkSkyChoice = 1;
+static_assert(std::size(kSkyLabels) == std::size(engine::sky::kAll));
 
 }  // namespace
 
-engine::GameObject& CameraRig(engine::Engine& e, const char* name, engine::GameObject& table) {
+engine::GameObject& CameraRig(engine::Engine& e, const char* name, engine::GameObject& table,
+                              const char* sky) {
   auto& rig = e.CreateObject(name);
   rig.transform().position(kRigPivot);
   rig.transform().eulerAngles(kRigEuler);
   auto& cam = e.CreateObject("Main Camera", &rig.transform());
   cam.tag = "MainCamera";
   cam.transform().localPosition({0, 0, -kRigDistance});
-  cam.AddComponent<engine::Camera>().fieldOfView = kRigFieldOfView;
+  auto& lens = cam.AddComponent<engine::Camera>();
+  lens.fieldOfView = kRigFieldOfView;
+  lens.skybox = sky;
   cam.AddComponent<Camera>().m_Table = &table;
   // After the camera: the orbit looks for it when it wakes.
   auto& orbit = rig.AddComponent<CameraTest>();
@@ -107,12 +112,9 @@ engine::GameObject& SkyChooser(engine::Engine& e, engine::Transform& environment
   face.raycastTarget = true;
   auto& dropdown = face.gameObject().AddComponent<engine::Dropdown>();
   auto& changer = face.gameObject().AddComponent<SkyboxChanger>();
-  std::vector<std::string> labels;
-  for (const auto& s : kSkies) {
-    labels.emplace_back(s.label);
-    changer.Skyboxes.emplace_back(s.sky);
-  }
-  dropdown.options(labels);
+  dropdown.options(std::vector<std::string>(std::begin(kSkyLabels), std::end(kSkyLabels)));
+  dropdown.SetValueWithoutNotify(kParkSkyChoice);
+  changer.Skyboxes.assign(std::begin(engine::sky::kAll), std::end(engine::sky::kAll));
   dropdown.onValueChanged.AddListener([&changer](int) { changer.ChangeSkybox(); });
   return face.gameObject();
 }

@@ -16,8 +16,10 @@ namespace gameviews {
 inline constexpr const char* kSkyDropdown = "SkyDropdown";
 
 // A board rig: a pivot that orbits and zooms, with its camera behind it. The
-// camera's board-view switch turns `table` with the overview.
-engine::GameObject& CameraRig(engine::Engine& e, const char* name, engine::GameObject& table);
+// camera shows `sky` unless a chooser sets the scene's, and its board-view
+// switch turns `table` with the overview.
+engine::GameObject& CameraRig(engine::Engine& e, const char* name, engine::GameObject& table,
+                              const char* sky);
 // The table under the board, upright, in `environment`.
 engine::GameObject& Table(engine::Engine& e, engine::Transform& environment, const char* mesh,
                           engine::Color colour);

@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "MatchSceneFixture.h"
+#include "engine/InputFeed.h"
+#include "engine/SkyNames.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/Widget.h"
@@ -13,6 +15,9 @@ namespace {
 
 using engine::Vector2;
 using engine::Vector3;
+
+// Where a drag starts: a screen point on no square and no control.
+constexpr Vector2 kBelowTheBoard{640, 20};
 
 class CameraRigsTest : public MatchSceneFixture {
  protected:
@@ -44,17 +49,34 @@ class CameraRigsTest : public MatchSceneFixture {
   }
   Camera& BoardView() { return *MainCamera().gameObject().GetComponent<Camera>(); }
 
-  void Drag(Vector2 delta, int frames) {
+  // The mouse as a backend reports it, in window pixels (top-left origin).
+  engine::Vector2 Window(Vector2 p) const { return {p.x, engine->screenSize().y - p.y}; }
+  // A drag with the left button from a screen point, by `step` pixels a frame.
+  void Drag(Vector2 from, Vector2 step, int frames) {
+    feed.MouseButton(0, true, Window(from));
+    engine->Tick(1.0 / 60);
     for (int i = 0; i < frames; ++i) {
-      engine::Touch t;
-      t.position = {640, 360};
-      t.deltaPosition = delta;
-      t.phase = engine::TouchPhase::Moved;
-      engine->input().SetTouches({t});
+      from += step;
+      feed.MouseMove(Window(from));
       engine->Tick(1.0 / 60);
     }
-    engine->input().SetTouches({});
+    feed.MouseButton(0, false, Window(from));
+    engine->Tick(1.0 / 60);
   }
+  // A click at a screen point, through the engine's own hit test.
+  void Click(Vector2 at) {
+    feed.MouseButton(0, true, Window(at));
+    engine->Tick(1.0 / 60);
+    feed.MouseButton(0, false, Window(at));
+    engine->Tick(1.0 / 60);
+  }
+  void Press(const char* name) {
+    engine::GameObject* control = engine->Find(name);
+    ASSERT_NE(control, nullptr) << name;
+    Click(control->GetComponent<engine::Widget>()->screenRect().center());
+  }
+
+  engine::InputFeed feed{*engine};
 };
 
 struct StartCase {
@@ -129,22 +151,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(CameraRigsTest, TheParksBoardControlSwitchesToTheOverviewAndBack) {
-  OpenIn("park");
+  auto& gm = OpenIn("park");
   engine::Camera& camera = MainCamera();
-  engine::GameObject* control = engine->Find("ChessBoardToggle");
-  ASSERT_NE(control, nullptr);
-  auto* toggle = control->GetComponent<engine::Toggle>();
   engine::GameObject* table = engine->Find("Park")->FindChild("Table");
   ASSERT_EQ(BoardView().m_Table.get(), table);
   const Vector3 start = camera.transform().position();
   const engine::Quaternion startRotation = camera.transform().rotation();
 
-  Drag({12, -8}, 30);  // the player turns the view first
-  ASSERT_TRUE(toggle->Click());
+  // The player turns and zooms first, then lets the turn die away.
+  Drag(kBelowTheBoard, {12, -8}, 30);
+  feed.Wheel(2);
+  for (int i = 0; i < 180; ++i) {
+    engine->Tick(1.0 / 60);
+  }
+  ASSERT_GT(engine::Angle(camera.transform().rotation(), startRotation), 1);
+  ASSERT_NEAR(camera.fieldOfView, 34, 1e-3f);
+
+  Press("ChessBoardToggle");
   ExpectNear(camera.transform().position(), {-9.5f, 18.1f, -9.3f});
   EXPECT_LT(engine::Angle(camera.transform().rotation(), engine::Euler(45, 45, 0)), 1e-2f);
   EXPECT_EQ(camera.fieldOfView, 22);
   EXPECT_LT(engine::Angle(table->transform().rotation(), engine::Euler(-90, 45, 0)), 1e-2f);
+  EXPECT_EQ(gm.board.m_SelectedPiece, nullptr) << "the press is no board touch";
   // The whole board is in the overview.
   for (const Vector3 corner :
        {Vector3(0, 0, 0), Vector3(8, 0, 0), Vector3(0, 0, 8), Vector3(8, 0, 8)}) {
@@ -152,8 +180,7 @@ TEST_F(CameraRigsTest, TheParksBoardControlSwitchesToTheOverviewAndBack) {
     EXPECT_TRUE(engine::Rect({0, 0}, engine->screenSize()).Contains({p.x, p.y}));
   }
 
-  engine->Tick(2.0);  // let the turn die away
-  ASSERT_TRUE(toggle->Click());
+  Press("ChessBoardToggle");
   ExpectNear(camera.transform().position(), start);
   EXPECT_LT(engine::Angle(camera.transform().rotation(), startRotation), 1e-2f);
   EXPECT_EQ(camera.fieldOfView, 38);
@@ -168,39 +195,46 @@ TEST_F(CameraRigsTest, TheTavernShowsNoBoardControlAndTheTableStandsUpright) {
   ExpectNear(top->transform().up(), {0, 1, 0});
 }
 
-TEST_F(CameraRigsTest, ADragTurnsTheShownRigAndAPinchZoomsIt) {
+TEST_F(CameraRigsTest, TheMouseTurnsTheShownRigAndTheWheelZoomsIt) {
   OpenIn("tavern");
   engine::Camera& camera = MainCamera();
-  auto& rig = *camera.transform().parent();
-  const float yaw = rig.eulerAngles().y;
-  Drag({15, 0}, 20);
-  EXPECT_GT(std::remainder(rig.eulerAngles().y - yaw, 360.0f), 1) << "dragging right turns right";
-  engine::Touch a, b;
-  a.phase = b.phase = engine::TouchPhase::Moved;
-  a.position = {600, 360};
-  b.position = {680, 360};
-  a.deltaPosition = {10, 0};  // the gap was 100 and closes to 80
-  b.deltaPosition = {-10, 0};
-  engine->input().SetTouches({a, b});
+  engine::Transform& rig = *camera.transform().parent();
+  EXPECT_EQ(engine->Find("CameraPark"), nullptr) << "the park's rig is hidden";
+  const Vector3 before = rig.eulerAngles();
+  Drag(kBelowTheBoard, {15, 0}, 20);
+  EXPECT_GT(std::remainder(rig.eulerAngles().y - before.y, 360.0f), 1) << "right turns right";
+  EXPECT_NEAR(rig.eulerAngles().x, before.x, 1e-3f);
+  Drag(kBelowTheBoard, {0, 10}, 20);
+  EXPECT_LT(rig.eulerAngles().x, before.x - 1) << "up lowers the tilt";
+  feed.Wheel(1);  // a step in: about 2 degrees narrower
   engine->Tick(1.0 / 60);
-  EXPECT_NEAR(camera.fieldOfView, 38.4f, 1e-4f);
+  EXPECT_NEAR(camera.fieldOfView, 36, 1e-3f);
+  feed.Wheel(-20);
+  engine->Tick(1.0 / 60);
+  EXPECT_EQ(camera.fieldOfView, 41);
 }
 
-TEST_F(CameraRigsTest, TheParksSkyChooserSetsTheSky) {
+TEST_F(CameraRigsTest, EachRigShowsItsEnvironmentsSkyUntilTheParksChooserPicksOne) {
   OpenIn("park");
+  EXPECT_EQ(MainCamera().skybox, engine::sky::kPark);
+  EXPECT_EQ(engine->renderSettings().skybox, "");
   engine::GameObject* chooser = engine->Find("SkyDropdown");
   ASSERT_NE(chooser, nullptr);
   auto* dropdown = chooser->GetComponent<engine::Dropdown>();
-  ASSERT_EQ(dropdown->options().size(), 3u);
-  const char* skies[] = {"Sky/Park", "Sky/Sunset", "Sky/Night"};
-  for (int i : {2, 1, 0}) {
-    ASSERT_TRUE(dropdown->Choose(i));
-    EXPECT_EQ(engine->renderSettings().skybox, skies[i]);
+  EXPECT_EQ(dropdown->captionText(), "Day");
+  // The player opens the list and taps an option.
+  for (int i : {3, 2, 0, 1}) {
+    Press("SkyDropdown");
+    ASSERT_TRUE(dropdown->expanded());
+    Click(dropdown->ItemRect(i).center());
+    EXPECT_EQ(dropdown->value(), i);
+    EXPECT_EQ(engine->renderSettings().skybox, engine::sky::kAll[i]);
   }
 }
 
 TEST_F(CameraRigsTest, TheTavernHasNoSkyChooserButASpinningTrophy) {
   OpenIn("tavern");
+  EXPECT_EQ(MainCamera().skybox, engine::sky::kTavern);
   EXPECT_EQ(engine->Find("SkyDropdown"), nullptr);
   engine::GameObject* trophy = engine->Find("Trophy");
   ASSERT_NE(trophy, nullptr);
