@@ -22,12 +22,9 @@ constexpr Vector2 kBelowTheBoard{640, 20};
 class CameraRigsTest : public MatchSceneFixture {
  protected:
   ~CameraRigsTest() override {
-    // The mode and turn index outlive scenes: leave them as offline.
-    if (ProjectManager::instance) {
-      ProjectManager::instance->m_GameType = GameType::Offline;
-    }
+    // The mode and turn index outlive scenes: the joiner's must not leak.
     engine.reset();
-    TurnManager::myTurnIndex = 1;
+    ResetMatchStatics();
   }
 
   GamePlayManager& OpenIn(const char* table, bool joinerOnline = false) {
