@@ -2,7 +2,9 @@
 // frame loop on the chosen backend.
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <random>
+#include <string>
 
 #include "app/GameLoop.h"
 #include "app/Options.h"
@@ -10,6 +12,7 @@
 #include "engine/Engine.h"
 #include "engine/PrefStore.h"
 #include "engine/backend/null/NullBackend.h"
+#include "engine/backend/sdl_gl/SdlGlBackend.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -40,11 +43,6 @@ int main(int argc, char** argv) {
     std::fputs(Usage(), stdout);
     return 0;
   }
-  if (!options.headless) {
-    std::fputs("cornerchess: this build has no window yet; run it with --headless\n", stderr);
-    return 2;
-  }
-
   const auto dir = engine::DataDirectory(engine::ProcessEnvironment);
   if (dir.empty()) {
     std::fputs("cornerchess: no place for saved data: set CORNERCHESS_DATA_DIR or HOME\n", stderr);
@@ -57,9 +55,27 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  engine::NullBackend backend;  // outlives the engine, which plays through it
+  // The backend outlives the engine, which plays through it.
+  std::unique_ptr<engine::Backend> backend;
+  if (options.headless) {
+    backend = std::make_unique<engine::NullBackend>();
+  } else {
+    engine::WindowOptions window;
+    window.vsync = !options.virtualTime;
+    std::string error;
+    auto sdl = engine::SdlGlBackend::Open(window, error);
+    if (!sdl) {
+      std::fprintf(stderr, "cornerchess: %s\n", error.c_str());
+      return 2;
+    }
+    backend = std::move(sdl);
+  }
   engine::Engine engine;
-  engine.SetAudioDevice(&backend.audio());
+  engine.SetAudioDevice(&backend->audio());
+  if (auto* sdl = dynamic_cast<engine::SdlGlBackend*>(backend.get())) {
+    engine.SetScreenSize(
+        {static_cast<float>(sdl->drawableWidth()), static_cast<float>(sdl->drawableHeight())});
+  }
   engine.SetPrefs(opened.store.get());
   engine.SetWallClock(RealWallTime);
   engine.debugLines().enabled = options.debugLines;
@@ -69,7 +85,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  GameLoop loop{engine, backend,
+  GameLoop loop{engine, *backend,
                 options.virtualTime ? nullptr : std::function<double()>(RealSeconds),
                 options.frames, /*pace=*/!options.virtualTime};
   loop.Run();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -57,6 +58,26 @@ TEST(GameBinaryTest, BadCommandLinesExitWithTwo) {
   EXPECT_EQ(RunGame(dir.path(), "--frames many --headless"), 2);
   EXPECT_EQ(RunGame(dir.path(), "--headless --scene Nowhere --frames 1"), 2);
   EXPECT_EQ(RunGame(dir.path(), "--help"), 0);
+}
+
+// Without a display the game says so once, pointing at --headless, and never
+// starts drawing into nothing.
+TEST(GameBinaryTest, WithNoDisplayItSaysSoInOneLineAndExitsWithTwo) {
+  for (const char* display : {"", "DISPLAY=:987 "}) {
+    TempDir dir;
+    const auto err = dir.path() / "stderr.txt";
+    // The system's display libraries keep what they allocated until exit.
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(display) +
+        "ASAN_OPTIONS=detect_leaks=0 CORNERCHESS_DATA_DIR='" + dir.path().string() +
+        "' '" CORNERCHESS_BIN "' --frames 1 >/dev/null 2>'" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << display;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << display;
+    const std::string said = Slurp(err);
+    EXPECT_NE(said.find("--headless"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  }
 }
 
 }  // namespace

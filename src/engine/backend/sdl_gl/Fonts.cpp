@@ -1,0 +1,75 @@
+#include "engine/backend/sdl_gl/Fonts.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+// Latin with its accents, plus the typographic quotes, dashes and ellipsis the
+// game's lines use.
+constexpr ImWchar kRanges[] = {0x0020, 0x017F, 0x2010, 0x205E, 0x20AC, 0x20AC,
+                               0x2190, 0x21FF, 0x25A0, 0x25FF, 0};
+
+// The ladder at a 720-pixel-high window; other windows scale it.
+constexpr float kBaseSizes[] = {14, 20, 28, 40, 56, 80};
+
+// Past this a larger bake costs more atlas than it gains in sharpness.
+constexpr float kLargestBake = 170;
+
+}  // namespace
+
+bool Fonts::Fit(float windowHeightPx) {
+  const float wanted = std::clamp(windowHeightPx / 720.0f, 0.5f, kLargestBake / kBaseSizes[5]);
+  // Resizing by a few pixels must not rebuild the atlas every frame.
+  if (scale_ > 0 && std::abs(wanted / scale_ - 1.0f) < 0.15f) {
+    return false;
+  }
+  Build(wanted);
+  return true;
+}
+
+void Fonts::Build(float scale) {
+  scale_ = scale;
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  atlas.Clear();
+  haveDejaVu_ = std::filesystem::exists(kRegular) && std::filesystem::exists(kBold);
+  if (!haveDejaVu_) {
+    Log::Warning("fonts-dejavu-core is missing: the interface falls back to a small bitmap font");
+    ImFont* fallback = atlas.AddFontDefault();
+    sizes_.fill(13);
+    regular_.fill(fallback);
+    bold_.fill(fallback);
+    atlas.Build();
+    return;
+  }
+  for (int i = 0; i < kSteps; ++i) {
+    sizes_[i] = std::round(kBaseSizes[i] * scale);
+    ImFontConfig config;
+    // Large bakes are sharp enough without horizontal oversampling.
+    config.OversampleH = sizes_[i] < 40 ? 2 : 1;
+    config.OversampleV = 1;
+    regular_[i] = atlas.AddFontFromFileTTF(kRegular, sizes_[i], &config, kRanges);
+    bold_[i] = atlas.AddFontFromFileTTF(kBold, sizes_[i], &config, kRanges);
+  }
+  atlas.Build();
+}
+
+Fonts::Choice Fonts::Pick(bool bold, float sizePx) const {
+  const auto& fonts = bold ? bold_ : regular_;
+  int i = 0;
+  while (i + 1 < kSteps && sizes_[i] < sizePx * 0.95f) {
+    ++i;
+  }
+  return {fonts[i], sizePx};
+}
+
+}  // namespace engine

@@ -1,0 +1,219 @@
+#include "engine/backend/sdl_gl/SdlGlBackend.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstring>
+
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/backend/sdl_gl/PngWriter.h"
+
+namespace engine {
+namespace {
+
+SDL_Window* CreateWindow(const WindowOptions& options, int samples) {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+  return SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                          options.width, options.height,
+                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+}
+
+bool Set(const char* variable) {
+  const char* value = SDL_getenv(variable);
+  return value && *value;
+}
+
+// SDL falls back to drawing into memory when it finds no display, which would
+// leave the player looking at nothing: that counts as no display, unless asked
+// for by name. Without a Wayland socket, only X11 is tried, so that a bad
+// DISPLAY does not also set the Wayland client complaining on stderr.
+std::string PickVideoDriver() {
+  if (Set("SDL_VIDEODRIVER")) {
+    return "";
+  }
+  if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
+    return "no display to open a window on (DISPLAY is not set)";
+  }
+  if (!Set("WAYLAND_DISPLAY")) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  }
+  return "";
+}
+
+bool DrawsNowhere(const char* driver) {
+  return !Set("SDL_VIDEODRIVER") && driver &&
+         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+          std::strcmp(driver, "evdev") == 0);
+}
+
+}  // namespace
+
+std::unique_ptr<SdlGlBackend> SdlGlBackend::Open(const WindowOptions& options, std::string& error) {
+  std::unique_ptr<SdlGlBackend> b(new SdlGlBackend);
+  SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+  // The mouse is the primary touch: SDL must not invent touches from it, or
+  // mouse events from touches.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  constexpr const char* kHeadless = "; run with --headless to play without one";
+  if (std::string none = PickVideoDriver(); !none.empty()) {
+    error = none + kHeadless;
+    return nullptr;
+  }
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("no display to open a window on (") + SDL_GetError() + ")" + kHeadless;
+    return nullptr;
+  }
+  b->sdlStarted_ = true;
+  if (DrawsNowhere(SDL_GetCurrentVideoDriver())) {
+    error = std::string("no display to open a window on (SDL found only its '") +
+            SDL_GetCurrentVideoDriver() + "' driver)" + kHeadless;
+    return nullptr;
+  }
+  for (int samples : {4, 0}) {
+    b->window_ = CreateWindow(options, samples);
+    if (b->window_) {
+      b->context_ = SDL_GL_CreateContext(b->window_);
+      if (b->context_) {
+        break;
+      }
+      SDL_DestroyWindow(b->window_);
+      b->window_ = nullptr;
+    }
+  }
+  if (!b->window_) {
+    error =
+        std::string("no OpenGL 3.3 window on this display (") + SDL_GetError() + ")" + kHeadless;
+    return nullptr;
+  }
+  if (epoxy_gl_version() < 33) {
+    error = std::string("the display's OpenGL is older than 3.3") + kHeadless;
+    return nullptr;
+  }
+  // Late-frame tearing beats a stutter: adaptive vsync first, then plain.
+  if (options.vsync) {
+    if (SDL_GL_SetSwapInterval(-1) != 0) {
+      SDL_GL_SetSwapInterval(1);
+    }
+  } else {
+    SDL_GL_SetSwapInterval(0);
+  }
+  b->ui_ = std::make_unique<UiRenderer>();
+  if (std::string failed = b->ui_->Init(); !failed.empty()) {
+    error = failed;
+    return nullptr;
+  }
+  SDL_GL_GetDrawableSize(b->window_, &b->widthPx_, &b->heightPx_);
+  return b;
+}
+
+SdlGlBackend::~SdlGlBackend() {
+  ui_.reset();  // its textures go while the context lives
+  if (context_) {
+    SDL_GL_DeleteContext(context_);
+  }
+  if (window_) {
+    SDL_DestroyWindow(window_);
+  }
+  if (sdlStarted_) {
+    SDL_Quit();
+  }
+}
+
+void SdlGlBackend::UpdateSize(Engine& engine) {
+  SDL_GL_GetDrawableSize(window_, &widthPx_, &heightPx_);
+  if (widthPx_ > 0 && heightPx_ > 0) {
+    engine.SetScreenSize({static_cast<float>(widthPx_), static_cast<float>(heightPx_)});
+  }
+}
+
+void SdlGlBackend::ToggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool SdlGlBackend::PumpEvents(Engine& engine) {
+  if (framePending_) {
+    SDL_GL_SwapWindow(window_);
+    framePending_ = false;
+  }
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+        quit_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            engine.SetApplicationFocus(true);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            engine.SetApplicationFocus(false);
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            engine.SetApplicationPaused(true);
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+            engine.SetApplicationPaused(false);
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
+          ToggleFullscreen();
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  UpdateSize(engine);
+  return !quit_;
+}
+
+void SdlGlBackend::Render(Engine& engine) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, widthPx_, heightPx_);
+  Color clear = Color::black;
+  if (const Camera* cam = Camera::main(engine)) {
+    clear = cam->clearColor;
+  }
+  glClearColor(clear.r, clear.g, clear.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  ui_->Draw(engine, widthPx_, heightPx_);
+  framePending_ = true;
+}
+
+std::string SdlGlBackend::Screenshot(const std::string& path) {
+  if (!framePending_) {
+    return "no frame has been drawn to take a screenshot of";
+  }
+  const int w = widthPx_, h = heightPx_;
+  pixels_.resize(static_cast<std::size_t>(w) * h * 3);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  std::vector<std::uint8_t> rows(pixels_.size());
+  glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  // OpenGL reads bottom row first; a picture starts at the top.
+  const std::size_t stride = static_cast<std::size_t>(w) * 3;
+  for (int y = 0; y < h; ++y) {
+    std::memcpy(&pixels_[static_cast<std::size_t>(y) * stride],
+                &rows[static_cast<std::size_t>(h - 1 - y) * stride], stride);
+  }
+  return WritePng(path, w, h, pixels_);
+}
+
+}  // namespace engine

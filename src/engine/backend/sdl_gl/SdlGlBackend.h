@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Backend.h"
+#include "engine/backend/null/NullAudioDevice.h"
+#include "engine/backend/sdl_gl/UiRenderer.h"
+
+struct SDL_Window;
+using SDL_GLContext = void*;
+
+namespace engine {
+
+struct WindowOptions {
+  int width = 1280;
+  int height = 720;
+  // Off for runs on the stepped clock, which go as fast as the machine allows.
+  bool vsync = true;
+  std::string title = "Corner Chess 3D";
+};
+
+// The desktop backend: a resizable, high-DPI aware SDL2 window with an OpenGL
+// 3.3 core context (4x MSAA where the driver offers it). It feeds the window's
+// events to the engine, draws the world and the interface, and serves the
+// engine's platform requests. Sound stays silent for now.
+class SdlGlBackend : public Backend {
+ public:
+  // Null, with one line saying why, when there is no display to open a window
+  // on or no OpenGL 3.3.
+  static std::unique_ptr<SdlGlBackend> Open(const WindowOptions& options, std::string& error);
+  ~SdlGlBackend() override;
+  SdlGlBackend(const SdlGlBackend&) = delete;
+  SdlGlBackend& operator=(const SdlGlBackend&) = delete;
+
+  // Shows the frame drawn last, then feeds this frame's events; false once the
+  // window was closed or the game asked to quit.
+  bool PumpEvents(Engine& engine) override;
+  // Draws the frame. It is shown at the next PumpEvents, so that until then a
+  // screenshot reads exactly what the player is about to see.
+  void Render(Engine& engine) override;
+  NullAudioDevice& audio() override { return audio_; }
+  // Writes the frame drawn last as a PNG of the window's size, top row first.
+  std::string Screenshot(const std::string& path);
+
+  int drawableWidth() const { return widthPx_; }
+  int drawableHeight() const { return heightPx_; }
+
+ private:
+  SdlGlBackend() = default;
+  void UpdateSize(Engine& engine);
+  void ToggleFullscreen();
+
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  bool sdlStarted_ = false;
+  int widthPx_ = 0;
+  int heightPx_ = 0;
+  bool framePending_ = false;  // drawn and not yet shown
+  bool quit_ = false;
+  NullAudioDevice audio_;
+  std::unique_ptr<UiRenderer> ui_;
+  std::vector<std::uint8_t> pixels_;
+};
+
+}  // namespace engine

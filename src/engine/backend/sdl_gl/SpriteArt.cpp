@@ -1,0 +1,269 @@
+#include "engine/backend/sdl_gl/SpriteArt.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <glm/glm.hpp>
+#include <span>
+
+namespace engine {
+namespace {
+
+using glm::vec2;
+using glm::vec3;
+
+// Signed distances in picture units (the picture spans -1..1, y up): negative inside.
+float Circle(vec2 p, vec2 c, float r) {
+  return glm::length(p - c) - r;
+}
+
+float Box(vec2 p, vec2 c, vec2 half, float round = 0) {
+  const vec2 q = glm::abs(p - c) - half + round;
+  return glm::length(glm::max(q, 0.0f)) + std::min(std::max(q.x, q.y), 0.0f) - round;
+}
+
+float Ellipse(vec2 p, vec2 c, vec2 radii) {
+  // Close enough to exact for shapes this round.
+  const vec2 q = (p - c) / radii;
+  return (glm::length(q) - 1) * std::min(radii.x, radii.y);
+}
+
+float Polygon(vec2 p, std::span<const vec2> v) {
+  float d = glm::dot(p - v[0], p - v[0]);
+  float s = 1;
+  for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
+    const vec2 e = v[j] - v[i];
+    const vec2 w = p - v[i];
+    const vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
+    d = std::min(d, glm::dot(b, b));
+    const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
+    if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) {
+      s = -s;
+    }
+  }
+  return s * std::sqrt(d);
+}
+
+vec2 Rotate(vec2 p, float degrees) {
+  const float a = glm::radians(degrees);
+  return {p.x * std::cos(a) - p.y * std::sin(a), p.x * std::sin(a) + p.y * std::cos(a)};
+}
+
+float Union(float a, float b) {
+  return std::min(a, b);
+}
+float Cut(float a, float b) {
+  return std::max(a, -b);
+}
+
+// Every piece stands on the same turned foot.
+float Foot(vec2 p) {
+  return Union(Box(p, {0, -0.57f}, {0.40f, 0.07f}, 0.035f),
+               Box(p, {0, -0.46f}, {0.31f, 0.05f}, 0.03f));
+}
+
+float Pawn(vec2 p) {
+  static constexpr vec2 body[] = {{-0.12f, 0}, {0.12f, 0}, {0.27f, -0.43f}, {-0.27f, -0.43f}};
+  float d = Union(Foot(p), Polygon(p, body));
+  d = Union(d, Box(p, {0, -0.01f}, {0.2f, 0.045f}, 0.04f));
+  return Union(d, Circle(p, {0, 0.23f}, 0.2f));
+}
+
+float King(vec2 p) {
+  static constexpr vec2 body[] = {{-0.14f, 0.2f}, {0.14f, 0.2f}, {0.29f, -0.43f}, {-0.29f, -0.43f}};
+  static constexpr vec2 crown[] = {
+      {-0.21f, 0.26f}, {0.21f, 0.26f}, {0.15f, 0.41f}, {-0.15f, 0.41f}};
+  float d = Union(Foot(p), Polygon(p, body));
+  d = Union(d, Box(p, {0, 0.23f}, {0.23f, 0.055f}, 0.03f));
+  d = Union(d, Polygon(p, crown));
+  d = Union(d, Box(p, {0, 0.53f}, {0.045f, 0.14f}, 0.015f));
+  return Union(d, Box(p, {0, 0.56f}, {0.12f, 0.04f}, 0.015f));
+}
+
+float Queen(vec2 p) {
+  static constexpr vec2 body[] = {
+      {-0.13f, 0.14f}, {0.13f, 0.14f}, {0.29f, -0.43f}, {-0.29f, -0.43f}};
+  static constexpr vec2 crown[] = {{-0.2f, 0.19f}, {0.2f, 0.19f},   {0.31f, 0.46f}, {0.15f, 0.31f},
+                                   {0, 0.5f},      {-0.15f, 0.31f}, {-0.31f, 0.46f}};
+  float d = Union(Foot(p), Polygon(p, body));
+  d = Union(d, Box(p, {0, 0.17f}, {0.21f, 0.05f}, 0.03f));
+  d = Union(d, Polygon(p, crown));
+  d = Union(d, Circle(p, {-0.31f, 0.49f}, 0.055f));
+  d = Union(d, Circle(p, {0.31f, 0.49f}, 0.055f));
+  return Union(d, Circle(p, {0, 0.54f}, 0.06f));
+}
+
+float Bishop(vec2 p) {
+  static constexpr vec2 body[] = {
+      {-0.1f, -0.05f}, {0.1f, -0.05f}, {0.26f, -0.43f}, {-0.26f, -0.43f}};
+  float d = Union(Foot(p), Polygon(p, body));
+  d = Union(d, Box(p, {0, -0.07f}, {0.19f, 0.04f}, 0.03f));
+  float mitre = Ellipse(p, {0, 0.2f}, {0.2f, 0.3f});
+  mitre = Cut(mitre, Box(Rotate(p - vec2(0.06f, 0.27f), 35), {0, 0}, {0.028f, 0.17f}));
+  d = Union(d, mitre);
+  return Union(d, Circle(p, {0, 0.56f}, 0.065f));
+}
+
+float Knight(vec2 p) {
+  static constexpr vec2 head[] = {
+      {-0.26f, -0.42f}, {0.30f, -0.42f},  {0.31f, -0.05f}, {0.27f, 0.25f},  {0.17f, 0.45f},
+      {0.05f, 0.56f},   {0.0f, 0.69f},    {-0.07f, 0.53f}, {-0.2f, 0.45f},  {-0.37f, 0.23f},
+      {-0.45f, 0.06f},  {-0.41f, -0.03f}, {-0.27f, 0.0f},  {-0.13f, 0.04f}, {-0.1f, -0.16f}};
+  float d = Union(Foot(p), Polygon(p, head));
+  return Cut(d, Circle(p, {-0.13f, 0.33f}, 0.04f));
+}
+
+float Giant(vec2 p) {
+  static constexpr vec2 flare[] = {{-0.2f, 0.18f}, {0.2f, 0.18f}, {0.29f, 0.28f}, {-0.29f, 0.28f}};
+  float d = Union(Foot(p), Box(p, {0, -0.1f}, {0.2f, 0.33f}));
+  d = Union(d, Polygon(p, flare));
+  float top = Box(p, {0, 0.37f}, {0.29f, 0.1f}, 0.015f);
+  top = Cut(top, Box(p, {-0.1f, 0.46f}, {0.045f, 0.06f}));
+  top = Cut(top, Box(p, {0.1f, 0.46f}, {0.045f, 0.06f}));
+  return Union(d, top);
+}
+
+struct Avatar {
+  std::string_view name;
+  float (*figure)(vec2);
+  vec3 field;  // the medallion's ground
+};
+
+constexpr std::array<Avatar, 6> kAvatars{{
+    {"Avatars/Queen", Queen, {0.58f, 0.14f, 0.34f}},
+    {"Avatars/King", King, {0.15f, 0.27f, 0.62f}},
+    {"Avatars/Pawn", Pawn, {0.18f, 0.46f, 0.26f}},
+    {"Avatars/Bishop", Bishop, {0.1f, 0.42f, 0.46f}},
+    {"Avatars/Knight", Knight, {0.52f, 0.16f, 0.11f}},
+    {"Avatars/Giant", Giant, {0.32f, 0.32f, 0.38f}},
+}};
+
+float Coverage(float d, float pixel) {
+  return std::clamp(0.5f - d / pixel, 0.0f, 1.0f);
+}
+
+float Smooth(float e0, float e1, float x) {
+  const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+  return t * t * (3 - 2 * t);
+}
+
+struct Pixel {
+  vec3 rgb{0};
+  float a = 0;
+  // Lays `rgb` over what is there with coverage `c`.
+  void Over(vec3 colour, float c) {
+    rgb = glm::mix(rgb, colour, c);
+    a = a + c * (1 - a);
+  }
+};
+
+// A medallion: a gilded rim round a lit field with the character's piece on it.
+template <class Figure>
+void PaintMedallion(int size, vec3 field, Figure figure, std::vector<std::uint8_t>& rgba) {
+  const float pixel = 2.0f / static_cast<float>(size);
+  const vec2 light = glm::normalize(vec2(-0.55f, 0.83f));
+  for (int py = 0; py < size; ++py) {
+    for (int px = 0; px < size; ++px) {
+      const vec2 p{(px + 0.5f) * pixel - 1, 1 - (py + 0.5f) * pixel};
+      const float r = glm::length(p);
+      Pixel out;
+      // The field: lit from the upper left, with faint rays.
+      const float glow = 1 - Smooth(0.0f, 1.05f, glm::length(p - vec2(-0.25f, 0.35f)));
+      const float rays = 0.035f * std::sin(std::atan2(p.y, p.x) * 14);
+      vec3 ground = field * (0.55f + 0.75f * glow + rays);
+      // The piece's shadow falls down and right.
+      const float shadow = 1 - Smooth(-0.03f, 0.07f, figure(p - vec2(0.04f, -0.05f)));
+      ground *= 1 - 0.5f * shadow;
+      out.Over(ground, Coverage(r - 0.87f, pixel));
+
+      // The piece: ivory, bevelled towards its edges, with a dark line round it.
+      const float d = figure(p);
+      if (d < pixel) {
+        const float e = pixel * 0.5f;
+        vec2 n{figure(p + vec2(e, 0)) - d, figure(p + vec2(0, e)) - d};
+        n = glm::length(n) > 0 ? glm::normalize(n) : vec2(0);
+        const float bevel = 1 - Smooth(0.0f, 0.08f, -d);
+        const float lit = 1 + 0.45f * bevel * glm::dot(n, light) - 0.12f * (0.6f - p.y) * 0.5f;
+        vec3 ivory = vec3(0.95f, 0.91f, 0.82f) * std::clamp(lit, 0.45f, 1.25f);
+        const float line = 1 - Smooth(pixel * 1.0f, pixel * 2.5f, -d);
+        ivory = glm::mix(ivory, vec3(0.22f, 0.16f, 0.1f), line * 0.85f);
+        out.Over(glm::min(ivory, vec3(1)), Coverage(d, pixel));
+      }
+
+      // The rim: gold, its bevel catching the same light.
+      const float inner = 0.86f, outer = 0.985f;
+      if (r > inner - pixel) {
+        const float across = std::clamp((r - inner) / (outer - inner), 0.0f, 1.0f);
+        const float bulge = std::sin(across * 3.14159f);
+        const vec2 dir = r > 0 ? p / r : vec2(0);
+        const float facing = glm::dot(dir, light) * (across < 0.5f ? -1.0f : 1.0f);
+        vec3 gold = vec3(0.83f, 0.64f, 0.28f) * (0.7f + 0.35f * bulge + 0.3f * facing * bulge);
+        const float seam = 1 - Smooth(0.0f, 0.12f, std::min(across, 1 - across));
+        gold = glm::mix(gold, vec3(0.3f, 0.2f, 0.08f), seam * 0.6f);
+        const float ring = Coverage(inner - r, pixel) * Coverage(r - outer, pixel);
+        out.Over(glm::clamp(gold, vec3(0), vec3(1)), ring);
+      }
+
+      std::uint8_t* o = &rgba[(static_cast<std::size_t>(py) * size + px) * 4];
+      for (int c = 0; c < 3; ++c) {
+        o[c] = static_cast<std::uint8_t>(std::lround(std::clamp(out.rgb[c], 0.0f, 1.0f) * 255));
+      }
+      o[3] = static_cast<std::uint8_t>(std::lround(std::clamp(out.a, 0.0f, 1.0f) * 255));
+    }
+  }
+}
+
+// Two arrows chasing each other round a board: turn the board.
+float RotateIcon(vec2 p) {
+  const float r = glm::length(p);
+  float ring = std::abs(r - 0.55f) - 0.09f;
+  const float angle = std::atan2(p.y, p.x);
+  // Two gaps where the arrow heads sit.
+  const float gap = std::min(std::abs(std::remainder(angle - 0.5f, 3.14159f)), 3.0f);
+  ring = std::max(ring, 0.32f - gap);
+  float d = ring;
+  for (float s : {1.0f, -1.0f}) {
+    const vec2 tip = s * vec2(std::cos(0.5f - 0.32f), std::sin(0.5f - 0.32f)) * 0.55f;
+    const vec2 along = s * vec2(-std::sin(0.18f), std::cos(0.18f));
+    const vec2 side = vec2(along.y, -along.x);
+    const vec2 head[] = {tip + along * 0.3f, tip + side * 0.24f, tip - side * 0.24f};
+    const vec2 wound[] = {head[0], head[2], head[1]};
+    d = Union(d, Polygon(p, s > 0 ? std::span<const vec2>(head) : std::span<const vec2>(wound)));
+  }
+  return Union(d, Box(p, {0, 0}, {0.16f, 0.16f}, 0.03f));
+}
+
+void PaintIcon(int size, float (*shape)(vec2), std::vector<std::uint8_t>& rgba) {
+  const float pixel = 2.0f / static_cast<float>(size);
+  for (int py = 0; py < size; ++py) {
+    for (int px = 0; px < size; ++px) {
+      const vec2 p{(px + 0.5f) * pixel - 1, 1 - (py + 0.5f) * pixel};
+      std::uint8_t* o = &rgba[(static_cast<std::size_t>(py) * size + px) * 4];
+      o[0] = o[1] = o[2] = 255;  // white, for the image's colour to tint
+      o[3] = static_cast<std::uint8_t>(std::lround(Coverage(shape(p), pixel) * 255));
+    }
+  }
+}
+
+}  // namespace
+
+bool SpriteArt::Paint(std::string_view name, int size, std::vector<std::uint8_t>& rgba) {
+  if (size <= 0 || size > 4096) {
+    return false;
+  }
+  const auto avatar = std::ranges::find(kAvatars, name, &Avatar::name);
+  const bool icon = name == "Icons/Rotate";
+  if (avatar == kAvatars.end() && !icon) {
+    return false;
+  }
+  rgba.assign(static_cast<std::size_t>(size) * size * 4, 0);
+  if (icon) {
+    PaintIcon(size, RotateIcon, rgba);
+  } else {
+    PaintMedallion(size, avatar->field, avatar->figure, rgba);
+  }
+  return true;
+}
+
+}  // namespace engine

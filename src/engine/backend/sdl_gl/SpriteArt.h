@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// The pictures the scenes name, painted by our own code: the six avatar
+// medallions ("Avatars/Queen" ... "Avatars/Giant") and the interface's icons
+// ("Icons/Rotate"). Pixels are straight-alpha RGBA, top row first.
+class SpriteArt {
+ public:
+  // Paints `name` at size x size; false (and nothing painted) for a name that
+  // has no picture.
+  static bool Paint(std::string_view name, int size, std::vector<std::uint8_t>& rgba);
+};
+
+}  // namespace engine

@@ -1,0 +1,472 @@
+#include "engine/backend/sdl_gl/UiRenderer.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/backend/sdl_gl/SpriteArt.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/Widget.h"
+
+namespace engine {
+namespace {
+
+constexpr Color kGold{0.86f, 0.68f, 0.34f, 1};
+
+Color Mix(Color a, Color b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a};
+}
+Color Lighten(Color c, float t) {
+  return Mix(c, Color::white.WithAlpha(c.a), t);
+}
+Color Darken(Color c, float t) {
+  return Mix(c, Color::black.WithAlpha(c.a), t);
+}
+float Luminance(Color c) {
+  return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+}
+ImU32 U32(Color c, float alpha = 1) {
+  return ImGui::ColorConvertFloat4ToU32(
+      ImVec4(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f),
+             std::clamp(c.a * alpha, 0.0f, 1.0f)));
+}
+
+// A soft shadow: a few widening, fading layers under a rounded shape.
+void Shadow(ImDrawList& dl, ImVec2 a, ImVec2 b, float rounding, float scale, float alpha,
+            float drop) {
+  const float spread = std::max(1.0f, 3.0f * scale);
+  for (int i = 3; i >= 1; --i) {
+    const float grow = spread * static_cast<float>(i);
+    dl.AddRectFilled({a.x - grow, a.y - grow + drop}, {b.x + grow, b.y + grow + drop},
+                     U32(Color::black, alpha * 0.1f * static_cast<float>(4 - i)), rounding + grow);
+  }
+}
+
+// A rounded shape whose fill runs from `top` to `bottom`.
+void Gradient(ImDrawList& dl, ImVec2 a, ImVec2 b, float rounding, Color top, Color bottom) {
+  const int first = dl.VtxBuffer.Size;
+  dl.AddRectFilled(a, b, U32(top), rounding);
+  ImGui::ShadeVertsLinearColorGradientKeepAlpha(&dl, first, dl.VtxBuffer.Size, a, {a.x, b.y},
+                                                U32(top), U32(bottom));
+}
+
+// Where a text of `lines` lines sits vertically in its rect.
+float TopOfBlock(TextAlignment alignment, float top, float height, float block) {
+  switch (alignment) {
+    case TextAlignment::UpperLeft:
+    case TextAlignment::UpperCenter:
+    case TextAlignment::UpperRight:
+      return top;
+    case TextAlignment::MiddleLeft:
+    case TextAlignment::MiddleCenter:
+    case TextAlignment::MiddleRight:
+      return top + (height - block) * 0.5f;
+    default:
+      return top + height - block;
+  }
+}
+
+// 0 left, 0.5 centre, 1 right.
+float Across(TextAlignment alignment) {
+  switch (alignment) {
+    case TextAlignment::UpperLeft:
+    case TextAlignment::MiddleLeft:
+    case TextAlignment::LowerLeft:
+      return 0;
+    case TextAlignment::UpperCenter:
+    case TextAlignment::MiddleCenter:
+    case TextAlignment::LowerCenter:
+      return 0.5f;
+    default:
+      return 1;
+  }
+}
+
+// Calls `line(begin, end)` for each line of `text` wrapped to `width` pixels.
+template <class Line>
+void WrapLines(const ImFont& font, float size, const char* text, const char* end, float width,
+               Line line) {
+  const float scale = size / font.FontSize;
+  const char* s = text;
+  while (s < end) {
+    const char* stop = font.CalcWordWrapPositionA(scale, s, end, std::max(width, 1.0f));
+    if (stop == s) {
+      stop = s + 1;  // a single glyph wider than the rect still shows
+    }
+    const char* lineEnd = stop;
+    while (lineEnd > s && (lineEnd[-1] == ' ' || lineEnd[-1] == '\n')) {
+      --lineEnd;
+    }
+    line(s, lineEnd);
+    s = stop;
+    while (s < end && *s == ' ') {
+      ++s;
+    }
+    if (s < end && *s == '\n') {
+      ++s;
+    }
+  }
+}
+
+}  // namespace
+
+UiRenderer::UiRenderer() {
+  IMGUI_CHECKVERSION();
+  context_ = ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // nothing of ImGui's own is saved
+  io.LogFilename = nullptr;
+}
+
+UiRenderer::~UiRenderer() {
+  ImGui::SetCurrentContext(context_);
+  for (auto& [name, texture] : textures_) {
+    if (texture.id && ready_) {
+      glDeleteTextures(1, &texture.id);
+    }
+  }
+  if (ready_) {
+    ImGui_ImplOpenGL3_Shutdown();
+  }
+  ImGui::DestroyContext(context_);
+}
+
+std::string UiRenderer::Init() {
+  ImGui::SetCurrentContext(context_);
+  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    return "the interface's OpenGL renderer did not start";
+  }
+  ready_ = true;
+  return "";
+}
+
+unsigned UiRenderer::TextureFor(const Sprite& sprite) {
+  auto it = textures_.find(sprite.name);
+  if (it != textures_.end()) {
+    return it->second.id;
+  }
+  // Pictures are painted once, at the size they are drawn largest, and mipmapped.
+  std::vector<std::uint8_t> rgba;
+  const int size = std::clamp(static_cast<int>(std::max(sprite.size.x, sprite.size.y)), 64, 512);
+  Texture texture;
+  if (SpriteArt::Paint(sprite.name, size, rgba)) {
+    glGenTextures(1, &texture.id);
+    glBindTexture(GL_TEXTURE_2D, texture.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  } else {
+    Log::Warning("no picture for the sprite '" + sprite.name + "': it draws as its colour");
+  }
+  textures_.emplace(sprite.name, texture);
+  return texture.id;
+}
+
+void UiRenderer::Collect(const Engine& engine) {
+  widgets_.clear();
+  // Canvases by sort order, each tree parent first: the engine's draw order.
+  auto canvases = engine.FindObjectsOfType<Canvas>();
+  std::erase_if(canvases, [](const Canvas* c) { return c->rootCanvas() != c || !c->enabled(); });
+  std::ranges::stable_sort(canvases, {}, [](const Canvas* c) { return c->sortOrder; });
+  auto walk = [this](auto& self, const GameObject& object) -> void {
+    if (!object.activeInHierarchy() || object.destroyPending()) {
+      return;
+    }
+    if (auto* w = object.GetComponent<Widget>(); w && w->enabled()) {
+      widgets_.push_back(w);
+    }
+    for (const Transform* child : object.transform().children()) {
+      self(self, *child->gameObject());
+    }
+  };
+  for (const Canvas* canvas : canvases) {
+    walk(walk, canvas->gameObject());
+  }
+}
+
+Selectable* UiRenderer::ControlUnderPointer(const Engine& engine) const {
+  const Input& input = const_cast<Engine&>(engine).input();
+  const Vector2 p = input.touchCount() > 0 ? input.GetTouch(0).position : input.mousePosition();
+  // The same rule as the engine's hit-testing: the topmost target decides.
+  for (auto it = widgets_.rbegin(); it != widgets_.rend(); ++it) {
+    const Widget* w = *it;
+    if (!w->raycastTarget || !w->screenRect().Contains(p)) {
+      continue;
+    }
+    for (const Transform* t = &w->transform(); t; t = t->parent()) {
+      if (auto* s = t->gameObject()->GetComponent<Selectable>(); s && s->isActiveAndEnabled()) {
+        return s;
+      }
+    }
+    return nullptr;
+  }
+  return nullptr;
+}
+
+void UiRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
+  if (!ready_ || widthPx <= 0 || heightPx <= 0) {
+    return;
+  }
+  ImGui::SetCurrentContext(context_);
+  width_ = static_cast<float>(widthPx);
+  height_ = static_cast<float>(heightPx);
+  if (fonts_.Fit(height_)) {
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+  }
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = {width_, height_};
+  io.DeltaTime = 1.0f / 60.0f;  // ImGui animates nothing of ours
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui::NewFrame();
+  ImDrawList& dl = *ImGui::GetBackgroundDrawList();
+
+  Collect(engine);
+  const Selectable* hovered = ControlUnderPointer(engine);
+  for (Widget* w : widgets_) {
+    DrawWidget(dl, engine, *w, hovered);
+  }
+
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void UiRenderer::DrawWidget(ImDrawList& dl, Engine& engine, Widget& widget,
+                            const Selectable* hovered) {
+  const Rect r = widget.screenRect();
+  if (!(r.size.x > 0 && r.size.y > 0)) {
+    return;
+  }
+  const Canvas* canvas = widget.rootCanvas();
+  const float scale = canvas ? canvas->ScaleFactor(engine.screenSize()) : 1.0f;
+  const Selectable* control = widget.gameObject().GetComponent<Selectable>();
+  if (auto* text = dynamic_cast<const Text*>(&widget)) {
+    DrawText(dl, *text, r, scale);
+    return;
+  }
+  if (auto* image = dynamic_cast<const Image*>(&widget)) {
+    Look look;
+    if (control) {
+      look.interactive = control->IsInteractive();
+      look.hovered = look.interactive && control == hovered;
+      look.pressed =
+          look.hovered && (engine.input().GetMouseButton(0) || engine.input().touchCount() > 0);
+    }
+    const bool fullScreen = r.size.x >= width_ * 0.98f && r.size.y >= height_ * 0.98f;
+    DrawImage(dl, *image, r, scale, control ? &look : nullptr, fullScreen);
+  }
+  if (control) {
+    DrawControlText(dl, engine, *control, r, scale);
+  }
+}
+
+void UiRenderer::DrawImage(ImDrawList& dl, const Image& image, const Rect& r, float scale,
+                           const Look* look, bool fullScreen) {
+  Color c = image.color;
+  if (c.a <= 0.002f) {
+    return;
+  }
+  ImVec2 a{r.min.x, height_ - r.max().y};
+  ImVec2 b{r.max().x, height_ - r.min.y};
+  const float h = b.y - a.y;
+  const std::string* spriteName = image.sprite ? &image.sprite->name : nullptr;
+
+  if (spriteName && spriteName->starts_with("UI/Frame")) {
+    // A glowing outline round whatever it frames.
+    const float rounding = std::min(18.0f * scale, h * 0.25f);
+    const float t = std::max(2.0f, 5.0f * scale);
+    for (int i = 3; i >= 1; --i) {
+      const float g = t * 0.6f * static_cast<float>(i);
+      dl.AddRect({a.x - g, a.y - g}, {b.x + g, b.y + g}, U32(c, 0.12f), rounding + g, 0, t);
+    }
+    dl.AddRect(a, b, U32(Lighten(c, 0.2f)), rounding, 0, t);
+    return;
+  }
+
+  if (look) {
+    // A control: shaded, raised, with a dark edge; it sinks when pressed.
+    Color base = c;
+    float alpha = 1;
+    if (!look->interactive) {
+      base = Mix(base, Color{0.45f, 0.45f, 0.45f, base.a}, 0.7f);
+      alpha = 0.55f;
+    } else if (look->pressed) {
+      base = Darken(base, 0.18f);
+    } else if (look->hovered) {
+      base = Lighten(base, 0.1f);
+    }
+    if (spriteName) {
+      base = Color{0.12f, 0.09f, 0.07f, 0.72f};  // an icon sits on a dark disc of glass
+    }
+    const float rounding = std::min(16.0f * scale, h * 0.3f);
+    const float drop = (look->pressed ? 1.0f : 4.0f) * scale;
+    Shadow(dl, a, b, rounding, scale, 0.5f * alpha * base.a, drop);
+    if (look->pressed) {
+      a.y += 2 * scale;
+      b.y += 2 * scale;
+    }
+    Gradient(dl, a, b, rounding, Lighten(base, 0.22f).WithAlpha(base.a * alpha),
+             Darken(base, 0.2f).WithAlpha(base.a * alpha));
+    dl.AddLine({a.x + rounding, a.y + 1.5f * scale}, {b.x - rounding, a.y + 1.5f * scale},
+               U32(Lighten(base, 0.5f), 0.55f * alpha), std::max(1.0f, 1.5f * scale));
+    dl.AddRect(a, b, U32(Darken(base, 0.55f), 0.9f * alpha), rounding, 0,
+               std::max(1.0f, 2.0f * scale));
+    if (auto* toggle = image.gameObject().GetComponent<Toggle>(); toggle && toggle->isOn()) {
+      const float t = std::max(2.0f, 4.0f * scale);
+      dl.AddRect({a.x - t, a.y - t}, {b.x + t, b.y + t}, U32(kGold, alpha), rounding + t, 0, t);
+    }
+    if (spriteName) {
+      if (const unsigned tex = TextureFor(*image.sprite)) {
+        const float inset = std::min(b.x - a.x, h) * 0.2f;
+        dl.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex)),
+                    {a.x + inset, a.y + inset}, {b.x - inset, b.y - inset}, {0, 0}, {1, 1},
+                    U32(c, alpha));
+      }
+    }
+    return;
+  }
+
+  if (spriteName) {
+    if (const unsigned tex = TextureFor(*image.sprite)) {
+      if (image.preserveAspect && image.sprite->size.x > 0 && image.sprite->size.y > 0) {
+        const float want = image.sprite->size.x / image.sprite->size.y;
+        const float have = (b.x - a.x) / h;
+        if (have > want) {
+          const float pad = (b.x - a.x - h * want) * 0.5f;
+          a.x += pad;
+          b.x -= pad;
+        } else {
+          const float pad = (h - (b.x - a.x) / want) * 0.5f;
+          a.y += pad;
+          b.y -= pad;
+        }
+      }
+      const float fill = image.fillAmount();
+      dl.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex)), a,
+                  {a.x + (b.x - a.x) * fill, b.y}, {0, 0}, {fill, 1}, U32(c));
+      return;
+    }
+  }
+
+  const float fill = image.fillAmount();
+  b.x = a.x + (b.x - a.x) * fill;
+  if (fullScreen) {
+    // A backdrop: light falls from above and fades towards the floor.
+    Gradient(dl, a, b, 0, Lighten(c, 0.1f), Darken(c, 0.45f));
+    return;
+  }
+  // A panel: rounded, its edge picked out in gold, lifted off what lies behind.
+  const float rounding = std::min(18.0f * scale, h * 0.2f);
+  if (c.a > 0.25f) {
+    Shadow(dl, a, b, rounding, scale, c.a * 0.6f, 3.0f * scale);
+  }
+  Gradient(dl, a, b, rounding, Lighten(c, 0.08f), Darken(c, 0.1f));
+  dl.AddRect(a, b, U32(Mix(c, kGold, 0.55f).WithAlpha(std::min(1.0f, c.a + 0.3f)), 0.7f), rounding,
+             0, std::max(1.0f, 1.5f * scale));
+}
+
+void UiRenderer::DrawText(ImDrawList& dl, const Text& text, const Rect& r, float scale) {
+  if (text.text.empty() || text.color.a <= 0.002f) {
+    return;
+  }
+  const Fonts::Choice f = fonts_.Pick(text.bold, static_cast<float>(text.fontSize) * scale);
+  if (!f.font || f.size < 1) {
+    return;
+  }
+  const float left = r.min.x;
+  const float top = height_ - r.max().y;
+  const char* begin = text.text.data();
+  const char* end = begin + text.text.size();
+  int lines = 0;
+  WrapLines(*f.font, f.size, begin, end, r.size.x, [&](const char*, const char*) { ++lines; });
+  const float lineHeight = f.size * 1.1f;
+  float y = TopOfBlock(text.alignment, top, r.size.y, lineHeight * static_cast<float>(lines));
+  const float across = Across(text.alignment);
+  // Light text gets a dark shadow and outline, so it reads over the world.
+  const bool light = Luminance(text.color) > 0.45f;
+  const float off = std::max(1.0f, 2.0f * scale);
+  WrapLines(*f.font, f.size, begin, end, r.size.x, [&](const char* s, const char* e) {
+    const float w = f.font->CalcTextSizeA(f.size, FLT_MAX, 0, s, e).x;
+    const ImVec2 at{std::round(left + (r.size.x - w) * across), std::round(y)};
+    if (light) {
+      const ImU32 outline = U32(Color{0.05f, 0.03f, 0.02f, text.color.a}, 0.35f);
+      dl.AddText(f.font, f.size, {at.x, at.y + off * 1.5f}, U32(Color::black, 0.45f * text.color.a),
+                 s, e);
+      for (const ImVec2 d : {ImVec2{-1, 0}, ImVec2{1, 0}, ImVec2{0, -1}, ImVec2{0, 1}}) {
+        dl.AddText(f.font, f.size, {at.x + d.x * off * 0.6f, at.y + d.y * off * 0.6f}, outline, s,
+                   e);
+      }
+    }
+    dl.AddText(f.font, f.size, at, U32(text.color), s, e);
+    y += lineHeight;
+  });
+}
+
+void UiRenderer::DrawControlText(ImDrawList& dl, Engine& engine, const Selectable& control,
+                                 const Rect& r, float scale) {
+  const ImVec2 a{r.min.x, height_ - r.max().y};
+  const ImVec2 b{r.max().x, height_ - r.min.y};
+  const float h = b.y - a.y;
+  const float pad = std::max(4.0f, h * 0.25f);
+  const Fonts::Choice f = fonts_.Pick(false, h * 0.45f);
+  if (!f.font) {
+    return;
+  }
+  const float y = a.y + (h - f.size) * 0.5f;
+  const float alpha = control.IsInteractive() ? 1.0f : 0.55f;
+  if (auto* field = dynamic_cast<const InputField*>(&control)) {
+    const bool focused = engine.eventSystem().currentSelectedGameObject() == &field->gameObject();
+    const std::string& shown = field->text().empty() ? field->placeholder : field->text();
+    const Color ink =
+        field->text().empty() ? Color{0.45f, 0.42f, 0.4f, 1} : Color{0.1f, 0.08f, 0.06f, 1};
+    dl.PushClipRect({a.x + pad * 0.5f, a.y}, {b.x - pad * 0.5f, b.y}, true);
+    const float textWidth =
+        field->text().empty()
+            ? 0
+            : f.font->CalcTextSizeA(f.size, FLT_MAX, 0, shown.data(), shown.data() + shown.size())
+                  .x;
+    // Long text scrolls so that its end, where typing goes, stays in view.
+    const float x = a.x + pad - std::max(0.0f, textWidth - (b.x - a.x - 2 * pad));
+    dl.AddText(f.font, f.size, {x, y}, U32(ink, alpha), shown.data(), shown.data() + shown.size());
+    if (focused && std::fmod(engine.time(), 1.0) < 0.6) {
+      const float cx = x + textWidth + 1;
+      dl.AddLine({cx, y}, {cx, y + f.size}, U32(Color{0.1f, 0.08f, 0.06f, 1}, alpha),
+                 std::max(1.5f, 2.0f * scale));
+    }
+    dl.PopClipRect();
+    return;
+  }
+  if (auto* dropdown = dynamic_cast<const Dropdown*>(&control)) {
+    const std::string caption = dropdown->captionText();
+    dl.PushClipRect(a, {b.x - h * 0.8f, b.y}, true);
+    dl.AddText(f.font, f.size, {a.x + pad, y}, U32(Color::white, alpha), caption.data(),
+               caption.data() + caption.size());
+    dl.PopClipRect();
+    const float cx = b.x - h * 0.45f, cy = a.y + h * 0.5f, s = h * 0.14f;
+    dl.AddTriangleFilled({cx - s, cy - s * 0.5f}, {cx + s, cy - s * 0.5f}, {cx, cy + s * 0.7f},
+                         U32(Color::white, alpha));
+  }
+}
+
+}  // namespace engine

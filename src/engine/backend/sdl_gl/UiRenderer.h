@@ -1,0 +1,72 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Color.h"
+#include "engine/Math.h"
+#include "engine/backend/sdl_gl/Fonts.h"
+#include "engine/ui/Rect.h"
+
+struct ImDrawList;
+struct ImGuiContext;
+
+namespace engine {
+
+class Engine;
+class Image;
+class Selectable;
+class Text;
+class Widget;
+struct Sprite;
+
+// Draws the engine's widget model with Dear ImGui's draw lists, in the
+// game's own style: rounded, shaded panels and buttons, DejaVu text with a
+// shadow where it sits over the world, the avatars and icons as textures.
+// Every shape covers exactly its widget's screenRect(), the rect the engine's
+// hit-testing uses. ImGui only draws here: it sees no input and no windows.
+class UiRenderer {
+ public:
+  UiRenderer();
+  ~UiRenderer();
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+
+  // Needs the window's OpenGL 3.3 context current. "" or what failed.
+  std::string Init();
+  // Draws the UI over what is already in the framebuffer.
+  void Draw(Engine& engine, int widthPx, int heightPx);
+
+ private:
+  struct Texture {
+    unsigned id = 0;  // 0: the sprite has no picture and draws as its colour
+  };
+  // How a control looks this frame.
+  struct Look {
+    bool interactive = true;
+    bool hovered = false;
+    bool pressed = false;
+  };
+
+  void Collect(const Engine& engine);
+  Selectable* ControlUnderPointer(const Engine& engine) const;
+  void DrawWidget(ImDrawList& dl, Engine& engine, Widget& widget, const Selectable* hovered);
+  void DrawImage(ImDrawList& dl, const Image& image, const Rect& r, float scale, const Look* look,
+                 bool fullScreen);
+  void DrawText(ImDrawList& dl, const Text& text, const Rect& r, float scale);
+  void DrawControlText(ImDrawList& dl, Engine& engine, const Selectable& control, const Rect& r,
+                       float scale);
+  unsigned TextureFor(const Sprite& sprite);
+
+  // Screen rects are bottom-left; ImGui's are top-left.
+  float height_ = 0;
+  float width_ = 0;
+  ImGuiContext* context_ = nullptr;
+  bool ready_ = false;
+  Fonts fonts_;
+  std::vector<Widget*> widgets_;  // reused frame to frame
+  std::unordered_map<std::string, Texture> textures_;
+};
+
+}  // namespace engine
