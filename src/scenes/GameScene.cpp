@@ -62,16 +62,23 @@ void PlayerPanels(engine::Engine& e, GamePlayManager& gm) {
     const float s = slots[i].side;
     auto& panel = scenekit::Picture(e, canvas.transform(), i == 0 ? "PlayerPanel" : "OpponentPanel",
                                     {a, {s * 20, s * 20}, {480, 150}}, Color{0, 0, 0, 0.45f});
+    // The turn indicator is a glowing frame round the panel of the side to move.
     auto& outline =
-        scenekit::Picture(e, panel.transform(), "TurnIndicator", {{0.5f, 0.5f}, {0, 0}, {492, 162}},
+        scenekit::Picture(e, panel.transform(), "TurnIndicator", {{0.5f, 0.5f}, {0, 0}, {480, 150}},
                           Color::FromBytes(255, 196, 64));
+    outline.sprite = scenekit::UiSprite("UI/Frame");
     gm.m_PlayerTurnIndicator[i] = &outline.gameObject();
     gm.m_PlayerAvatars[i] =
-        &scenekit::Picture(e, panel.transform(), "Avatar", {{0, 0.5f}, {75, 0}, {120, 120}});
-    gm.m_PlayerNamesText[i] =
-        &scenekit::Label(e, panel.transform(), "Name", {{0, 0.5f}, {270, 30}, {280, 50}}, "", 34);
-    gm.m_TimerValue[i] = &scenekit::Label(e, panel.transform(), "Clock",
-                                          {{0, 0.5f}, {270, -30}, {280, 50}}, "10:00", 40);
+        &scenekit::Picture(e, panel.transform(), "Avatar", {{0, 0.5f}, {18, 0}, {118, 118}});
+    auto& name =
+        scenekit::Label(e, panel.transform(), "Name", {{0, 0.5f}, {158, 30}, {300, 50}}, "", 34);
+    name.alignment = engine::TextAlignment::MiddleLeft;
+    name.bold = true;
+    gm.m_PlayerNamesText[i] = &name;
+    auto& clock = scenekit::Label(e, panel.transform(), "Clock", {{0, 0.5f}, {158, -28}, {300, 60}},
+                                  "10:00", 48, Color::FromBytes(255, 236, 200));
+    clock.alignment = engine::TextAlignment::MiddleLeft;
+    gm.m_TimerValue[i] = &clock;
   }
   gm.Txt_ActiveTimer = gm.m_TimerValue[0];
 

@@ -33,6 +33,10 @@ std::vector<std::shared_ptr<engine::Sprite>> AvatarSprites() {
   return sprites;
 }
 
+std::shared_ptr<engine::Sprite> UiSprite(const std::string& name) {
+  return std::make_shared<engine::Sprite>(engine::Sprite{name, {128, 128}});
+}
+
 engine::GameObject& Canvas(engine::Engine& e, const std::string& name) {
   auto& object = e.CreateObject(name);
   object.layer = engine::Layers::NameToLayer("UI");

@@ -28,6 +28,10 @@ struct Place {
 // The six avatar pictures, by avatar index: Queen, King, Pawn, Bishop, Knight, Giant.
 std::vector<std::shared_ptr<engine::Sprite>> AvatarSprites();
 
+// A picture the backend draws itself: "UI/Frame" (a glowing outline),
+// "Icons/Rotate".
+std::shared_ptr<engine::Sprite> UiSprite(const std::string& name);
+
 engine::GameObject& Canvas(engine::Engine& e, const std::string& name);
 engine::Text& Label(engine::Engine& e, engine::Transform& parent, const std::string& name,
                     const Place& at, const std::string& text, int fontSize,

@@ -2,13 +2,20 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/InputFeed.h"
 #include "engine/Log.h"
 #include "engine/backend/sdl_gl/PngWriter.h"
+#include "engine/backend/sdl_gl/SdlEventMapper.h"
+
+extern char** environ;
 
 namespace engine {
 namespace {
@@ -113,10 +120,13 @@ std::unique_ptr<SdlGlBackend> SdlGlBackend::Open(const WindowOptions& options, s
     return nullptr;
   }
   SDL_GL_GetDrawableSize(b->window_, &b->widthPx_, &b->heightPx_);
+  // Typed text always flows; the engine gives it to the focused field.
+  SDL_StartTextInput();
   return b;
 }
 
 SdlGlBackend::~SdlGlBackend() {
+  ReapChildren();
   ui_.reset();  // its textures go while the context lives
   if (context_) {
     SDL_GL_DeleteContext(context_);
@@ -131,8 +141,14 @@ SdlGlBackend::~SdlGlBackend() {
 
 void SdlGlBackend::UpdateSize(Engine& engine) {
   SDL_GL_GetDrawableSize(window_, &widthPx_, &heightPx_);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
   if (widthPx_ > 0 && heightPx_ > 0) {
-    engine.SetScreenSize({static_cast<float>(widthPx_), static_cast<float>(heightPx_)});
+    const Vector2 drawable{static_cast<float>(widthPx_), static_cast<float>(heightPx_)};
+    engine.SetScreenSize(drawable);
+    if (mapper_) {
+      mapper_->SetSizes({static_cast<float>(w), static_cast<float>(h)}, drawable);
+    }
   }
 }
 
@@ -146,40 +162,43 @@ bool SdlGlBackend::PumpEvents(Engine& engine) {
     SDL_GL_SwapWindow(window_);
     framePending_ = false;
   }
+  if (!feed_ || fed_ != &engine) {
+    fed_ = &engine;
+    feed_ = std::make_unique<InputFeed>(engine);
+    mapper_ = std::make_unique<SdlEventMapper>(*feed_);
+  }
+  // Positions are scaled and flipped by the size they arrive in.
+  UpdateSize(engine);
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    switch (event.type) {
-      case SDL_QUIT:
-        quit_ = true;
-        break;
-      case SDL_WINDOWEVENT:
-        switch (event.window.event) {
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-            engine.SetApplicationFocus(true);
-            break;
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            engine.SetApplicationFocus(false);
-            break;
-          case SDL_WINDOWEVENT_MINIMIZED:
-            engine.SetApplicationPaused(true);
-            break;
-          case SDL_WINDOWEVENT_RESTORED:
-            engine.SetApplicationPaused(false);
-            break;
-          default:
-            break;
-        }
-        break;
-      case SDL_KEYDOWN:
-        if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
-          ToggleFullscreen();
-        }
-        break;
-      default:
-        break;
+    if (mapper_->Map(event)) {
+      continue;
+    }
+    if (event.type == SDL_QUIT) {
+      quit_ = true;
+    } else if (event.type == SDL_WINDOWEVENT) {
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          UpdateSize(engine);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          engine.SetApplicationFocus(true);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          engine.SetApplicationFocus(false);
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          engine.SetApplicationPaused(true);
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+          engine.SetApplicationPaused(false);
+          break;
+        default:
+          break;
+      }
     }
   }
-  UpdateSize(engine);
+  ReapChildren();
   return !quit_;
 }
 
@@ -194,24 +213,72 @@ void SdlGlBackend::Render(Engine& engine) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   ui_->Draw(engine, widthPx_, heightPx_);
   framePending_ = true;
+  drewAny_ = true;
+  for (const PlatformRequest& request : engine.TakeRequests()) {
+    Serve(request);
+  }
+}
+
+void SdlGlBackend::Serve(const PlatformRequest& request) {
+  switch (request.kind) {
+    case PlatformRequest::Kind::ToggleFullscreen:
+      ToggleFullscreen();
+      break;
+    case PlatformRequest::Kind::Quit:
+      quit_ = true;
+      break;
+    case PlatformRequest::Kind::OpenUrl:
+      OpenUrl(request.url);
+      break;
+    case PlatformRequest::Kind::Vibrate:
+      break;  // a desktop has no motor
+  }
+}
+
+void SdlGlBackend::OpenUrl(const std::string& url) {
+  // xdg-open would read a leading dash as an option of its own.
+  if (url.empty() || url.front() == '-') {
+    Log::Warning("not opening a link that is not a URL");
+    return;
+  }
+  // An argument list, never a shell: the URL is one argument whatever it holds.
+  std::string program = "xdg-open";
+  char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+  pid_t pid = 0;
+  const int failed = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+  if (failed != 0) {
+    Log::Warning(std::string("cannot open links: xdg-open did not start (") +
+                 std::strerror(failed) + ")");
+    return;
+  }
+  children_.push_back(pid);
+}
+
+void SdlGlBackend::ReapChildren() {
+  std::erase_if(children_, [](int pid) {
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    return done == pid || (done < 0 && errno == ECHILD);
+  });
 }
 
 std::string SdlGlBackend::Screenshot(const std::string& path) {
-  if (!framePending_) {
+  if (!drewAny_ || widthPx_ <= 0 || heightPx_ <= 0) {
     return "no frame has been drawn to take a screenshot of";
   }
   const int w = widthPx_, h = heightPx_;
   pixels_.resize(static_cast<std::size_t>(w) * h * 3);
+  rows_.resize(pixels_.size());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  glReadBuffer(GL_BACK);
+  // Until it is shown the frame is in the back buffer; after, on the front.
+  glReadBuffer(framePending_ ? GL_BACK : GL_FRONT);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  std::vector<std::uint8_t> rows(pixels_.size());
-  glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rows_.data());
   // OpenGL reads bottom row first; a picture starts at the top.
   const std::size_t stride = static_cast<std::size_t>(w) * 3;
   for (int y = 0; y < h; ++y) {
     std::memcpy(&pixels_[static_cast<std::size_t>(y) * stride],
-                &rows[static_cast<std::size_t>(h - 1 - y) * stride], stride);
+                &rows_[static_cast<std::size_t>(h - 1 - y) * stride], stride);
   }
   return WritePng(path, w, h, pixels_);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Backend.h"
+#include "engine/PlatformRequest.h"
 #include "engine/backend/null/NullAudioDevice.h"
 #include "engine/backend/sdl_gl/UiRenderer.h"
 
@@ -13,6 +14,9 @@ struct SDL_Window;
 using SDL_GLContext = void*;
 
 namespace engine {
+
+class InputFeed;
+class SdlEventMapper;
 
 struct WindowOptions {
   int width = 1280;
@@ -25,7 +29,8 @@ struct WindowOptions {
 // The desktop backend: a resizable, high-DPI aware SDL2 window with an OpenGL
 // 3.3 core context (4x MSAA where the driver offers it). It feeds the window's
 // events to the engine, draws the world and the interface, and serves the
-// engine's platform requests. Sound stays silent for now.
+// engine's platform requests (fullscreen, quit, opening a URL; vibration has
+// no motor here). Sound stays silent for now.
 class SdlGlBackend : public Backend {
  public:
   // Null, with one line saying why, when there is no display to open a window
@@ -38,12 +43,12 @@ class SdlGlBackend : public Backend {
   // Shows the frame drawn last, then feeds this frame's events; false once the
   // window was closed or the game asked to quit.
   bool PumpEvents(Engine& engine) override;
-  // Draws the frame. It is shown at the next PumpEvents, so that until then a
-  // screenshot reads exactly what the player is about to see.
+  // Draws the frame and serves the frame's requests. The frame is shown at
+  // the next PumpEvents, so that until then a screenshot reads exactly it.
   void Render(Engine& engine) override;
   NullAudioDevice& audio() override { return audio_; }
   // Writes the frame drawn last as a PNG of the window's size, top row first.
-  std::string Screenshot(const std::string& path);
+  std::string Screenshot(const std::string& path) override;
 
   int drawableWidth() const { return widthPx_; }
   int drawableHeight() const { return heightPx_; }
@@ -52,6 +57,9 @@ class SdlGlBackend : public Backend {
   SdlGlBackend() = default;
   void UpdateSize(Engine& engine);
   void ToggleFullscreen();
+  void Serve(const PlatformRequest& request);
+  void OpenUrl(const std::string& url);
+  void ReapChildren();
 
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
@@ -59,10 +67,15 @@ class SdlGlBackend : public Backend {
   int widthPx_ = 0;
   int heightPx_ = 0;
   bool framePending_ = false;  // drawn and not yet shown
+  bool drewAny_ = false;
   bool quit_ = false;
   NullAudioDevice audio_;
   std::unique_ptr<UiRenderer> ui_;
-  std::vector<std::uint8_t> pixels_;
+  Engine* fed_ = nullptr;  // the engine the feed writes to
+  std::unique_ptr<InputFeed> feed_;
+  std::unique_ptr<SdlEventMapper> mapper_;
+  std::vector<std::uint8_t> pixels_, rows_;
+  std::vector<int> children_;  // browsers started, not yet waited for
 };
 
 }  // namespace engine

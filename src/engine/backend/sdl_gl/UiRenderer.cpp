@@ -22,6 +22,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UiTree.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {
@@ -183,47 +184,6 @@ unsigned UiRenderer::TextureFor(const Sprite& sprite) {
   return texture.id;
 }
 
-void UiRenderer::Collect(const Engine& engine) {
-  widgets_.clear();
-  // Canvases by sort order, each tree parent first: the engine's draw order.
-  auto canvases = engine.FindObjectsOfType<Canvas>();
-  std::erase_if(canvases, [](const Canvas* c) { return c->rootCanvas() != c || !c->enabled(); });
-  std::ranges::stable_sort(canvases, {}, [](const Canvas* c) { return c->sortOrder; });
-  auto walk = [this](auto& self, const GameObject& object) -> void {
-    if (!object.activeInHierarchy() || object.destroyPending()) {
-      return;
-    }
-    if (auto* w = object.GetComponent<Widget>(); w && w->enabled()) {
-      widgets_.push_back(w);
-    }
-    for (const Transform* child : object.transform().children()) {
-      self(self, *child->gameObject());
-    }
-  };
-  for (const Canvas* canvas : canvases) {
-    walk(walk, canvas->gameObject());
-  }
-}
-
-Selectable* UiRenderer::ControlUnderPointer(const Engine& engine) const {
-  const Input& input = const_cast<Engine&>(engine).input();
-  const Vector2 p = input.touchCount() > 0 ? input.GetTouch(0).position : input.mousePosition();
-  // The same rule as the engine's hit-testing: the topmost target decides.
-  for (auto it = widgets_.rbegin(); it != widgets_.rend(); ++it) {
-    const Widget* w = *it;
-    if (!w->raycastTarget || !w->screenRect().Contains(p)) {
-      continue;
-    }
-    for (const Transform* t = &w->transform(); t; t = t->parent()) {
-      if (auto* s = t->gameObject()->GetComponent<Selectable>(); s && s->isActiveAndEnabled()) {
-        return s;
-      }
-    }
-    return nullptr;
-  }
-  return nullptr;
-}
-
 void UiRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
   if (!ready_ || widthPx <= 0 || heightPx <= 0) {
     return;
@@ -242,18 +202,21 @@ void UiRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
   ImGui::NewFrame();
   ImDrawList& dl = *ImGui::GetBackgroundDrawList();
 
-  Collect(engine);
-  const Selectable* hovered = ControlUnderPointer(engine);
+  // The engine's draw order and its own pointer state, so that what looks
+  // pressed is what the engine will press.
+  WidgetsInDrawOrder(engine, widgets_);
   for (Widget* w : widgets_) {
-    DrawWidget(dl, engine, *w, hovered);
+    DrawWidget(dl, engine, *w);
+  }
+  if (const Dropdown* open = engine.eventSystem().openDropdown()) {
+    DrawOpenList(dl, engine, *open);
   }
 
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
-void UiRenderer::DrawWidget(ImDrawList& dl, Engine& engine, Widget& widget,
-                            const Selectable* hovered) {
+void UiRenderer::DrawWidget(ImDrawList& dl, Engine& engine, Widget& widget) {
   const Rect r = widget.screenRect();
   if (!(r.size.x > 0 && r.size.y > 0)) {
     return;
@@ -268,10 +231,12 @@ void UiRenderer::DrawWidget(ImDrawList& dl, Engine& engine, Widget& widget,
   if (auto* image = dynamic_cast<const Image*>(&widget)) {
     Look look;
     if (control) {
+      const EventSystem& events = engine.eventSystem();
       look.interactive = control->IsInteractive();
-      look.hovered = look.interactive && control == hovered;
-      look.pressed =
-          look.hovered && (engine.input().GetMouseButton(0) || engine.input().touchCount() > 0);
+      look.pressed = look.interactive && control == events.pressedSelectable();
+      look.hovered = look.interactive && control == events.hoveredSelectable();
+      look.selected =
+          look.interactive && &control->gameObject() == events.currentSelectedGameObject();
     }
     const bool fullScreen = r.size.x >= width_ * 0.98f && r.size.y >= height_ * 0.98f;
     DrawImage(dl, *image, r, scale, control ? &look : nullptr, fullScreen);
@@ -332,6 +297,12 @@ void UiRenderer::DrawImage(ImDrawList& dl, const Image& image, const Rect& r, fl
                U32(Lighten(base, 0.5f), 0.55f * alpha), std::max(1.0f, 1.5f * scale));
     dl.AddRect(a, b, U32(Darken(base, 0.55f), 0.9f * alpha), rounding, 0,
                std::max(1.0f, 2.0f * scale));
+    if (look->selected && !look->pressed) {
+      // Where Return would act: a quiet light ring.
+      const float t = std::max(1.0f, 2.0f * scale);
+      dl.AddRect({a.x - 2 * t, a.y - 2 * t}, {b.x + 2 * t, b.y + 2 * t},
+                 U32(Color::white, 0.35f * alpha), rounding + 2 * t, 0, t);
+    }
     if (auto* toggle = image.gameObject().GetComponent<Toggle>(); toggle && toggle->isOn()) {
       const float t = std::max(2.0f, 4.0f * scale);
       dl.AddRect({a.x - t, a.y - t}, {b.x + t, b.y + t}, U32(kGold, alpha), rounding + t, 0, t);
@@ -436,7 +407,7 @@ void UiRenderer::DrawControlText(ImDrawList& dl, Engine& engine, const Selectabl
   const float y = a.y + (h - f.size) * 0.5f;
   const float alpha = control.IsInteractive() ? 1.0f : 0.55f;
   if (auto* field = dynamic_cast<const InputField*>(&control)) {
-    const bool focused = engine.eventSystem().currentSelectedGameObject() == &field->gameObject();
+    const bool focused = engine.eventSystem().focusedInputField() == field;
     const std::string& shown = field->text().empty() ? field->placeholder : field->text();
     const Color ink =
         field->text().empty() ? Color{0.45f, 0.42f, 0.4f, 1} : Color{0.1f, 0.08f, 0.06f, 1};
@@ -467,6 +438,52 @@ void UiRenderer::DrawControlText(ImDrawList& dl, Engine& engine, const Selectabl
     dl.AddTriangleFilled({cx - s, cy - s * 0.5f}, {cx + s, cy - s * 0.5f}, {cx, cy + s * 0.7f},
                          U32(Color::white, alpha));
   }
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void UiRenderer::DrawOpenList(ImDrawList& dl, Engine& engine, const Dropdown& dropdown) {
+  const auto& options = dropdown.options();
+  if (options.empty()) {
+    return;
+  }
+  const Widget* w = dropdown.widget();
+  const Canvas* canvas = w ? w->rootCanvas() : nullptr;
+  const float scale = canvas ? canvas->ScaleFactor(engine.screenSize()) : 1.0f;
+  // The rows are the engine's ItemRect, the rects its hit test uses.
+  Rect all = dropdown.ItemRect(0);
+  for (int i = 1; i < static_cast<int>(options.size()); ++i) {
+    const Rect r = dropdown.ItemRect(i);
+    const Vector2 lo = glm::min(all.min, r.min), hi = glm::max(all.max(), r.max());
+    all = {lo, hi - lo};
+  }
+  const ImVec2 a{all.min.x, height_ - all.max().y}, b{all.max().x, height_ - all.min.y};
+  const float rounding = std::min(12.0f * scale, (b.y - a.y) * 0.1f);
+  const Color ground{0.1f, 0.075f, 0.06f, 0.96f};
+  Shadow(dl, a, b, rounding, scale, 0.6f, 4 * scale);
+  dl.AddRectFilled(a, b, U32(ground), rounding);
+  const int hot = engine.eventSystem().highlightedOption();
+  for (int i = 0; i < static_cast<int>(options.size()); ++i) {
+    const Rect r = dropdown.ItemRect(i);
+    const ImVec2 ra{r.min.x, height_ - r.max().y}, rb{r.max().x, height_ - r.min.y};
+    const float h = rb.y - ra.y;
+    if (i == hot || i == dropdown.value()) {
+      dl.AddRectFilled({ra.x + 3 * scale, ra.y + 2 * scale}, {rb.x - 3 * scale, rb.y - 2 * scale},
+                       U32(i == hot ? kGold : Lighten(ground, 0.15f), i == hot ? 0.45f : 1.0f),
+                       rounding * 0.6f);
+    }
+    const Fonts::Choice f = fonts_.Pick(false, h * 0.45f);
+    if (f.font) {
+      const std::string& o = options[static_cast<std::size_t>(i)];
+      dl.PushClipRect(ra, rb, true);
+      dl.AddText(f.font, f.size, {ra.x + std::max(4.0f, h * 0.25f), ra.y + (h - f.size) * 0.5f},
+                 U32(Color::white), o.data(), o.data() + o.size());
+      dl.PopClipRect();
+    }
+  }
+  dl.AddRect(a, b, U32(Mix(ground, kGold, 0.6f)), rounding, 0, std::max(1.0f, 1.5f * scale));
 }
 
 }  // namespace engine

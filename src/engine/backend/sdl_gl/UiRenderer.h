@@ -14,6 +14,8 @@ struct ImGuiContext;
 
 namespace engine {
 
+class Canvas;
+class Dropdown;
 class Engine;
 class Image;
 class Selectable;
@@ -47,11 +49,11 @@ class UiRenderer {
     bool interactive = true;
     bool hovered = false;
     bool pressed = false;
+    bool selected = false;
   };
 
-  void Collect(const Engine& engine);
-  Selectable* ControlUnderPointer(const Engine& engine) const;
-  void DrawWidget(ImDrawList& dl, Engine& engine, Widget& widget, const Selectable* hovered);
+  void DrawWidget(ImDrawList& dl, Engine& engine, Widget& widget);
+  void DrawOpenList(ImDrawList& dl, Engine& engine, const Dropdown& dropdown);
   void DrawImage(ImDrawList& dl, const Image& image, const Rect& r, float scale, const Look* look,
                  bool fullScreen);
   void DrawText(ImDrawList& dl, const Text& text, const Rect& r, float scale);
