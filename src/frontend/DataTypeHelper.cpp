@@ -130,13 +130,19 @@ class Reader {
     v = static_cast<std::int16_t>(u);
     return true;
   }
-  // Fails on a length of more than five groups, beyond 2^31 - 1, beyond
+  // Fails on a length of more than five groups, at or beyond 2^31, beyond
   // `max`, or beyond the bytes that are left.
   bool String(std::string& s, std::size_t max) {
     std::uint32_t n = 0;
     for (int shift = 0;; shift += 7) {
       std::uint8_t b = 0;
       if (shift > 28 || !U8(b)) {
+        return false;
+      }
+      // The fifth group holds bits 28-34. Bit 31 and up make no valid
+      // length, and past bit 31 they would fall out of 32 bits and turn a huge
+      // length into a small one.
+      if (shift == 28 && (b & 0x7f) > 0x07) {
         return false;
       }
       n |= static_cast<std::uint32_t>(b & 0x7f) << shift;

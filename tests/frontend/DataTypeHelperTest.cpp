@@ -187,6 +187,26 @@ TEST(DataTypeHelperTest, RefusesHostileBytesWithAReason) {
   }
 }
 
+TEST(DataTypeHelperTest, ALengthInFiveGroupsKeepsItsHighBits) {
+  // The first member name's length byte; "_items" is 6 bytes.
+  const Bytes good = TwoRecordStream();
+  const std::size_t at = 17 + 1 + 4 + 2 + kListType.size() + 4;
+  ASSERT_EQ(good[at], 6);
+  ASSERT_EQ(good[at + 1], '_');
+  struct Case {
+    std::uint8_t fifth;
+    bool ok;
+  };
+  // 6 in five groups: only a fifth group of 0-7 keeps the value below 2^31;
+  // from 0x10 on its high bits would be lost and 2^32 + 6 would read as 6.
+  const Case cases[] = {{0x00, true}, {0x10, false}, {0x11, false}, {0x70, false}, {0x7f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.fifth));
+    const Bytes b = Spliced(good, at, 1, {0x86, 0x80, 0x80, 0x80, c.fifth});
+    EXPECT_EQ(DataTypeHelper::Deserialize(b).has_value(), c.ok);
+  }
+}
+
 TEST(DataTypeHelperTest, EveryPrefixOfAValidStreamIsRefused) {
   const Bytes good = TwoRecordStream();
   for (std::size_t n = 0; n < good.size(); ++n) {
