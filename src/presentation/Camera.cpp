@@ -2,6 +2,7 @@
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Math.h"
 #include "engine/Transform.h"
 
 void Camera::Start() {
@@ -10,6 +11,9 @@ void Camera::Start() {
     m_Position = transform().position();
     m_Rotation = transform().rotation();
     m_Size = m_Camera->fieldOfView;
+  }
+  if (const engine::Transform* rig = transform().parent()) {
+    startRigRotation_ = rig->rotation();
   }
 }
 
@@ -20,6 +24,11 @@ void Camera::M_RotateBoard() {
   }
   const bool toOverview = m_IsCameraChanged;
   m_IsCameraChanged = !m_IsCameraChanged;
+  // The rig first: the camera's pose below is a world pose and must not move
+  // with it.
+  if (engine::Transform* rig = transform().parent()) {
+    rig->rotation(toOverview ? engine::Euler(kOverviewEuler) : startRigRotation_);
+  }
   if (toOverview) {
     transform().position(kOverviewPosition);
     transform().eulerAngles(kOverviewEuler);

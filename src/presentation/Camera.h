@@ -35,5 +35,11 @@ class Camera : public engine::Behaviour {
 
   // Switches to the overview or back to the starting pose, whatever the player
   // has turned or zoomed since. Without a camera there is nothing to switch.
+  // The rig above the camera turns too, to the overview's angles or back to
+  // its own starting ones, so that the orbit keeps turning the view about its
+  // own axes and a tilt never rolls it.
   void M_RotateBoard();
+
+ private:
+  engine::Quaternion startRigRotation_{1, 0, 0, 0};
 };

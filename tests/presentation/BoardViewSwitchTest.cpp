@@ -64,6 +64,23 @@ TEST(BoardViewSwitch, SecondPressRestoresTheStartingViewNotTheTurnedOne) {
   ExpectNear(w.cameraObject.transform().position(), {-9.5f, 18.1f, -9.3f});
 }
 
+TEST(BoardViewSwitch, TheOrbitNeverRollsTheViewAfterASwitch) {
+  SwitchWorld w;
+  // Tilts up and down (and turns by `sideways` a frame), checking that the
+  // view's right edge stays level: the tilt turns about the view's own axis.
+  auto dragAndCheck = [&w](const char* when, float sideways) {
+    for (int i = 0; i < 40; ++i) {
+      w.Frame({RigWorld::Finger(0, {600, 300}, {sideways, i < 15 ? 15.0f : -15.0f})});
+      EXPECT_NEAR(w.cameraObject.transform().right().y, 0, 1e-4f) << when << ", frame " << i;
+    }
+  };
+  dragAndCheck("from the start", 0);
+  w.view.M_RotateBoard();
+  dragAndCheck("in the overview", 15);  // leaves the rig turned well away from its start
+  w.view.M_RotateBoard();
+  dragAndCheck("back from the overview", 0);
+}
+
 TEST(BoardViewSwitch, WithoutACameraThereIsNothingToSwitch) {
   engine::Engine engine;
   auto& object = engine.CreateObject("NoCamera");
