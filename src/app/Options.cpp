@@ -1,7 +1,11 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
+#include <vector>
+
+#include "engine/Log.h"
 
 namespace {
 
@@ -9,6 +13,11 @@ template <class T>
 bool ParseNumber(std::string_view text, T& out) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return !text.empty() && ec == std::errc{} && end == text.data() + text.size();
+}
+
+// A value from the command line, quoted and safe to print.
+std::string Quoted(std::string_view text) {
+  return "'" + engine::Log::Escape(text) + "'";
 }
 
 }  // namespace
@@ -26,8 +35,14 @@ const char* Usage() {
 
 OptionsResult ParseOptions(std::span<const char* const> args) {
   OptionsResult r;
+  // A second --seed or --scene would silently win over the first: refuse it.
+  std::vector<std::string_view> given;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
+    const std::string_view arg = args[i] == std::string_view("-h") ? "--help" : args[i];
+    if (std::ranges::find(given, arg) != given.end()) {
+      r.error = std::string(arg) + " is given more than once";
+      return r;
+    }
     auto value = [&](std::string_view& out) {
       if (i + 1 >= args.size()) {
         r.error = std::string(arg) + " needs a value";
@@ -51,7 +66,7 @@ OptionsResult ParseOptions(std::span<const char* const> args) {
         return r;
       }
       if (!ParseNumber(v, n) || n < 0) {
-        r.error = "--frames takes a whole number of frames, not '" + std::string(v) + "'";
+        r.error = "--frames takes a whole number of frames, not " + Quoted(v);
         return r;
       }
       r.options.frames = n;
@@ -61,7 +76,7 @@ OptionsResult ParseOptions(std::span<const char* const> args) {
         return r;
       }
       if (!ParseNumber(v, s)) {
-        r.error = "--seed takes a whole number, not '" + std::string(v) + "'";
+        r.error = "--seed takes a whole number, not " + Quoted(v);
         return r;
       }
       r.options.seed = s;
@@ -69,11 +84,16 @@ OptionsResult ParseOptions(std::span<const char* const> args) {
       if (!value(v)) {
         return r;
       }
+      if (v.empty()) {
+        r.error = "--scene needs a scene name, not ''";
+        return r;
+      }
       r.options.scene = std::string(v);
     } else {
-      r.error = "unknown option '" + std::string(arg) + "'";
+      r.error = "unknown option " + Quoted(arg);
       return r;
     }
+    given.push_back(arg);
   }
   return r;
 }

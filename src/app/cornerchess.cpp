@@ -10,6 +10,7 @@
 #include "app/Options.h"
 #include "engine/DataDirectory.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/backend/null/NullBackend.h"
 #include "engine/backend/sdl_gl/SdlGlBackend.h"
@@ -30,6 +31,20 @@ double RealSeconds() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Whether `name` is a scene of the game; if not, says which ones there are.
+bool KnownScene(const std::string& name) {
+  std::string names;
+  for (const char* known : kSceneNames) {
+    if (name == known) {
+      return true;
+    }
+    names += names.empty() ? known : std::string(", ") + known;
+  }
+  std::fprintf(stderr, "cornerchess: unknown scene '%s'; the scenes are %s\n",
+               engine::Log::Escape(name).c_str(), names.c_str());
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,6 +57,10 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::fputs(Usage(), stdout);
     return 0;
+  }
+  // Before the store: a mistyped scene must not create one.
+  if (!options.scene.empty() && !KnownScene(options.scene)) {
+    return 2;
   }
   const auto dir = engine::DataDirectory(engine::ProcessEnvironment);
   if (dir.empty()) {

@@ -9,6 +9,8 @@ inline constexpr int kMainSceneIndex = 2;
 inline constexpr const char* kMainScene = "_Main";
 inline constexpr int kGameSceneIndex = 3;
 inline constexpr const char* kGameScene = "Game";
+// Every scene that RegisterScenes registers, by name.
+inline constexpr const char* kSceneNames[] = {kMainScene, kGameScene};
 // The scene the game opens on.
 inline constexpr const char* kFirstScene = kMainScene;
 

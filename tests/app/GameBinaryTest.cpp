@@ -60,6 +60,22 @@ TEST(GameBinaryTest, BadCommandLinesExitWithTwo) {
   EXPECT_EQ(RunGame(dir.path(), "--help"), 0);
 }
 
+// A mistyped scene is named with the scenes there are, before any store exists.
+TEST(GameBinaryTest, AnUnknownSceneListsTheScenesAndCreatesNoStore) {
+  TempDir dir;
+  const auto data = dir.path() / "data";
+  const auto err = dir.path() / "stderr.txt";
+  const std::string command = "CORNERCHESS_DATA_DIR='" + data.string() +
+                              "' '" CORNERCHESS_BIN
+                              "' --headless --scene Nowhere --frames 1 >/dev/null 2>'" +
+                              err.string() + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(Slurp(err), "cornerchess: unknown scene 'Nowhere'; the scenes are _Main, Game\n");
+  EXPECT_FALSE(std::filesystem::exists(data)) << "no data directory, no store";
+}
+
 // Without a display the game says so once, pointing at --headless, and never
 // starts drawing into nothing.
 TEST(GameBinaryTest, WithNoDisplayItSaysSoInOneLineAndExitsWithTwo) {

@@ -38,6 +38,13 @@ TEST(OptionsTest, BadCommandLinesGetOneClearLine) {
        "--seed takes a whole number, not '99999999999999999999999'"},
       {{"--fullscreen"}, "unknown option '--fullscreen'"},
       {{"--scene"}, "--scene needs a value"},
+      {{"--scene", ""}, "--scene needs a scene name, not ''"},
+      {{"--seed", "1", "--seed", "2"}, "--seed is given more than once"},
+      {{"--scene", "Game", "--headless", "--scene", "_Main"}, "--scene is given more than once"},
+      {{"--headless", "--headless"}, "--headless is given more than once"},
+      {{"-h", "--help"}, "--help is given more than once"},
+      {{"--frames", "1\n2"}, "--frames takes a whole number of frames, not '1\\n2'"},
+      {{"--\x1b[2Jx"}, "unknown option '--\\x1b[2Jx'"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Parse(c.args).error, c.error) << c.args.front();

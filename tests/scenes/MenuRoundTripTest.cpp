@@ -54,3 +54,21 @@ TEST_F(MenuRoundTripTest, AnUnreadableHistoryIsKeptAsideAndANewOneBegins) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game checks --scene against this list before anything else starts, so
+// it must name exactly the scenes there are.
+TEST_F(MenuRoundTripTest, TheListOfSceneNamesIsTheRegisteredScenes) {
+  std::vector<std::string> registered;
+  engine::LogCapture quiet;  // each index that is no scene says so
+  for (int index = 0; index < 32; ++index) {
+    if (engine->LoadScene(index)) {
+      engine->Tick(0);
+      registered.push_back(engine->activeSceneName());
+    }
+  }
+  EXPECT_EQ(registered, std::vector<std::string>(std::begin(kSceneNames), std::end(kSceneNames)));
+}
+
+}  // namespace
