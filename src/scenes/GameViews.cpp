@@ -34,7 +34,7 @@ constexpr Vector3 kRigPivot{4, -0.8f, 4};
 constexpr Vector3 kRigEuler{45, 0, 0};
 constexpr float kRigDistance = 15;
 constexpr float kRigFieldOfView = 38;
-// Turn rates lose this share per frame: a flick coasts for about half a second.
+// Turn rates lose this share per frame: a flick coasts for under a second.
 constexpr float kTurnDamping = 0.1f;
 
 // The sky chooser's labels, in the order of engine::sky::kAll; the park
@@ -81,6 +81,9 @@ engine::GameObject& Table(engine::Engine& e, engine::Transform& environment, con
 }
 
 void BindBoardViewSwitch(engine::GameObject& control, engine::GameObject& rig) {
+  if (auto* face = control.GetComponent<engine::Image>()) {
+    face->sprite = scenekit::UiSprite("Icons/Rotate");
+  }
   auto* toggle = control.GetComponent<engine::Toggle>();
   engine::Ref<Camera> view = rig.GetComponentInChildren<Camera>();
   if (toggle && view) {

@@ -23,7 +23,8 @@ engine::GameObject& CameraRig(engine::Engine& e, const char* name, engine::GameO
 // The table under the board, upright, in `environment`.
 engine::GameObject& Table(engine::Engine& e, engine::Transform& environment, const char* mesh,
                           engine::Color colour);
-// Every change of the toggle on `control` switches the view of `rig`'s camera.
+// Every change of the toggle on `control` switches the view of `rig`'s camera;
+// the control shows the turn icon.
 void BindBoardViewSwitch(engine::GameObject& control, engine::GameObject& rig);
 // A gilded king spinning beyond black's corner of the table.
 engine::GameObject& Trophy(engine::Engine& e, engine::Transform& environment);
