@@ -223,6 +223,26 @@ GameObject* Engine::Find(std::string_view name) const {
   return nullptr;
 }
 
+std::vector<GameObject*> Engine::FindAll(std::string_view name) const {
+  std::vector<GameObject*> found;
+  for (const auto& o : objects_) {
+    if (o->name == name && !o->destroyPending() && o->activeInHierarchy()) {
+      found.push_back(o.get());
+    }
+  }
+  return found;
+}
+
+bool Engine::settling() const {
+  if (pendingLoad_) {
+    return true;
+  }
+  return std::ranges::any_of(behaviours_, [](const Behaviour* b) {
+    return b && !b->started_ && b->awake_ && b->isActiveAndEnabled() &&
+           !b->gameObject().destroyPending();
+  });
+}
+
 void Engine::RegisterScene(int buildIndex, std::string name, SceneBuilder build) {
   scenes_.push_back({buildIndex, std::move(name), std::move(build)});
 }

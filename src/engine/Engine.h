@@ -63,6 +63,8 @@ class Engine {
   void Destroy(Component& component);
   void DontDestroyOnLoad(GameObject& object);
   GameObject* Find(std::string_view name) const;  // active objects only
+  // Every active object of that name, in creation order.
+  std::vector<GameObject*> FindAll(std::string_view name) const;
   template <class T>
   std::vector<T*> FindObjectsOfType() const {
     std::vector<T*> out;
@@ -99,6 +101,9 @@ class Engine {
   bool LoadScene(std::string_view name);
   bool LoadScene(int buildIndex);
   const std::string& activeSceneName() const { return activeScene_; }
+  // Whether the world is still coming up: a scene load waits for the end of
+  // the frame, or a live behaviour waits for its Start in the next one.
+  bool settling() const;
   int activeSceneIndex() const { return activeIndex_; }
 
   // The frame loop: every pending Start, the UI's share of this frame's input
