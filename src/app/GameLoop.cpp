@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/ScriptRunner.h"
 #include "engine/Backend.h"
 #include "engine/Engine.h"
 
@@ -16,6 +17,9 @@ long GameLoop::Run() {
     if (!backend.PumpEvents(engine)) {
       break;
     }
+    if (script && !script->BeforeFrame()) {
+      break;
+    }
     double dt = kStep;
     if (clock) {
       const double now = clock();
@@ -25,6 +29,9 @@ long GameLoop::Run() {
     engine.Tick(dt);
     backend.Render(engine);
     ++n;
+    if (script && (!script->AfterFrame() || (endWithScript && script->done()))) {
+      break;
+    }
     if (pace && clock) {
       const double spent = clock() - last;
       if (spent < kStep) {

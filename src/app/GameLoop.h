@@ -3,6 +3,8 @@
 #include <functional>
 #include <optional>
 
+class ScriptRunner;
+
 namespace engine {
 class Backend;
 class Engine;
@@ -18,6 +20,10 @@ struct GameLoop {
   std::optional<long> frames;
   // Without a vsynced window, wait out the rest of each 1/60 s frame.
   bool pace = false;
+  // Scripted input, stepped around each frame; the run ends when the script
+  // stops it, or when its last command is done if `endWithScript`.
+  ScriptRunner* script = nullptr;
+  bool endWithScript = false;
 
   // Returns the number of frames run.
   long Run();

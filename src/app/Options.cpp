@@ -24,13 +24,14 @@ std::string Quoted(std::string_view text) {
 
 const char* Usage() {
   return "usage: cornerchess [--headless] [--virtual-time] [--frames N] [--seed S] [--scene NAME]\n"
-         "                   [--debug-lines]\n"
+         "                   [--debug-lines] [--script FILE]\n"
          "  --headless      run without a window or sound device\n"
          "  --virtual-time  step the clock by exactly 1/60 s per frame\n"
          "  --frames N      stop after N frames\n"
          "  --seed S        seed the game's random choices\n"
          "  --scene NAME    open this scene first\n"
-         "  --debug-lines   draw the debug overlay (the board grid and the touched square)\n";
+         "  --debug-lines   draw the debug overlay (the board grid and the touched square)\n"
+         "  --script FILE   play the commands of FILE (see docs/controls.md)\n";
 }
 
 OptionsResult ParseOptions(std::span<const char* const> args) {
@@ -80,6 +81,15 @@ OptionsResult ParseOptions(std::span<const char* const> args) {
         return r;
       }
       r.options.seed = s;
+    } else if (arg == "--script") {
+      if (!value(v)) {
+        return r;
+      }
+      if (v.empty()) {
+        r.error = "--script needs a file name, not ''";
+        return r;
+      }
+      r.options.script = std::string(v);
     } else if (arg == "--scene") {
       if (!value(v)) {
         return r;

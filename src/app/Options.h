@@ -12,6 +12,7 @@ struct Options {
   std::optional<long> frames;  // stop after this many frames
   std::optional<std::uint64_t> seed;
   std::string scene;        // the scene to open; empty means the first one
+  std::string script;       // a file of scripted input to play; empty for none
   bool debugLines = false;  // record the debug overlay (the board grid) for the backend
   bool help = false;
 };

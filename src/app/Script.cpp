@@ -5,8 +5,6 @@
 #include <optional>
 #include <sstream>
 
-#include "app/cli/Notation.h"
-
 namespace {
 
 using Kind = ScriptCommand::Kind;
@@ -159,12 +157,13 @@ std::string ReadArguments(const Syntax& syntax, std::string_view rest, ScriptCom
       if (!word) {
         return missing();
       }
-      const SquareParse square = ParseSquare(*word);
-      if (!square) {
-        return square.error;
+      // As the rules tool writes squares: a file letter and a rank digit, a1 = (0, 0).
+      const std::string& sq = *word;
+      if (sq.size() != 2 || sq[0] < 'a' || sq[0] > 'h' || sq[1] < '1' || sq[1] > '8') {
+        return "'" + sq + "' is no square: a1 to h8 " + usage;
       }
-      c.x = square.square->x;
-      c.y = square.square->y;
+      c.x = sq[0] - 'a';
+      c.y = sq[1] - '1';
       break;
     }
     case Kind::Key:

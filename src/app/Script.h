@@ -12,11 +12,11 @@
 struct ScriptCommand {
   enum class Kind { Wait, Square, Click, Drag, Zoom, Key, Press, Type, Screenshot, Expect, Quit };
   Kind kind = Kind::Wait;
-  int line = 0;                // 1-based, in the file
+  int line = 0;                 // 1-based, in the file
   std::vector<double> numbers;  // wait N; click X Y; drag X0 Y0 X1 Y1 N; zoom STEPS
-  int x = 0, y = 0;            // square: a1 is (0, 0)
-  std::string name;            // key, press, screenshot (the path), expect
-  std::string text;            // type, expect
+  int x = 0, y = 0;             // square: a1 is (0, 0)
+  std::string name;             // key, press, screenshot (the path), expect
+  std::string text;             // type, expect
 };
 
 struct ScriptParse {

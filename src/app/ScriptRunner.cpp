@@ -1,8 +1,8 @@
 #include "app/ScriptRunner.h"
 
 #include <cctype>
+#include <fstream>
 
-#include "app/cli/Notation.h"
 #include "engine/Backend.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -54,6 +54,36 @@ bool ShownText(const engine::GameObject& o, std::string& shown) {
 }
 
 }  // namespace
+
+ScriptFile ReadScriptFile(const std::string& path) {
+  constexpr std::streamoff kLargest = 1 << 20;  // far beyond any hand-written script
+  ScriptFile file;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    file.error = "cannot read the script " + path;
+    return file;
+  }
+  std::string text;
+  char buffer[4096];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (static_cast<std::streamoff>(text.size()) > kLargest) {
+      file.error = "the script " + path + " is larger than 1 MiB";
+      return file;
+    }
+  }
+  if (in.bad()) {
+    file.error = "cannot read the script " + path;
+    return file;
+  }
+  ScriptParse parsed = ParseScript(text);
+  if (!parsed) {
+    file.error = ScriptError(path, parsed.errorLine, parsed.error);
+    return file;
+  }
+  file.commands = std::move(parsed.commands);
+  return file;
+}
 
 ScriptRunner::ScriptRunner(engine::Engine& engine, engine::Backend& backend, std::string file,
                            std::vector<ScriptCommand> commands)
@@ -205,7 +235,7 @@ bool ScriptRunner::Aim(const ScriptCommand& c, engine::Vector2& at) {
     return true;
   }
   if (c.kind == Kind::Square) {
-    const std::string square = FormatSquare({c.x, c.y});
+    const std::string square = {static_cast<char>('a' + c.x), static_cast<char>('1' + c.y)};
     return Project(c, GamePlayManager::GetTileCenter(c.x, c.y), "square " + square, at);
   }
   const auto found = engine_.FindAll(c.name);

@@ -20,6 +20,13 @@ class Engine;
 // the player would see. Commands that take the pointer use one frame for the
 // press and one for the release; screenshot and expect look at their frame
 // once it is drawn; quit ends the run before its frame.
+struct ScriptFile {
+  std::vector<ScriptCommand> commands;
+  std::string error;  // one line naming the file (and line); empty when it was read
+};
+// Reads and parses a script file.
+ScriptFile ReadScriptFile(const std::string& path);
+
 class ScriptRunner {
  public:
   // Exit codes of a run that a script ended.

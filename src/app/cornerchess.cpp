@@ -3,11 +3,13 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "app/GameLoop.h"
 #include "app/Options.h"
+#include "app/ScriptRunner.h"
 #include "engine/DataDirectory.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -62,6 +64,14 @@ int main(int argc, char** argv) {
   if (!options.scene.empty() && !KnownScene(options.scene)) {
     return 2;
   }
+  ScriptFile script;
+  if (!options.script.empty()) {
+    script = ReadScriptFile(options.script);
+    if (!script.error.empty()) {
+      std::fprintf(stderr, "cornerchess: %s\n", script.error.c_str());
+      return 2;
+    }
+  }
   const auto dir = engine::DataDirectory(engine::ProcessEnvironment);
   if (dir.empty()) {
     std::fputs("cornerchess: no place for saved data: set CORNERCHESS_DATA_DIR or HOME\n", stderr);
@@ -107,6 +117,17 @@ int main(int argc, char** argv) {
   GameLoop loop{engine, *backend,
                 options.virtualTime ? nullptr : std::function<double()>(RealSeconds),
                 options.frames, /*pace=*/!options.virtualTime};
+  // Headless, nobody can take over once the script is done: the run ends there.
+  std::optional<ScriptRunner> runner;
+  if (!options.script.empty()) {
+    runner.emplace(engine, *backend, options.script, std::move(script.commands));
+    loop.script = &*runner;
+    loop.endWithScript = options.headless;
+  }
   loop.Run();
+  if (runner && runner->stopped() && runner->exitCode() != ScriptRunner::kQuit) {
+    std::fprintf(stderr, "cornerchess: %s\n", runner->error().c_str());
+    return runner->exitCode();
+  }
   return 0;
 }
