@@ -1,6 +1,7 @@
 #include "scenes/GameScene.h"
 
 #include <memory>
+#include <string>
 
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
@@ -60,23 +61,26 @@ void PlayerPanels(engine::Engine& e, GamePlayManager& gm) {
   for (int i = 0; i < 2; ++i) {
     const Vector2 a = slots[i].anchor;
     const float s = slots[i].side;
-    auto& panel = scenekit::Picture(e, canvas.transform(), i == 0 ? "PlayerPanel" : "OpponentPanel",
+    // Names are unique in the scene, so scripts can point at each one.
+    const std::string who = i == 0 ? "Player" : "Opponent";
+    auto& panel = scenekit::Picture(e, canvas.transform(), who + "Panel",
                                     {a, {s * 20, s * 20}, {480, 150}}, Color{0, 0, 0, 0.45f});
     // The turn indicator is a glowing frame round the panel of the side to move.
     auto& outline =
-        scenekit::Picture(e, panel.transform(), "TurnIndicator", {{0.5f, 0.5f}, {0, 0}, {480, 150}},
-                          Color::FromBytes(255, 196, 64));
+        scenekit::Picture(e, panel.transform(), who + "TurnIndicator",
+                          {{0.5f, 0.5f}, {0, 0}, {480, 150}}, Color::FromBytes(255, 196, 64));
     outline.sprite = scenekit::UiSprite("UI/Frame");
     gm.m_PlayerTurnIndicator[i] = &outline.gameObject();
     gm.m_PlayerAvatars[i] =
-        &scenekit::Picture(e, panel.transform(), "Avatar", {{0, 0.5f}, {18, 0}, {118, 118}});
-    auto& name =
-        scenekit::Label(e, panel.transform(), "Name", {{0, 0.5f}, {158, 30}, {300, 50}}, "", 34);
+        &scenekit::Picture(e, panel.transform(), who + "Avatar", {{0, 0.5f}, {18, 0}, {118, 118}});
+    auto& name = scenekit::Label(e, panel.transform(), who + "Name",
+                                 {{0, 0.5f}, {158, 30}, {300, 50}}, "", 34);
     name.alignment = engine::TextAlignment::MiddleLeft;
     name.bold = true;
     gm.m_PlayerNamesText[i] = &name;
-    auto& clock = scenekit::Label(e, panel.transform(), "Clock", {{0, 0.5f}, {158, -28}, {300, 60}},
-                                  "10:00", 48, Color::FromBytes(255, 236, 200));
+    auto& clock =
+        scenekit::Label(e, panel.transform(), who + "Clock", {{0, 0.5f}, {158, -28}, {300, 60}},
+                        "10:00", 48, Color::FromBytes(255, 236, 200));
     clock.alignment = engine::TextAlignment::MiddleLeft;
     gm.m_TimerValue[i] = &clock;
   }
@@ -102,7 +106,7 @@ engine::Button& PanelButton(engine::Engine& e, engine::Transform& parent, const 
                             const scenekit::Place& at, const std::string& label) {
   auto& face = scenekit::Picture(e, parent, name, at, Color::FromBytes(60, 44, 30));
   face.raycastTarget = true;
-  scenekit::Label(e, face.transform(), "Label", {{0.5f, 0.5f}, {0, 0}, at.size}, label, 36);
+  scenekit::Label(e, face.transform(), name + "Label", {{0.5f, 0.5f}, {0, 0}, at.size}, label, 36);
   return face.gameObject().AddComponent<engine::Button>();
 }
 
@@ -116,10 +120,11 @@ engine::GameObject& PromotionPanel(engine::Engine& e, engine::Transform& canvas,
     const char* label;
     int offset;  // from the colour's king template
   } choices[] = {{"Queen", 1}, {"Rook", 4}, {"Bishop", 3}, {"Knight", 2}};
+  const std::string colour = firstIndex == 0 ? "White" : "Black";
   float x = -330;
   for (const auto& c : choices) {
     const int index = firstIndex + c.offset;
-    PanelButton(e, panel.transform(), c.label, {{0.5f, 0.5f}, {x, 0}, {200, 200}}, c.label)
+    PanelButton(e, panel.transform(), colour + c.label, {{0.5f, 0.5f}, {x, 0}, {200, 200}}, c.label)
         .onClick.AddListener([&gm, index] { gm.M_PawnEndPosition(index); });
     x += 220;
   }
@@ -132,13 +137,13 @@ void EndPanels(engine::Engine& e, engine::Transform& canvas, GamePlayManager& gm
   const Color panelColour{0.08f, 0.05f, 0.03f, 0.88f};
   auto& winner = scenekit::Picture(e, canvas, "GameWinnerPanel",
                                    {{0.5f, 0.5f}, {0, 0}, {1000, 700}}, panelColour);
-  scenekit::Label(e, winner.transform(), "Title", {{0.5f, 1}, {0, -80}, {900, 100}}, "VICTORY", 72,
-                  Color::FromBytes(255, 204, 80));
-  gm.m_WinnerAvatarWinnerPanel = &scenekit::Picture(e, winner.transform(), "WinnerAvatar",
+  scenekit::Label(e, winner.transform(), "VictoryTitle", {{0.5f, 1}, {0, -80}, {900, 100}},
+                  "VICTORY", 72, Color::FromBytes(255, 204, 80));
+  gm.m_WinnerAvatarWinnerPanel = &scenekit::Picture(e, winner.transform(), "VictoryAvatar",
                                                     {{0.5f, 0.5f}, {0, 60}, {220, 220}});
   gm.WinnerCoins =
-      &scenekit::Label(e, winner.transform(), "Coins", {{0.5f, 0.5f}, {0, -110}, {400, 70}}, "", 52,
-                       Color::FromBytes(255, 220, 120));
+      &scenekit::Label(e, winner.transform(), "VictoryCoins", {{0.5f, 0.5f}, {0, -110}, {400, 70}},
+                       "", 52, Color::FromBytes(255, 220, 120));
   PanelButton(e, winner.transform(), "Claim", {{0.5f, 0}, {0, 90}, {360, 100}}, "CLAIM")
       .onClick.AddListener([&gm] { gm.M_winnerClaimCoins(); });
   winner.gameObject().SetActive(false);
@@ -146,21 +151,22 @@ void EndPanels(engine::Engine& e, engine::Transform& canvas, GamePlayManager& gm
 
   auto& over = scenekit::Picture(e, canvas, "GameoverPanel", {{0.5f, 0.5f}, {0, 0}, {1000, 700}},
                                  panelColour);
-  gm.m_WinnerName =
-      &scenekit::Label(e, over.transform(), "WinnerName", {{0.5f, 1}, {0, -80}, {900, 90}}, "", 56);
-  gm.m_WinnerAvatar = &scenekit::Picture(e, over.transform(), "WinnerAvatar",
+  gm.m_WinnerName = &scenekit::Label(e, over.transform(), "GameoverWinnerName",
+                                     {{0.5f, 1}, {0, -80}, {900, 90}}, "", 56);
+  gm.m_WinnerAvatar = &scenekit::Picture(e, over.transform(), "GameoverAvatar",
                                          {{0.5f, 0.5f}, {-300, 40}, {220, 220}});
-  gm.DialogText = &scenekit::Label(e, over.transform(), "Dialog",
+  gm.DialogText = &scenekit::Label(e, over.transform(), "GameoverDialog",
                                    {{0.5f, 0.5f}, {120, 40}, {560, 240}}, "", 34);
-  PanelButton(e, over.transform(), "Home", {{0.5f, 0}, {0, 90}, {360, 100}}, "HOME")
+  PanelButton(e, over.transform(), "GameoverHome", {{0.5f, 0}, {0, 90}, {360, 100}}, "HOME")
       .onClick.AddListener([&gm] { gm.M_GoToHome(); });
   over.gameObject().SetActive(false);
   gm.m_GameoverPanel = &over.gameObject();
 
   auto& draw =
       scenekit::Picture(e, canvas, "DrawPanel", {{0.5f, 0.5f}, {0, 0}, {900, 500}}, panelColour);
-  scenekit::Label(e, draw.transform(), "Title", {{0.5f, 0.5f}, {0, 80}, {800, 100}}, "DRAW", 72);
-  PanelButton(e, draw.transform(), "Home", {{0.5f, 0}, {0, 90}, {360, 100}}, "HOME")
+  scenekit::Label(e, draw.transform(), "DrawTitle", {{0.5f, 0.5f}, {0, 80}, {800, 100}}, "DRAW",
+                  72);
+  PanelButton(e, draw.transform(), "DrawHome", {{0.5f, 0}, {0, 90}, {360, 100}}, "HOME")
       .onClick.AddListener([&gm] { gm.M_GoToHome(); });
   draw.gameObject().SetActive(false);
   gm.m_DrawPanel = &draw.gameObject();

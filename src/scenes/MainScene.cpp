@@ -37,7 +37,7 @@ void BuildMainScene(engine::Engine& e) {
       scenekit::Picture(e, home.transform(), "PlayButton", {{0.5f, 0.5f}, {0, -80}, {520, 170}},
                         Color::FromBytes(196, 120, 40));
   play.raycastTarget = true;
-  scenekit::Label(e, play.transform(), "Label", {{0.5f, 0.5f}, {0, 0}, {520, 170}}, "PLAY", 80);
+  scenekit::Label(e, play.transform(), "PlayLabel", {{0.5f, 0.5f}, {0, 0}, {520, 170}}, "PLAY", 80);
   play.gameObject().AddComponent<engine::Button>().onClick.AddListener(
       [&ui] { ui.M_OnClickPlayBTN(); });
 }

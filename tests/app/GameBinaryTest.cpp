@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "support/TempDir.h"
 
@@ -94,6 +95,66 @@ TEST(GameBinaryTest, WithNoDisplayItSaysSoInOneLineAndExitsWithTwo) {
     EXPECT_NE(said.find("--headless"), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   }
+}
+
+// Runs the game with a script; returns its exit code and what it said on stderr.
+std::pair<int, std::string> RunScript(const std::filesystem::path& dir, const std::string& script,
+                                      const std::string& args = "--headless --virtual-time") {
+  const auto file = dir / "run.script";
+  std::ofstream(file, std::ios::binary) << script;
+  const auto err = dir / "stderr.txt";
+  const std::string command = "CORNERCHESS_DATA_DIR='" + (dir / "data").string() +
+                              "' '" CORNERCHESS_BIN "' " + args + " --script '" + file.string() +
+                              "' >/dev/null 2>'" + err.string() + "'";
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(err)};
+}
+
+TEST(GameBinaryTest, AScriptPlaysTheRealGameHeadless) {
+  TempDir dir;
+  const auto [code, err] = RunScript(dir.path(),
+                                     "# from the menu into a match, two moves for white\n"
+                                     "press PlayButton\n"
+                                     "expect OpponentName AI\n"
+                                     "square d4\n"
+                                     "square d5\n"
+                                     "# virtual time: white's clock has run just under a second\n"
+                                     "expect PlayerClock 09:59\n"
+                                     "quit\n");
+  EXPECT_EQ(code, 0) << err;
+}
+
+TEST(GameBinaryTest, ScriptsThatGoWrongSayWhereAndExitWithTheirCode) {
+  TempDir dir;
+  const struct {
+    const char* script;
+    int code;
+    const char* says;
+  } cases[] = {
+      {"wait 1\nsquare z9\n", 2, "run.script:2: 'z9' is no square"},
+      {"wait 1\nexpect PlayLabel PLAY!\nquit\n", 3,
+       "run.script:2: expect: 'PlayLabel' shows 'PLAY', not 'PLAY!'"},
+      {"screenshot shot.png\n", 3, "screenshots need a window; this run is --headless"},
+  };
+  for (const auto& c : cases) {
+    const auto [code, err] = RunScript(dir.path(), c.script);
+    EXPECT_EQ(code, c.code) << c.script;
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+  }
+  const auto err = dir.path() / "stderr.txt";
+  const std::string command = "CORNERCHESS_DATA_DIR='" + (dir.path() / "data").string() +
+                              "' '" CORNERCHESS_BIN "' --headless --script /nonexistent/x 2>'" +
+                              err.string() + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_NE(Slurp(err).find("cannot read the script /nonexistent/x"), std::string::npos);
+}
+
+TEST(GameBinaryTest, ABadScriptStopsTheRunBeforeTheGameOpensItsStore) {
+  TempDir dir;
+  EXPECT_EQ(RunScript(dir.path(), "quit\nquit now\n").first, 2);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "data" / "prefs.sqlite3"));
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST_F(TurnsAndClocksTest, TakingTheLastPieceButTheKingDrawsAfterOneSecond) {
   EXPECT_EQ(NewestResult(), "Draw");
   EXPECT_DOUBLE_EQ(gm.AiRemainingTime, aiClock) << "the clocks stopped";
 
-  ButtonIn(gm.m_DrawPanel, "Home").Click();
+  ButtonIn(gm.m_DrawPanel, "DrawHome").Click();
   engine->Tick(0);
   EXPECT_EQ(engine->activeSceneName(), "_Main");
 }
