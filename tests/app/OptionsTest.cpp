@@ -13,7 +13,7 @@ OptionsResult Parse(std::vector<const char*> args) {
 
 TEST(OptionsTest, UnderstoodOptions) {
   auto r = Parse({"--headless", "--frames", "120", "--seed", "7", "--virtual-time", "--scene",
-                  "Game", "--debug-lines"});
+                  "Game", "--debug-lines", "--script", "bug report.txt"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_TRUE(r.options.virtualTime);
@@ -21,6 +21,7 @@ TEST(OptionsTest, UnderstoodOptions) {
   EXPECT_EQ(r.options.seed, 7u);
   EXPECT_EQ(r.options.scene, "Game");
   EXPECT_TRUE(r.options.debugLines);
+  EXPECT_EQ(r.options.script, "bug report.txt");
   EXPECT_FALSE(Parse({}).options.headless);
 }
 
@@ -39,6 +40,9 @@ TEST(OptionsTest, BadCommandLinesGetOneClearLine) {
       {{"--fullscreen"}, "unknown option '--fullscreen'"},
       {{"--scene"}, "--scene needs a value"},
       {{"--scene", ""}, "--scene needs a scene name, not ''"},
+      {{"--script"}, "--script needs a value"},
+      {{"--script", ""}, "--script needs a file name, not ''"},
+      {{"--script", "a", "--script", "b"}, "--script is given more than once"},
       {{"--seed", "1", "--seed", "2"}, "--seed is given more than once"},
       {{"--scene", "Game", "--headless", "--scene", "_Main"}, "--scene is given more than once"},
       {{"--headless", "--headless"}, "--headless is given more than once"},
