@@ -12,6 +12,7 @@
 #include "engine/Light.h"
 #include "engine/Renderable.h"
 #include "engine/SkyNames.h"
+#include "engine/assets/SceneryMeshes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
@@ -22,6 +23,7 @@
 #include "scenes/GameViews.h"
 #include "scenes/PieceTemplates.h"
 #include "scenes/SceneKit.h"
+#include "scenes/Scenery.h"
 
 namespace {
 
@@ -210,18 +212,16 @@ void BuildGameScene(engine::Engine& e) {
   gm.chessmanTemplates = MakePieceTemplates();
 
   // Scenery. The two boards serve both environments.
-  auto& tavern = Model(e, "Tavern", nullptr, "Scenery/Tavern", Color::FromBytes(120, 78, 46));
-  auto& tavernTable =
-      gameviews::Table(e, tavern.transform(), "Scenery/TavernTable", Color::FromBytes(92, 58, 34));
-  auto& park = Model(e, "Park", nullptr, "Scenery/Park", Color::FromBytes(96, 150, 72));
-  auto& parkTable =
-      gameviews::Table(e, park.transform(), "Scenery/ParkTable", Color::FromBytes(150, 150, 146));
+  auto& tavern = scenery::Tavern(e);
+  auto& tavernTable = gameviews::Table(e, tavern.transform(), "Scenery/TavernTable", Color::white);
+  scenery::DressTable(tavernTable, "Wood");
+  auto& park = scenery::Park(e);
+  auto& parkTable = gameviews::Table(e, park.transform(), "Scenery/ParkTable", Color::white);
+  scenery::DressTable(parkTable, "Stone");
   gm.tavern = &tavern;
   gm.park = &park;
-  gm.woodenBoard_tavern =
-      &Model(e, "WoodenBoard", nullptr, "Board/Wood", Color::FromBytes(70, 44, 26));
-  gm.marbleBoard_tavern =
-      &Model(e, "MarbleBoard", nullptr, "Board/Marble", Color::FromBytes(230, 226, 218));
+  gm.woodenBoard_tavern = &scenery::Board(e, "WoodenBoard", "Board/Wood");
+  gm.marbleBoard_tavern = &scenery::Board(e, "MarbleBoard", "Board/Marble");
 
   // What touches land on: the playing surface, top at height 0, covering 0..8.
   auto& plane = e.CreateObject("ChessPlane");
@@ -236,23 +236,27 @@ void BuildGameScene(engine::Engine& e) {
   gameviews::SkyChooser(e, park.transform());
   gameviews::FreeLookCamera(e);
 
+  // The lamp over the table: its pool of light takes in the board and the
+  // captured pieces, and fades out before the walls.
   auto& spot = e.CreateObject("Spotlight");
-  spot.transform().position({4, 9, 4});
-  spot.transform().eulerAngles({90, 0, 0});
+  spot.transform().position(assets::kLampBulb);
+  spot.transform().LookAt({4.4f, 0, 4.2f});
   auto& spotLight = spot.AddComponent<engine::Light>();
   spotLight.type = engine::LightType::Spot;
-  spotLight.color = Color::FromBytes(255, 214, 160);
-  spotLight.spotAngle = 60;
+  spotLight.color = Color::FromBytes(255, 206, 150);
+  spotLight.spotAngle = 80;
   spotLight.range = 20;
   gm.spotlight = &spotLight;
 
+  // Afternoon sun from white's left, so the pieces' shadows fall across the board.
   auto& sun = e.CreateObject("Directional Light");
-  sun.transform().eulerAngles({50, -30, 0});
+  sun.transform().eulerAngles({45, 65, 0});
   auto& sunLight = sun.AddComponent<engine::Light>();
   sunLight.type = engine::LightType::Directional;
+  sunLight.color = Color::FromBytes(255, 242, 222);
   gm.directionalLight = &sunLight;
-  e.renderSettings().fogColor = Color::FromBytes(40, 28, 20);
-  e.renderSettings().fogDensity = 0.035f;
+  e.renderSettings().fogColor = Color::FromBytes(46, 32, 22);
+  e.renderSettings().fogDensity = 0.02f;
 
   auto& music = e.CreateObject("Music");
   auto& player = music.AddComponent<engine::AudioSource>();

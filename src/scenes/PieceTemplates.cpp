@@ -41,6 +41,7 @@ engine::Prefab Template(CharacterType kind, PieceType colour, const char* model)
             g.AddComponent<PieceHost>(MakePiece(kind, colour));
             auto& look = g.AddComponent<engine::Renderable>();
             look.mesh = "Piece/" + model;
+            look.material = white ? "Piece/Ivory" : "Piece/Ebony";
             look.color = white ? engine::Color::FromBytes(236, 226, 204)
                                : engine::Color::FromBytes(48, 40, 36);
           }};

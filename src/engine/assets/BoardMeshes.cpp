@@ -1,0 +1,83 @@
+#include "engine/assets/BoardMeshes.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace assets {
+
+namespace {
+
+glm::vec2 BoardUv(float x, float z) {
+  return {(x + kBoardFrame) / kBoardSpan, (z + kBoardFrame) / kBoardSpan};
+}
+
+void Quad(Mesh& m, const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d) {
+  const auto base = static_cast<std::uint32_t>(m.vertices.size());
+  m.vertices.insert(m.vertices.end(), {a, b, c, d});
+  m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+}  // namespace
+
+Mesh BoardMesh() {
+  Mesh m;
+  const float lo = -kBoardFrame, hi = 8 + kBoardFrame;
+  const float bevel = 0.06f;
+  const float bottom = -kBoardThickness;
+  // The top, then a bevel and a side along each edge, walking round from -Z.
+  Quad(m, {{lo + bevel, 0, lo + bevel}, {0, 1, 0}, BoardUv(lo + bevel, lo + bevel)},
+       {{lo + bevel, 0, hi - bevel}, {0, 1, 0}, BoardUv(lo + bevel, hi - bevel)},
+       {{hi - bevel, 0, hi - bevel}, {0, 1, 0}, BoardUv(hi - bevel, hi - bevel)},
+       {{hi - bevel, 0, lo + bevel}, {0, 1, 0}, BoardUv(hi - bevel, lo + bevel)});
+  const glm::vec3 corners[] = {{lo, 0, lo}, {hi, 0, lo}, {hi, 0, hi}, {lo, 0, hi}};
+  const glm::vec3 inward[] = {{1, 0, 1}, {-1, 0, 1}, {-1, 0, -1}, {1, 0, -1}};
+  for (int i = 0; i < 4; ++i) {
+    const glm::vec3 a = corners[i], b = corners[(i + 1) % 4];
+    const glm::vec3 ai = a + inward[i] * bevel, bi = b + inward[(i + 1) % 4] * bevel;
+    const glm::vec3 edge = glm::normalize(b - a);
+    const glm::vec3 out = glm::vec3(edge.z, 0, -edge.x);  // the edge's outward side
+    const glm::vec3 bevelNormal = glm::normalize(out + glm::vec3(0, 1, 0));
+    const float len = glm::length(b - a);
+    // Frame wood runs along the edge: u along it, v across the border rows.
+    auto uv = [&](float along, float across) { return glm::vec2(along / kBoardSpan, across); };
+    const glm::vec3 down(0, -bevel, 0);
+    Quad(m, {ai, bevelNormal, uv(0, 0.02f)}, {bi, bevelNormal, uv(len, 0.02f)},
+         {b + down, bevelNormal, uv(len, 0.0f)}, {a + down, bevelNormal, uv(0, 0.0f)});
+    const glm::vec3 base(0, bottom, 0);
+    Quad(m, {a + down, out, uv(0, 0.03f)}, {b + down, out, uv(len, 0.03f)},
+         {glm::vec3(b.x, 0, b.z) + base, out, uv(len, 0.01f)},
+         {glm::vec3(a.x, 0, a.z) + base, out, uv(0, 0.01f)});
+  }
+  Quad(m, {{lo, bottom, lo}, {0, -1, 0}, {0, 0}}, {{hi, bottom, lo}, {0, -1, 0}, {1, 0}},
+       {{hi, bottom, hi}, {0, -1, 0}, {1, 1}}, {{lo, bottom, hi}, {0, -1, 0}, {0, 1}});
+  return m;
+}
+
+Mesh MarkerMesh() {
+  Mesh m;
+  const float half = 0.44f, round = 0.12f;
+  constexpr int kCornerSteps = 5;
+  // A fan from the centre round the outline, corners rounded.
+  m.vertices.push_back({{0, 0, 0}, {0, 1, 0}, {0.5f, 0.5f}});
+  const glm::vec2 centres[] = {{half - round, half - round},
+                               {-(half - round), half - round},
+                               {-(half - round), -(half - round)},
+                               {half - round, -(half - round)}};
+  for (int c = 0; c < 4; ++c) {
+    for (int s = 0; s <= kCornerSteps; ++s) {
+      const float a = (static_cast<float>(c) + static_cast<float>(s) / kCornerSteps) *
+                      std::numbers::pi_v<float> / 2;
+      const glm::vec2 p = centres[c] + round * glm::vec2(std::cos(a), std::sin(a));
+      m.vertices.push_back(
+          {{p.x, 0, p.y}, {0, 1, 0}, {p.x / (2 * half) + 0.5f, p.y / (2 * half) + 0.5f}});
+    }
+  }
+  const auto ring = static_cast<std::uint32_t>(m.vertices.size() - 1);
+  for (std::uint32_t i = 0; i < ring; ++i) {
+    // Counter-clockwise seen from above (+Y): cross of (x, z)-plane edges points up.
+    m.indices.insert(m.indices.end(), {0, 1 + (i + 1) % ring, 1 + i});
+  }
+  return m;
+}
+
+}  // namespace assets

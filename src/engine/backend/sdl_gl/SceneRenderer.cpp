@@ -1,0 +1,545 @@
+#include "engine/backend/sdl_gl/SceneRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/CameraMath.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Light.h"
+#include "engine/Log.h"
+#include "engine/Renderable.h"
+#include "engine/Transform.h"
+#include "engine/assets/Materials.h"
+#include "engine/assets/MeshCatalog.h"
+#include "engine/assets/Sky.h"
+#include "engine/assets/Textures.h"
+#include "engine/backend/sdl_gl/GlProgram.h"
+#include "engine/backend/sdl_gl/GpuMesh.h"
+#include "engine/backend/sdl_gl/GpuTexture.h"
+#include "engine/backend/sdl_gl/Shaders.h"
+#include "engine/backend/sdl_gl/ShadowMap.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kShadowSize = 2048;
+constexpr int kSkySize = 256;
+constexpr int kMaxDirectional = 2;
+constexpr int kMaxSpots = 4;
+constexpr int kMaxPoints = 4;
+constexpr int kTextureUnit = 0;
+constexpr int kShadowUnit = 1;
+constexpr int kSkyUnit = 2;
+
+glm::vec3 Linear(const Color& c) {
+  return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)};
+}
+
+float Luminance(const glm::vec3& c) {
+  return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+}
+
+// The same falloff as the shader's.
+float Falloff(float distance, float range) {
+  const float x = distance / std::max(range, 1e-3f);
+  const float window = std::clamp(1 - x * x * x * x, 0.0f, 1.0f);
+  return window * window / (1 + 25 * x * x);
+}
+
+struct Material {
+  const assets::MaterialLook* look;
+  const gl::GpuTexture* texture;
+};
+
+struct Item {
+  const gl::GpuMesh* mesh;
+  const Material* material;
+  glm::mat4 model;
+  Color tint;
+};
+
+struct LitUniforms {
+  GLint model, normalMatrix, viewProjection, shadowMatrix, texture, shadowMap, tint, camera,
+      ambient, bounce, dirCount, dirTowards, dirColor, spotCount, spotPosition, spotForward,
+      spotColor, spotShape, pointCount, pointPosition, pointColor, pointRange, shadowDirectional,
+      shadowSpot, shadowTexel, specular, shininess, rim, mode, twoSided, fog, fogColor, fogDensity,
+      exposure;
+};
+
+struct Lights {
+  int dirCount = 0, spotCount = 0, pointCount = 0;
+  glm::vec3 dirTowards[kMaxDirectional], dirColor[kMaxDirectional];
+  glm::vec3 spotPosition[kMaxSpots], spotForward[kMaxSpots], spotColor[kMaxSpots],
+      spotShape[kMaxSpots];
+  float spotAngle[kMaxSpots];
+  glm::vec3 pointPosition[kMaxPoints], pointColor[kMaxPoints];
+  float pointRange[kMaxPoints];
+  glm::vec3 bounce{0};
+};
+
+}  // namespace
+
+struct SceneRenderer::State {
+  gl::GlProgram lit, depth, skyProgram;
+  LitUniforms u{};
+  GLint depthModel = -1, depthLightViewProjection = -1;
+  GLint skyInverse = -1, skyCamera = -1, skySampler = -1;
+  GLuint emptyVao = 0;
+  gl::ShadowMap shadow;
+  gl::GpuTexture white;
+
+  std::unordered_map<std::string, std::unique_ptr<gl::GpuMesh>> meshes;
+  std::unordered_map<std::string, gl::GpuTexture> textures;
+  std::unordered_map<std::string, Material> materials;
+  std::unordered_map<int, gl::GpuTexture> skies;
+  std::unordered_set<std::string> reported;  // unknown names, logged once each
+
+  // Reused every frame, so that a steady frame allocates nothing.
+  std::vector<Camera*> cameras;
+  std::vector<Item> opaque, seeThrough;
+  Lights lights;
+
+  ~State() {
+    if (emptyVao != 0) {
+      glDeleteVertexArrays(1, &emptyVao);
+    }
+  }
+
+  void Report(const std::string& what, const std::string& name) {
+    if (reported.insert(what + name).second) {
+      Log::Warning("renderer: no " + what + " named \"" + name + "\"");
+    }
+  }
+
+  const gl::GpuTexture* Texture(std::string_view name) {
+    if (name.empty()) {
+      return &white;
+    }
+    auto it = textures.find(std::string(name));
+    if (it == textures.end()) {
+      std::optional<assets::Image> image = assets::MakeTexture(name);
+      if (!image) {
+        Report("texture ", std::string(name));
+        return &white;
+      }
+      const bool board = name.starts_with("Board/");
+      it = textures.emplace(std::string(name), gl::GpuTexture::Picture(*image, !board)).first;
+    }
+    return &it->second;
+  }
+
+  const Material* MaterialFor(const std::string& name) {
+    auto it = materials.find(name);
+    if (it == materials.end()) {
+      const assets::MaterialLook& look = assets::MaterialByName(name);
+      if (!name.empty() && look.name.empty()) {
+        Report("material ", name);
+      }
+      it = materials.emplace(name, Material{&look, Texture(look.texture)}).first;
+    }
+    return &it->second;
+  }
+
+  const gl::GpuTexture* Sky(const std::string& name) {
+    const std::optional<assets::SkyKind> kind = assets::SkyByName(name);
+    if (!kind) {
+      if (!name.empty()) {
+        Report("sky ", name);
+      }
+      return nullptr;
+    }
+    auto it = skies.find(static_cast<int>(*kind));
+    if (it == skies.end()) {
+      it = skies
+               .emplace(static_cast<int>(*kind),
+                        gl::GpuTexture::Cube(assets::BakeSkyCube(*kind, kSkySize)))
+               .first;
+    }
+    return &it->second;
+  }
+
+  void Gather(Engine& engine);
+  void GatherLights(Engine& engine);
+  void DrawCamera(Engine& engine, const Camera& camera, int width, int height, GLint target);
+  bool ShadowPass(const glm::vec3& focus, glm::mat4& shadowMatrix, int& dirIndex, int& spotIndex);
+  void DrawItems(const std::vector<Item>& items);
+};
+
+SceneRenderer::SceneRenderer() = default;
+SceneRenderer::~SceneRenderer() = default;
+
+std::string SceneRenderer::Init() {
+  state_ = std::make_unique<State>();
+  State& s = *state_;
+  for (auto [program, vs, fs, name] :
+       {std::tuple{&s.lit, gl::kLitVertex, gl::kLitFragment, "lit"},
+        std::tuple{&s.depth, gl::kDepthVertex, gl::kDepthFragment, "shadow"},
+        std::tuple{&s.skyProgram, gl::kSkyVertex, gl::kSkyFragment, "sky"}}) {
+    if (std::string error = program->Build(vs, fs, name); !error.empty()) {
+      state_.reset();
+      return error;
+    }
+  }
+  const gl::GlProgram& p = s.lit;
+  s.u = {p.Uniform("uModel"),
+         p.Uniform("uNormalMatrix"),
+         p.Uniform("uViewProjection"),
+         p.Uniform("uShadowMatrix"),
+         p.Uniform("uTexture"),
+         p.Uniform("uShadowMap"),
+         p.Uniform("uTint"),
+         p.Uniform("uCameraPosition"),
+         p.Uniform("uAmbient"),
+         p.Uniform("uBounce"),
+         p.Uniform("uDirectionalCount"),
+         p.Uniform("uDirectionalTowards"),
+         p.Uniform("uDirectionalColor"),
+         p.Uniform("uSpotCount"),
+         p.Uniform("uSpotPosition"),
+         p.Uniform("uSpotForward"),
+         p.Uniform("uSpotColor"),
+         p.Uniform("uSpotShape"),
+         p.Uniform("uPointCount"),
+         p.Uniform("uPointPosition"),
+         p.Uniform("uPointColor"),
+         p.Uniform("uPointRange"),
+         p.Uniform("uShadowDirectional"),
+         p.Uniform("uShadowSpot"),
+         p.Uniform("uShadowTexel"),
+         p.Uniform("uSpecular"),
+         p.Uniform("uShininess"),
+         p.Uniform("uRim"),
+         p.Uniform("uMode"),
+         p.Uniform("uTwoSided"),
+         p.Uniform("uFog"),
+         p.Uniform("uFogColor"),
+         p.Uniform("uFogDensity"),
+         p.Uniform("uExposure")};
+  s.depthModel = s.depth.Uniform("uModel");
+  s.depthLightViewProjection = s.depth.Uniform("uLightViewProjection");
+  s.skyInverse = s.skyProgram.Uniform("uInverseViewProjection");
+  s.skyCamera = s.skyProgram.Uniform("uCameraPosition");
+  s.skySampler = s.skyProgram.Uniform("uSky");
+  s.lit.Use();
+  glUniform1i(s.u.texture, kTextureUnit);
+  glUniform1i(s.u.shadowMap, kShadowUnit);
+  s.skyProgram.Use();
+  glUniform1i(s.skySampler, kSkyUnit);
+  glUseProgram(0);
+
+  if (std::string error = s.shadow.Create(kShadowSize); !error.empty()) {
+    state_.reset();
+    return error;
+  }
+  glGenVertexArrays(1, &s.emptyVao);
+  s.white = gl::GpuTexture::White();
+  for (std::string_view name : assets::MeshNames()) {
+    s.meshes.emplace(std::string(name), std::make_unique<gl::GpuMesh>(*assets::MakeMesh(name)));
+  }
+  for (std::string_view name : assets::TextureNames()) {
+    if (!name.starts_with("Board/")) {
+      s.Texture(name);  // the boards wait until one is first seen: only one is ever shown
+    }
+  }
+  s.cameras.reserve(8);
+  s.opaque.reserve(256);
+  s.seeThrough.reserve(64);
+  if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+    state_.reset();
+    return "OpenGL error " + std::to_string(error) + " while uploading the scene's assets";
+  }
+  return "";
+}
+
+void SceneRenderer::State::Gather(Engine& engine) {
+  opaque.clear();
+  seeThrough.clear();
+  for (Renderable* r : engine.FindObjectsOfType<Renderable>()) {
+    if (!r->visible || !r->enabled()) {
+      continue;
+    }
+    auto mesh = meshes.find(r->mesh);
+    if (mesh == meshes.end()) {
+      Report("mesh ", r->mesh);
+      continue;
+    }
+    const Material* material = MaterialFor(r->material);
+    Item item{mesh->second.get(), material, r->transform().localToWorldMatrix(), r->color};
+    (material->look->marker || r->color.a < 1 ? seeThrough : opaque).push_back(item);
+  }
+}
+
+void SceneRenderer::State::GatherLights(Engine& engine) {
+  lights = Lights{};
+  for (Light* light : engine.FindObjectsOfType<Light>()) {
+    if (!light->enabled() || light->intensity <= 0) {
+      continue;
+    }
+    const Transform& t = light->transform();
+    const glm::vec3 colour = Linear(light->color) * light->intensity;
+    switch (light->type) {
+      case LightType::Directional:
+        if (lights.dirCount < kMaxDirectional) {
+          lights.dirTowards[lights.dirCount] = -glm::normalize(t.forward());
+          lights.dirColor[lights.dirCount++] = colour;
+          lights.bounce += colour * light->bounceIntensity * 0.08f;
+        }
+        break;
+      case LightType::Spot:
+        if (lights.spotCount < kMaxSpots) {
+          const float outer = glm::radians(std::clamp(light->spotAngle, 1.0f, 179.0f) / 2);
+          const int i = lights.spotCount++;
+          lights.spotPosition[i] = t.position();
+          lights.spotForward[i] = glm::normalize(t.forward());
+          lights.spotColor[i] = colour;
+          lights.spotShape[i] = {light->range, std::cos(outer), std::cos(outer * 0.7f)};
+          lights.spotAngle[i] = light->spotAngle;
+          // Light pooled on the table spills a little into the room.
+          lights.bounce += colour * light->bounceIntensity * 0.02f *
+                           Falloff(std::abs(t.position().y), light->range);
+        }
+        break;
+      case LightType::Point:
+        if (lights.pointCount < kMaxPoints) {
+          lights.pointPosition[lights.pointCount] = t.position();
+          lights.pointColor[lights.pointCount] = colour;
+          lights.pointRange[lights.pointCount++] = light->range;
+        }
+        break;
+    }
+  }
+}
+
+void SceneRenderer::State::DrawItems(const std::vector<Item>& items) {
+  const Material* bound = nullptr;
+  for (const Item& item : items) {
+    if (item.material != bound) {
+      bound = item.material;
+      const assets::MaterialLook& look = *bound->look;
+      bound->texture->Bind(kTextureUnit);
+      glUniform1f(u.specular, look.specular);
+      glUniform1f(u.shininess, look.shininess);
+      glUniform1f(u.rim, look.rim);
+      glUniform1i(u.mode, look.glows ? 1 : look.marker ? 2 : 0);
+      glUniform1i(u.twoSided, look.twoSided ? 1 : 0);
+      if (look.twoSided) {
+        glDisable(GL_CULL_FACE);
+      } else {
+        glEnable(GL_CULL_FACE);
+      }
+    }
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+    glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniform4f(u.tint, item.tint.r, item.tint.g, item.tint.b, item.tint.a);
+    item.mesh->Draw();
+  }
+}
+
+bool SceneRenderer::State::ShadowPass(const glm::vec3& focus, glm::mat4& shadowMatrix,
+                                      int& dirIndex, int& spotIndex) {
+  // The light that is brightest where the camera looks casts the shadows.
+  float best = 0;
+  dirIndex = spotIndex = -1;
+  for (int i = 0; i < lights.dirCount; ++i) {
+    if (const float l = Luminance(lights.dirColor[i]); l > best) {
+      best = l;
+      dirIndex = i;
+    }
+  }
+  for (int i = 0; i < lights.spotCount; ++i) {
+    const glm::vec3 d = focus - lights.spotPosition[i];
+    const float along = glm::dot(glm::normalize(d), lights.spotForward[i]);
+    const float l =
+        along > lights.spotShape[i].y
+            ? Luminance(lights.spotColor[i]) * Falloff(glm::length(d), lights.spotShape[i].x)
+            : 0;
+    if (l > best) {
+      best = l;
+      spotIndex = i;
+      dirIndex = -1;
+    }
+  }
+  glm::mat4 view, projection;
+  if (spotIndex >= 0) {
+    const glm::vec3 from = lights.spotPosition[spotIndex];
+    const glm::vec3 forward = lights.spotForward[spotIndex];
+    const glm::vec3 up = std::abs(forward.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    view = glm::lookAt(from, from + forward, up);
+    projection = glm::perspective(glm::radians(std::min(lights.spotAngle[spotIndex] + 4, 170.0f)),
+                                  1.0f, 0.5f, std::max(lights.spotShape[spotIndex].x, 1.0f));
+  } else if (dirIndex >= 0) {
+    const glm::vec3 towards = lights.dirTowards[dirIndex];
+    const glm::vec3 up = std::abs(towards.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    view = glm::lookAt(focus + towards * 40.0f, focus, up);
+    constexpr float kReach = 11;  // the table and the captured pieces round it
+    projection = glm::ortho(-kReach, kReach, -kReach, kReach, 1.0f, 90.0f);
+  } else {
+    return false;
+  }
+  const glm::mat4 lightViewProjection = projection * view;
+  const glm::mat4 bias{{0.5f, 0, 0, 0}, {0, 0.5f, 0, 0}, {0, 0, 0.5f, 0}, {0.5f, 0.5f, 0.5f, 1}};
+  shadowMatrix = bias * lightViewProjection;
+
+  shadow.BeginPass();
+  depth.Use();
+  glUniformMatrix4fv(depthLightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);   // the light's view is not mirrored
+  glCullFace(GL_FRONT);  // back faces cast: no acne on lit surfaces
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  for (const Item& item : opaque) {
+    if (item.material->look->castsShadow) {
+      glUniformMatrix4fv(depthModel, 1, GL_FALSE, glm::value_ptr(item.model));
+      item.mesh->Draw();
+    }
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glCullFace(GL_BACK);
+  return true;
+}
+
+void SceneRenderer::State::DrawCamera(Engine& engine, const Camera& camera, int width, int height,
+                                      GLint target) {
+  const Transform& t = camera.transform();
+  const glm::vec3 eye = t.position();
+  const glm::vec3 forward = t.forward();
+  const glm::mat4 view = ViewMatrix(eye, t.rotation());
+  const glm::mat4 projection =
+      ProjectionMatrix(camera.fieldOfView, static_cast<float>(width) / static_cast<float>(height),
+                       camera.nearClipPlane, camera.farClipPlane);
+  const glm::mat4 viewProjection = projection * view;
+  // Where the camera looks: its view's hit on the board's plane, or a point ahead.
+  const float ahead = forward.y < -0.05f ? std::min(-eye.y / forward.y, 60.0f) : 15.0f;
+  const glm::vec3 focus = eye + forward * ahead;
+
+  glm::mat4 shadowMatrix(0);
+  int dirIndex = -1, spotIndex = -1;
+  const bool shadows = ShadowPass(focus, shadowMatrix, dirIndex, spotIndex);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  glViewport(0, 0, width, height);
+  const RenderSettings& settings = engine.renderSettings();
+  const gl::GpuTexture* sky = nullptr;
+  if (camera.clearFlags == CameraClearFlags::Skybox) {
+    sky = Sky(settings.skybox.empty() ? camera.skybox : settings.skybox);
+  }
+  glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, 1);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);  // the view matrix mirrors Z: outward faces arrive clockwise
+
+  lit.Use();
+  glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+  glUniform3fv(u.camera, 1, glm::value_ptr(eye));
+  const Color& ambient = settings.ambientLight;
+  glUniform3f(u.ambient, ambient.r, ambient.g, ambient.b);
+  glUniform3fv(u.bounce, 1, glm::value_ptr(lights.bounce));
+  glUniform1i(u.dirCount, lights.dirCount);
+  glUniform3fv(u.dirTowards, lights.dirCount, glm::value_ptr(lights.dirTowards[0]));
+  glUniform3fv(u.dirColor, lights.dirCount, glm::value_ptr(lights.dirColor[0]));
+  glUniform1i(u.spotCount, lights.spotCount);
+  glUniform3fv(u.spotPosition, lights.spotCount, glm::value_ptr(lights.spotPosition[0]));
+  glUniform3fv(u.spotForward, lights.spotCount, glm::value_ptr(lights.spotForward[0]));
+  glUniform3fv(u.spotColor, lights.spotCount, glm::value_ptr(lights.spotColor[0]));
+  glUniform3fv(u.spotShape, lights.spotCount, glm::value_ptr(lights.spotShape[0]));
+  glUniform1i(u.pointCount, lights.pointCount);
+  glUniform3fv(u.pointPosition, lights.pointCount, glm::value_ptr(lights.pointPosition[0]));
+  glUniform3fv(u.pointColor, lights.pointCount, glm::value_ptr(lights.pointColor[0]));
+  glUniform1fv(u.pointRange, lights.pointCount, lights.pointRange);
+  glUniform1i(u.shadowDirectional, shadows ? dirIndex : -1);
+  glUniform1i(u.shadowSpot, shadows ? spotIndex : -1);
+  glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(shadow.size()));
+  glUniform1i(u.fog, settings.fog ? 1 : 0);
+  glUniform3f(u.fogColor, settings.fogColor.r, settings.fogColor.g, settings.fogColor.b);
+  glUniform1f(u.fogDensity, settings.fogDensity);
+  glUniform1f(u.exposure, 1.1f);
+  shadow.Bind(kShadowUnit);
+  DrawItems(opaque);
+
+  if (sky != nullptr) {
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    skyProgram.Use();
+    const glm::mat4 inverse = glm::inverse(viewProjection);
+    glUniformMatrix4fv(skyInverse, 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3fv(skyCamera, 1, glm::value_ptr(eye));
+    sky->Bind(kSkyUnit);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    lit.Use();
+  }
+
+  if (!seeThrough.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawItems(seeThrough);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+}
+
+void SceneRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
+  if (!state_ || widthPx <= 0 || heightPx <= 0) {
+    return;
+  }
+  State& s = *state_;
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+
+  s.cameras.clear();
+  for (Camera* c : engine.FindObjectsOfType<Camera>()) {
+    if (c->enabled()) {
+      s.cameras.push_back(c);
+    }
+  }
+  std::stable_sort(s.cameras.begin(), s.cameras.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  if (!s.cameras.empty()) {
+    s.Gather(engine);
+    s.GatherLights(engine);
+  }
+  for (const Camera* camera : s.cameras) {
+    s.DrawCamera(engine, *camera, widthPx, heightPx, target);
+  }
+  if (s.cameras.empty()) {
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glViewport(0, 0, widthPx, heightPx);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  glViewport(0, 0, widthPx, heightPx);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Engine;
+
+// Draws the engine's 3D world with OpenGL 3.3: every enabled camera, its sky
+// or clear colour, the renderables by mesh, material and tint, the lights with
+// one shadow map for the brightest, and fog. Interface drawing comes after it.
+class SceneRenderer {
+ public:
+  SceneRenderer();
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Needs a current OpenGL 3.3 core context. Builds the programs and uploads
+  // every mesh and the small textures; returns "" or what failed.
+  std::string Init();
+  // Draws every enabled camera of the active objects, in ascending depth,
+  // into the framebuffer bound now, which is widthPx by heightPx. Leaves that
+  // framebuffer bound, depth testing, culling and blending off.
+  void Draw(Engine& engine, int widthPx, int heightPx);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace engine

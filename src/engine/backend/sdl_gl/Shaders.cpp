@@ -1,0 +1,200 @@
+#include "engine/backend/sdl_gl/Shaders.h"
+
+namespace engine::gl {
+
+const char* const kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec3 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vColor;
+out vec4 vShadow;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv;
+  vColor = aColor;
+  vShadow = uShadowMatrix * world;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+// Colours arrive as display (sRGB) values; light adds up in linear space and
+// a filmic curve brings it back.
+const char* const kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vColor;
+in vec4 vShadow;
+out vec4 oColor;
+
+uniform sampler2D uTexture;
+uniform sampler2DShadow uShadowMap;
+uniform vec4 uTint;
+uniform vec3 uCameraPosition;
+uniform vec3 uAmbient;
+uniform vec3 uBounce;
+
+uniform int uDirectionalCount;
+uniform vec3 uDirectionalTowards[2];
+uniform vec3 uDirectionalColor[2];
+uniform int uSpotCount;
+uniform vec3 uSpotPosition[4];
+uniform vec3 uSpotForward[4];
+uniform vec3 uSpotColor[4];
+uniform vec3 uSpotShape[4];  // range, cosine of the outer and of the inner cone
+uniform int uPointCount;
+uniform vec3 uPointPosition[4];
+uniform vec3 uPointColor[4];
+uniform float uPointRange[4];
+
+uniform int uShadowDirectional;  // index of the shadowing light, or -1
+uniform int uShadowSpot;
+uniform float uShadowTexel;
+
+uniform float uSpecular;
+uniform float uShininess;
+uniform float uRim;
+uniform int uMode;  // 0 lit, 1 glowing, 2 board marker
+uniform bool uTwoSided;
+
+uniform bool uFog;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform float uExposure;
+
+vec3 Linear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+
+vec3 Filmic(vec3 x) {
+  x *= uExposure;
+  return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+}
+
+float Falloff(float distance, float range) {
+  float x = distance / max(range, 1e-3);
+  float window = clamp(1.0 - x * x * x * x, 0.0, 1.0);
+  return window * window / (1.0 + 25.0 * x * x);
+}
+
+float Lit() {
+  vec3 p = vShadow.xyz / vShadow.w;
+  if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+  float o = uShadowTexel * 0.75;
+  float s = texture(uShadowMap, vec3(p.xy + vec2(-o, -o), p.z));
+  s += texture(uShadowMap, vec3(p.xy + vec2(o, -o), p.z));
+  s += texture(uShadowMap, vec3(p.xy + vec2(-o, o), p.z));
+  s += texture(uShadowMap, vec3(p.xy + vec2(o, o), p.z));
+  return s * 0.25;
+}
+
+void main() {
+  vec4 texel = texture(uTexture, vUv);
+  vec3 albedo = Linear(texel.rgb * vColor * uTint.rgb);
+  vec3 toCamera = uCameraPosition - vWorld;
+  float cameraDistance = length(toCamera);
+  vec3 v = toCamera / max(cameraDistance, 1e-4);
+  vec3 color;
+  float alpha = uTint.a;
+  if (uMode == 1) {
+    color = albedo * 1.6;
+  } else if (uMode == 2) {
+    float edge = max(abs(vUv.x - 0.5), abs(vUv.y - 0.5)) * 2.0;
+    alpha *= mix(0.42, 0.95, smoothstep(0.70, 0.84, edge));
+    color = albedo * 0.9;
+  } else {
+    vec3 n = normalize(vNormal);
+    if (uTwoSided && !gl_FrontFacing) n = -n;
+    float up = n.y * 0.5 + 0.5;
+    vec3 diffuse = Linear(uAmbient) * mix(0.55, 1.0, up) + uBounce * mix(0.35, 1.0, up);
+    vec3 specular = vec3(0.0);
+    vec3 around = vec3(0.0);
+    float shininess = max(uShininess, 1.0);
+    float norm = (shininess + 8.0) / 25.0;
+    for (int i = 0; i < uDirectionalCount; ++i) {
+      vec3 l = uDirectionalTowards[i];
+      float nl = max(dot(n, l), 0.0);
+      vec3 radiance = uDirectionalColor[i] * (i == uShadowDirectional ? Lit() : 1.0);
+      diffuse += radiance * nl;
+      specular += radiance * pow(max(dot(n, normalize(l + v)), 0.0), shininess) * norm * step(0.0, nl);
+      around += uDirectionalColor[i];
+    }
+    for (int i = 0; i < uSpotCount; ++i) {
+      vec3 d = uSpotPosition[i] - vWorld;
+      float dist = length(d);
+      vec3 l = d / max(dist, 1e-4);
+      float cone = smoothstep(uSpotShape[i].y, uSpotShape[i].z, dot(-l, uSpotForward[i]));
+      vec3 radiance = uSpotColor[i] * Falloff(dist, uSpotShape[i].x) * cone;
+      around += radiance;
+      if (i == uShadowSpot) radiance *= Lit();
+      float nl = max(dot(n, l), 0.0);
+      diffuse += radiance * nl;
+      specular += radiance * pow(max(dot(n, normalize(l + v)), 0.0), shininess) * norm * step(0.0, nl);
+    }
+    for (int i = 0; i < uPointCount; ++i) {
+      vec3 d = uPointPosition[i] - vWorld;
+      float dist = length(d);
+      vec3 l = d / max(dist, 1e-4);
+      vec3 radiance = uPointColor[i] * Falloff(dist, uPointRange[i]);
+      around += radiance;
+      float nl = max(dot(n, l), 0.0);
+      diffuse += radiance * nl;
+      specular += radiance * pow(max(dot(n, normalize(l + v)), 0.0), shininess) * norm * step(0.0, nl);
+    }
+    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+    color = albedo * diffuse + specular * uSpecular + uRim * fresnel * (around * 0.5 + Linear(uAmbient));
+  }
+  if (uFog) {
+    float f = uFogDensity * cameraDistance;
+    color = mix(Linear(uFogColor), color, exp(-f * f));
+  }
+  oColor = vec4(pow(Filmic(color), vec3(1.0 / 2.2)), alpha);
+}
+)";
+
+const char* const kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProjection;
+void main() {
+  gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+// One triangle over the whole screen at the far plane: only where nothing
+// else was drawn does the sky show.
+const char* const kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+out vec4 oColor;
+uniform samplerCube uSky;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+void main() {
+  vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+  vec3 direction = far.xyz / far.w - uCameraPosition;
+  oColor = vec4(texture(uSky, direction).rgb, 1.0);
+}
+)";
+
+}  // namespace engine::gl
