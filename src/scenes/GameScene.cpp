@@ -31,16 +31,6 @@ using engine::Color;
 using engine::Vector2;
 using engine::Vector3;
 
-engine::GameObject& Model(engine::Engine& e, const char* name, engine::Transform* parent,
-                          const char* mesh, Color colour, Vector3 position = {0, 0, 0}) {
-  auto& object = e.CreateObject(name, parent);
-  object.transform().localPosition(position);
-  auto& look = object.AddComponent<engine::Renderable>();
-  look.mesh = mesh;
-  look.color = colour;
-  return object;
-}
-
 std::shared_ptr<engine::AudioClip> Clip(engine::Engine& e, const char* path, double length) {
   if (auto clip = e.resources().Load<engine::AudioClip>(path)) {
     return clip;
