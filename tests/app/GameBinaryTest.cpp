@@ -77,6 +77,23 @@ TEST(GameBinaryTest, AnUnknownSceneListsTheScenesAndCreatesNoStore) {
   EXPECT_FALSE(std::filesystem::exists(data)) << "no data directory, no store";
 }
 
+// On a full disk the game says so, not "disk I/O error". The shell ignores
+// SIGXFSZ, which the game inherits, so the write fails instead of killing it.
+TEST(GameBinaryTest, AFullDiskIsNamed) {
+  TempDir dir;
+  const auto err = dir.path() / "stderr.txt";
+  const std::string command = "CORNERCHESS_DATA_DIR='" + (dir.path() / "data").string() +
+                              "' sh -c \"trap '' XFSZ; ulimit -f 1; exec '" CORNERCHESS_BIN
+                              "' --headless --frames 1\" >/dev/null 2>'" +
+                              err.string() + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string said = Slurp(err);
+  EXPECT_NE(said.find("the disk is full"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
 // Without a display the game says so once, pointing at --headless, and never
 // starts drawing into nothing.
 TEST(GameBinaryTest, WithNoDisplayItSaysSoInOneLineAndExitsWithTwo) {
