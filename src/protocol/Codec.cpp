@@ -179,6 +179,8 @@ int FieldCount(Kind kind) {
       return 3;
     case Kind::GetTime:
       return 1;
+    case Kind::JoinOrCreate:
+      return 4;
     case Kind::Welcome:
       return 2;
     case Kind::Error:
@@ -206,7 +208,7 @@ int FieldCount(Kind kind) {
 }
 
 bool IsClientKind(std::uint64_t k) {
-  return k >= 1 && k <= 7;
+  return k >= 1 && k <= 8;
 }
 bool IsServerKind(std::uint64_t k) {
   return k >= 64 && k <= 74;
@@ -233,6 +235,8 @@ ClientMessage ReadClient(Kind kind, const Fields& f) {
       return Call{static_cast<Target>(f.Uint(0, 255)), f.Str(1), f.Array(2)};
     case Kind::GetTime:
       return GetTime{U32(f, 0)};
+    case Kind::JoinOrCreate:
+      return JoinOrCreate{CreateRoom{f.Str(0), U32(f, 1), f.Bool(2), f.Bool(3)}};
     default:
       throw Fail{};
   }
@@ -413,12 +417,19 @@ void Write(Packer& p, const SetPlayer& m) {
 void Write(Packer& p, const JoinRandom&) {
   Head(p, Kind::JoinRandom);
 }
-void Write(Packer& p, const CreateRoom& m) {
-  Head(p, Kind::CreateRoom);
+void WriteRoom(Packer& p, const CreateRoom& m) {
   PackStr(p, m.name);
   p.pack_uint32(m.maxPlayers);
   m.open ? p.pack_true() : p.pack_false();
   m.visible ? p.pack_true() : p.pack_false();
+}
+void Write(Packer& p, const CreateRoom& m) {
+  Head(p, Kind::CreateRoom);
+  WriteRoom(p, m);
+}
+void Write(Packer& p, const JoinOrCreate& m) {
+  Head(p, Kind::JoinOrCreate);
+  WriteRoom(p, m.room);
 }
 void Write(Packer& p, const LeaveRoom&) {
   Head(p, Kind::LeaveRoom);

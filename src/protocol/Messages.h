@@ -20,6 +20,7 @@ enum class Kind : std::uint8_t {
   SetRoomState = 5,
   Call = 6,
   GetTime = 7,
+  JoinOrCreate = 8,
 
   Welcome = 64,
   Error = 65,
@@ -77,13 +78,20 @@ struct Call {
   Value::Array args;
   friend bool operator==(const Call&, const Call&) = default;
 };
+// Joins a random room as JoinRandom does or, when none has a place, creates
+// this one, in one step: players searching at the same moment meet instead of
+// each waiting in a room of their own.
+struct JoinOrCreate {
+  CreateRoom room;
+  friend bool operator==(const JoinOrCreate&, const JoinOrCreate&) = default;
+};
 struct GetTime {
   std::uint32_t token = 0;
   friend bool operator==(const GetTime&, const GetTime&) = default;
 };
 
-using ClientMessage =
-    std::variant<SetPlayer, JoinRandom, CreateRoom, LeaveRoom, SetRoomState, Call, GetTime>;
+using ClientMessage = std::variant<SetPlayer, JoinRandom, CreateRoom, LeaveRoom, SetRoomState, Call,
+                                   GetTime, JoinOrCreate>;
 
 // ---- server to client ----
 

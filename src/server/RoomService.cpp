@@ -20,7 +20,7 @@ SharedBytes Shared(const protocol::ServerMessage& message) {
 std::uint8_t KindOf(const protocol::ClientMessage& message) {
   using K = protocol::Kind;
   static constexpr K kinds[] = {K::SetPlayer,    K::JoinRandom, K::CreateRoom, K::LeaveRoom,
-                                K::SetRoomState, K::Call,       K::GetTime};
+                                K::SetRoomState, K::Call,       K::GetTime,    K::JoinOrCreate};
   return static_cast<std::uint8_t>(kinds[message.index()]);
 }
 
@@ -87,38 +87,25 @@ void RoomService::Handle(ConnId id, Conn& conn, const protocol::ClientMessage& m
   } else if (std::holds_alternative<protocol::JoinRandom>(message)) {
     if (room) {
       Refuse(id, conn, ErrorCode::AlreadyInRoom, kind, out);
-      return;
-    }
-    std::optional<RoomId> found = matchmaker_.TakePlace();
-    if (!found) {
+    } else if (!JoinAtRandom(id, conn, out)) {
       Refuse(id, conn, ErrorCode::NoRoom, kind, out);
-      return;
     }
-    Room& joined = rooms_.at(*found);
-    Enter(id, conn, joined, out);
-    log_("connection " + std::to_string(id) + " joined room " + std::to_string(joined.Id()));
   } else if (const auto* create = std::get_if<protocol::CreateRoom>(&message)) {
     if (auto error = protocol::Validation::Check(*create)) {
       Refuse(id, conn, *error, kind, out);
-      return;
-    }
-    if (room) {
+    } else if (room) {
       Refuse(id, conn, ErrorCode::AlreadyInRoom, kind, out);
-      return;
-    }
-    const RoomId roomId = nextRoom_++;
-    if (!matchmaker_.Create(roomId, create->name, create->maxPlayers - 1,
-                            create->open && create->visible)) {
+    } else if (!Create(id, conn, *create, out)) {
       Refuse(id, conn, ErrorCode::RoomNameTaken, kind, out);
-      return;
     }
-    Room& created = rooms_
-                        .try_emplace(roomId, roomId, create->name, create->maxPlayers, create->open,
-                                     create->visible)
-                        .first->second;
-    log_("room " + std::to_string(roomId) + " created by connection " + std::to_string(id) +
-         " with " + std::to_string(create->maxPlayers) + " places");
-    Enter(id, conn, created, out);
+  } else if (const auto* either = std::get_if<protocol::JoinOrCreate>(&message)) {
+    if (auto error = protocol::Validation::Check(either->room)) {
+      Refuse(id, conn, *error, kind, out);
+    } else if (room) {
+      Refuse(id, conn, ErrorCode::AlreadyInRoom, kind, out);
+    } else if (!JoinAtRandom(id, conn, out) && !Create(id, conn, either->room, out)) {
+      Refuse(id, conn, ErrorCode::RoomNameTaken, kind, out);
+    }
   } else if (std::holds_alternative<protocol::LeaveRoom>(message)) {
     if (!room) {
       Refuse(id, conn, ErrorCode::NotInRoom, kind, out);
@@ -154,6 +141,33 @@ void RoomService::Handle(ConnId id, Conn& conn, const protocol::ClientMessage& m
   } else if (const auto* time = std::get_if<protocol::GetTime>(&message)) {
     out.sends.push_back({id, Shared(protocol::Time{time->token, protocol::WrapServerTime(nowMs)})});
   }
+}
+
+bool RoomService::JoinAtRandom(ConnId id, Conn& conn, Actions& out) {
+  std::optional<RoomId> found = matchmaker_.TakePlace();
+  if (!found) {
+    return false;
+  }
+  Room& joined = rooms_.at(*found);
+  Enter(id, conn, joined, out);
+  log_("connection " + std::to_string(id) + " joined room " + std::to_string(joined.Id()));
+  return true;
+}
+
+bool RoomService::Create(ConnId id, Conn& conn, const protocol::CreateRoom& options, Actions& out) {
+  const RoomId roomId = nextRoom_++;
+  if (!matchmaker_.Create(roomId, options.name, options.maxPlayers - 1,
+                          options.open && options.visible)) {
+    return false;
+  }
+  Room& created = rooms_
+                      .try_emplace(roomId, roomId, options.name, options.maxPlayers, options.open,
+                                   options.visible)
+                      .first->second;
+  log_("room " + std::to_string(roomId) + " created by connection " + std::to_string(id) +
+       " with " + std::to_string(options.maxPlayers) + " places");
+  Enter(id, conn, created, out);
+  return true;
 }
 
 void RoomService::Enter(ConnId id, Conn& conn, Room& room, Actions& out) {

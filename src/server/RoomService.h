@@ -61,6 +61,10 @@ class RoomService {
   void Refuse(ConnId id, Conn& conn, protocol::ErrorCode code, std::uint8_t kind, Actions& out);
   void Handle(ConnId id, Conn& conn, const protocol::ClientMessage& message, std::int64_t nowMs,
               Actions& out);
+  // False when no listed room has a place.
+  bool JoinAtRandom(ConnId id, Conn& conn, Actions& out);
+  // False when the name is taken.
+  bool Create(ConnId id, Conn& conn, const protocol::CreateRoom& options, Actions& out);
   void Enter(ConnId id, Conn& conn, Room& room, Actions& out);
   void LeaveRoom(ConnId id, Conn& conn, protocol::LeaveCause cause, Actions& out);
   // To every member of `room` but `except` (0: to all).

@@ -49,6 +49,7 @@ TEST(Codec, EveryClientMessageSurvivesTheWire) {
       Call{Target::AllViaServer, "RPC_ChangeTurnData", {}},
       Call{Target::Others, "x", {Value{}, Value{-5}, Value{2.5}, Value{"s"}}},
       GetTime{0xFFFFFFFFu},
+      JoinOrCreate{CreateRoom{"Room1", 2, true, true}},
   };
   for (const ClientMessage& m : messages) {
     const Decoded<ClientMessage> back = DecodeClient(Encode(m));

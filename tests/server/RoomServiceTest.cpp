@@ -156,6 +156,23 @@ TEST_F(RoomServiceTest, RandomJoinsFillTheOldestRoomFirst) {
   EXPECT_EQ(Only<Joined>(Send(d, JoinRandom{}), d).room, "new");
 }
 
+TEST_F(RoomServiceTest, JoinOrCreateJoinsWhenItCanAndCreatesWhenItMust) {
+  const ConnId a = Connect("A", 0);
+  const ConnId b = Connect("B", 0);
+  const ConnId c = Connect("C", 0);
+  const JoinOrCreate ask{CreateRoom{"RoomA", 2, true, true}};
+  EXPECT_EQ(Only<Joined>(Send(a, ask), a),
+            (Joined{"RoomA", 1, 1, 2, true, true, {{1, "A", {{"AX", 0}}}}}));
+  EXPECT_EQ(Only<Joined>(Send(b, JoinOrCreate{CreateRoom{"RoomB", 2, true, true}}), b).room,
+            "RoomA");
+  // A full room leaves the next one to create; a taken name is refused as for CreateRoom.
+  EXPECT_EQ(Only<Error>(Send(c, ask), c).code, ErrorCode::RoomNameTaken);
+  EXPECT_EQ(Only<Error>(Send(c, JoinOrCreate{CreateRoom{"", 2, true, true}}), c).code,
+            ErrorCode::BadRoomOptions);
+  EXPECT_EQ(Only<Joined>(Send(c, JoinOrCreate{CreateRoom{"RoomC", 2, true, true}}), c).actor, 1u);
+  EXPECT_EQ(Only<Error>(Send(c, ask), c).code, ErrorCode::AlreadyInRoom);
+}
+
 TEST_F(RoomServiceTest, RoomNamesAreUniqueAmongLiveRooms) {
   const ConnId a = Connect("A", 0);
   const ConnId b = Connect("B", 0);
