@@ -1,0 +1,80 @@
+// The room service for online play.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <string>
+
+#include "app/rooms/RoomsOptions.h"
+#include "server/Server.h"
+
+namespace {
+
+// Thousands of connections need thousands of descriptors: take all the hard
+// limit allows, and say so.
+rlim_t RaiseOpenFilesLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+    return 1024;
+  }
+  if (limit.rlim_cur < limit.rlim_max) {
+    const rlim_t before = limit.rlim_cur;
+    limit.rlim_cur = limit.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &limit) == 0) {
+      std::cerr << "open files limit raised from " << before << " to " << limit.rlim_cur << "\n";
+    } else {
+      getrlimit(RLIMIT_NOFILE, &limit);
+    }
+  }
+  return limit.rlim_cur;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const RoomsOptionsResult parsed =
+      ParseRoomsOptions({argv + 1, static_cast<std::size_t>(argc - 1)});
+  if (!parsed.error.empty()) {
+    std::cerr << "cornerchess-rooms: " << parsed.error << "\n";
+    return 2;
+  }
+  if (parsed.options.help) {
+    std::cout << RoomsUsage();
+    return 0;
+  }
+  server::ServerSettings settings = parsed.options.settings;
+  const rlim_t files = RaiseOpenFilesLimit();
+  // Descriptors beyond the connections: the listener, the event loop, the log.
+  constexpr rlim_t kReserve = 64;
+  const std::size_t fit = files > kReserve ? static_cast<std::size_t>(files - kReserve) : 1;
+  if (!parsed.options.maxConnectionsGiven || settings.maxConnections > fit) {
+    settings.maxConnections = fit;
+  }
+
+  std::mutex logMutex;
+  auto log = [&logMutex](std::string_view line) {
+    std::lock_guard lock(logMutex);
+    std::cerr << line << '\n';
+  };
+  auto clock = [] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  };
+  server::Server rooms(settings, clock, log);
+  std::string error;
+  const std::optional<std::string> bound = rooms.Bind(error);
+  if (!bound) {
+    std::cerr << "cornerchess-rooms: " << error << "\n";
+    return 1;
+  }
+  log("at most " + std::to_string(settings.maxConnections) + " connections, ping every " +
+      std::to_string(settings.session.pingInterval.count()) + " ms, " +
+      std::to_string(settings.threads) + " threads");
+  std::cout << "listening on " << *bound << std::endl;
+  rooms.Run();
+  log("stopped");
+  return 0;
+}

@@ -1,0 +1,155 @@
+#include "app/rooms/RoomsOptions.h"
+
+#include <boost/asio/ip/address.hpp>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+std::optional<long long> Integer(std::string_view text, long long lo, long long hi) {
+  long long v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) {
+    return std::nullopt;
+  }
+  return v;
+}
+
+// Seconds with an optional fraction, as milliseconds.
+std::optional<std::chrono::milliseconds> Seconds(std::string_view text) {
+  double v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v < 0.001 ||
+      v > 86400.0 * 365) {
+    return std::nullopt;
+  }
+  return std::chrono::milliseconds(static_cast<long long>(std::llround(v * 1000)));
+}
+
+// "HOST:PORT", with IPv6 hosts in brackets.
+bool SplitListen(std::string_view text, std::string& host, std::uint16_t& port) {
+  const std::size_t colon = text.rfind(':');
+  if (colon == std::string_view::npos || colon == 0) {
+    return false;
+  }
+  std::string_view h = text.substr(0, colon);
+  if (h.front() == '[') {
+    if (h.size() < 3 || h.back() != ']') {
+      return false;
+    }
+    h = h.substr(1, h.size() - 2);
+  }
+  const auto p = Integer(text.substr(colon + 1), 0, 65535);
+  boost::system::error_code ec;
+  boost::asio::ip::make_address(std::string(h), ec);
+  if (!p || ec) {
+    return false;
+  }
+  host = std::string(h);
+  port = static_cast<std::uint16_t>(*p);
+  return true;
+}
+
+}  // namespace
+
+RoomsOptionsResult ParseRoomsOptions(std::span<const char* const> args) {
+  RoomsOptionsResult result;
+  server::ServerSettings& s = result.options.settings;
+  bool keepAliveGiven = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    std::string_view value;
+    bool hasValue = false;
+    if (const std::size_t eq = arg.find('=');
+        arg.starts_with("--") && eq != std::string_view::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      hasValue = true;
+    }
+    if (arg == "--help" || arg == "-h") {
+      result.options.help = true;
+      continue;
+    }
+    static constexpr std::string_view kWithValue[] = {"--listen",
+                                                      "--threads",
+                                                      "--max-connections",
+                                                      "--ping-seconds",
+                                                      "--keepalive-seconds",
+                                                      "--idle-seconds",
+                                                      "--rate",
+                                                      "--burst"};
+    bool known = false;
+    for (std::string_view k : kWithValue) {
+      known = known || arg == k;
+    }
+    if (!known) {
+      result.error = "unknown option " + std::string(arg) + " (see --help)";
+      return result;
+    }
+    if (!hasValue) {
+      if (i + 1 >= args.size()) {
+        result.error = std::string(arg) + " needs a value";
+        return result;
+      }
+      value = args[++i];
+    }
+    const std::string bad = "bad value for " + std::string(arg) + ": " + std::string(value);
+    bool ok = true;
+    if (arg == "--listen") {
+      ok = SplitListen(value, s.host, s.port);
+    } else if (arg == "--threads") {
+      auto n = Integer(value, 1, 64);
+      ok = n.has_value();
+      s.threads = static_cast<int>(n.value_or(1));
+    } else if (arg == "--max-connections") {
+      auto n = Integer(value, 1, 10'000'000);
+      ok = n.has_value();
+      s.maxConnections = static_cast<std::size_t>(n.value_or(1));
+      result.options.maxConnectionsGiven = true;
+    } else if (arg == "--rate" || arg == "--burst") {
+      auto n = Integer(value, 1, 1'000'000);
+      ok = n.has_value();
+      (arg == "--rate" ? s.service.messagesPerSecond : s.service.burst) =
+          static_cast<double>(n.value_or(1));
+    } else {
+      auto ms = Seconds(value);
+      ok = ms.has_value();
+      if (ok && arg == "--ping-seconds") {
+        s.session.pingInterval = *ms;
+      } else if (ok && arg == "--keepalive-seconds") {
+        s.session.keepAliveTimeout = *ms;
+        keepAliveGiven = true;
+      } else if (ok) {
+        s.session.idleTimeout = *ms;
+      }
+    }
+    if (!ok) {
+      result.error = bad;
+      return result;
+    }
+  }
+  if (!keepAliveGiven) {
+    s.session.keepAliveTimeout = 3 * s.session.pingInterval;
+  }
+  return result;
+}
+
+const char* RoomsUsage() {
+  return "usage: cornerchess-rooms [options]\n"
+         "The room service for online play: WebSocket at ws://HOST:PORT/rooms.\n"
+         "  --listen HOST:PORT       address to listen on (default 127.0.0.1:7350;\n"
+         "                           port 0 picks a free one; IPv6 as [::1]:7350)\n"
+         "  --threads N              I/O threads (default 2)\n"
+         "  --max-connections N      open connections at most (default: the open-files\n"
+         "                           limit less a reserve)\n"
+         "  --ping-seconds S         keep-alive ping interval (default 15)\n"
+         "  --keepalive-seconds S    close a peer heard nothing from for S (default 3 pings)\n"
+         "  --idle-seconds S         close a connection that sends no message for S\n"
+         "                           (default 1800)\n"
+         "  --rate N                 messages per second a connection may send (default 30)\n"
+         "  --burst N                messages it may send at once beyond that (default 60)\n"
+         "  --help                   this text\n"
+         "Prints \"listening on HOST:PORT\" when ready; SIGINT or SIGTERM stop it.\n";
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "server/Server.h"
+
+// What the command line of the room service asks for.
+struct RoomsOptions {
+  server::ServerSettings settings;
+  // Left to the open-files limit unless given.
+  bool maxConnectionsGiven = false;
+  bool help = false;
+};
+
+struct RoomsOptionsResult {
+  RoomsOptions options;
+  std::string error;  // one line; empty when the command line was understood
+};
+
+RoomsOptionsResult ParseRoomsOptions(std::span<const char* const> args);
+const char* RoomsUsage();

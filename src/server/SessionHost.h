@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "server/Actions.h"
+
+namespace server {
+
+class Session;
+
+// What a session needs of the server around it. Called from the session's
+// own strand; implementations serialise as they need.
+class SessionHost {
+ public:
+  virtual ~SessionHost() = default;
+
+  // Whether one more connection may open its WebSocket.
+  virtual bool HasRoomForOneMore() = 0;
+  // The WebSocket is open; from now on the session may be sent to.
+  virtual void Opened(const std::shared_ptr<Session>& session) = 0;
+  // One complete message.
+  virtual void Received(ConnId id, std::span<const std::uint8_t> bytes, bool binary) = 0;
+  // A message over the frame limit; the session is closing.
+  virtual void Oversized(ConnId id) = 0;
+  // An opened session has ended; called once.
+  virtual void Closed(ConnId id) = 0;
+  // Milliseconds of a steady clock.
+  virtual std::int64_t NowMs() = 0;
+  virtual void Log(std::string_view line) = 0;
+};
+
+}  // namespace server

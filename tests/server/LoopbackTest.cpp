@@ -1,0 +1,342 @@
+// The real server over real loopback sockets.
+#include <gtest/gtest.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
+#include <chrono>
+#include <latch>
+#include <map>
+#include <memory>
+#include <set>
+#include <thread>
+
+#include "TestClient.h"
+#include "protocol/ServerTime.h"
+#include "server/Server.h"
+
+namespace {
+
+using namespace protocol;
+using Ms = std::chrono::milliseconds;
+
+std::int64_t SteadyMs() {
+  return std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// A server on a free port, served by its own threads for the test's length.
+class LiveServer {
+ public:
+  explicit LiveServer(server::ServerSettings settings = Defaults())
+      : server_(Port0(std::move(settings)), SteadyMs, [](std::string_view) {}) {
+    std::string error;
+    const std::optional<std::string> bound = server_.Bind(error);
+    EXPECT_TRUE(bound) << error;
+    port_ = static_cast<std::uint16_t>(std::stoi(bound->substr(bound->rfind(':') + 1)));
+    thread_ = std::thread([this] { server_.Run(); });
+  }
+  ~LiveServer() {
+    server_.Stop();
+    thread_.join();
+  }
+
+  static server::ServerSettings Defaults() {
+    server::ServerSettings s;
+    s.session.handshakeTimeout = Ms(500);
+    s.session.pingInterval = Ms(200);
+    s.session.keepAliveTimeout = Ms(5000);
+    return s;
+  }
+
+  std::uint16_t Port() const { return port_; }
+  server::Server& Get() { return server_; }
+
+ private:
+  static server::ServerSettings Port0(server::ServerSettings s) {
+    s.port = 0;
+    return s;
+  }
+
+  server::Server server_;
+  std::uint16_t port_ = 0;
+  std::thread thread_;
+};
+
+std::unique_ptr<TestClient> Player(const LiveServer& server, const std::string& nick, int avatar) {
+  auto c = std::make_unique<TestClient>(server.Port());
+  EXPECT_TRUE(c->Open());
+  c->Expect<Welcome>();
+  c->Send(SetPlayer{nick, {{"AX", Value{avatar}}}});
+  return c;
+}
+
+Value::Array MoveArgs() {
+  return {Value::Array{0.0f, 0.7071068f, 0.0f, 0.7071068f},
+          1,
+          Bytes{0, 1, 0, 0, 0, 255, 255, 255, 255, 1, 0, 0, 0},
+          0,
+          false,
+          false,
+          true,
+          true};
+}
+
+// Two players meet as the game does, play a move's worth of calls both ways
+// and then part: by leaving, and by a dropped connection.
+TEST(Loopback, TwoPlayersMeetExchangeTheFourCallsAndPart) {
+  LiveServer server;
+  auto ann = Player(server, "Ann", 1);
+  auto bob = Player(server, "Bob", 4);
+
+  ann->Send(JoinRandom{});
+  EXPECT_EQ(ann->Expect<Error>(), (Error{ErrorCode::NoRoom, 2}));
+  ann->Send(CreateRoom{"Room4821.337", 2, true, true});
+  EXPECT_EQ(ann->Expect<Joined>().actor, 1u);
+
+  bob->Send(JoinRandom{});
+  const Joined joined = bob->Expect<Joined>();
+  EXPECT_EQ(joined.actor, 2u);
+  EXPECT_EQ(joined.master, 1u);
+  EXPECT_EQ(joined.players[0], (PlayerInfo{1, "Ann", {{"AX", 1}}}));
+  EXPECT_EQ(ann->Expect<PlayerEntered>().player, (PlayerInfo{2, "Bob", {{"AX", 4}}}));
+  ann->Send(SetRoomState{false, false});
+  EXPECT_EQ(ann->Expect<RoomState>(), (RoomState{false, false}));
+  EXPECT_EQ(bob->Expect<RoomState>(), (RoomState{false, false}));
+
+  // White moves: sounds on both phones, the move to the other.
+  ann->Send(Call{Target::AllViaServer, "RPC_PlaySounds", {true, false, false, true, false}});
+  ann->Send(Call{Target::Others, "RPC_MoveOpponentpiece", MoveArgs()});
+  for (TestClient* c : {ann.get(), bob.get()}) {
+    EXPECT_EQ(c->Expect<Relayed>().args, (Value::Array{true, false, false, true, false}));
+  }
+  const Relayed move = bob->Expect<Relayed>();
+  EXPECT_EQ(move.method, "RPC_MoveOpponentpiece");
+  EXPECT_EQ(move.sender, 1u);
+  EXPECT_EQ(move.args, MoveArgs());
+
+  // Black starts the next turn on both phones from one time stamp.
+  bob->Send(Call{Target::AllViaServer, "RPC_ChangeTurnData", {}});
+  const Relayed toAnn = ann->Expect<Relayed>();
+  const Relayed toBob = bob->Expect<Relayed>();
+  EXPECT_EQ(toAnn, toBob);
+  bob->Send(GetTime{77});
+  const Time time = bob->Expect<Time>();
+  EXPECT_EQ(time.token, 77u);
+  EXPECT_GE(ServerTimeSpan(time.serverTime, toBob.serverTime), 0);
+  EXPECT_LT(ServerTimeSpan(time.serverTime, toBob.serverTime), 5000);
+
+  bob->Send(Call{Target::Others, "RPC_InstantGameOver", {"Bob", 4}});
+  EXPECT_EQ(ann->Expect<Relayed>().args, (Value::Array{"Bob", 4}));
+
+  // A closed room is never found at random.
+  auto cid = Player(server, "Cid", 2);
+  cid->Send(JoinRandom{});
+  EXPECT_EQ(cid->Expect<Error>().code, ErrorCode::NoRoom);
+
+  bob->Send(LeaveRoom{});
+  EXPECT_TRUE(std::holds_alternative<LeftRoom>(*bob->Next()));
+  EXPECT_EQ(ann->Expect<PlayerLeft>(), (PlayerLeft{2, LeaveCause::Left}));
+
+  bob->Send(CreateRoom{"RoomB", 2, true, true});
+  bob->Expect<Joined>();
+  cid->Send(JoinRandom{});
+  EXPECT_EQ(cid->Expect<Joined>().room, "RoomB");
+  bob->Expect<PlayerEntered>();
+  cid->Cut();
+  EXPECT_EQ(bob->Expect<PlayerLeft>(), (PlayerLeft{2, LeaveCause::Disconnected}));
+}
+
+// Everyone asks for a game at once: the matchmaker pairs them all.
+TEST(Loopback, AHundredPlayersSearchingAtOnceMakeFiftyFullClosedRooms) {
+  LiveServer server;
+  constexpr int kPlayers = 100;
+  std::vector<std::unique_ptr<TestClient>> players;
+  for (int i = 0; i < kPlayers; ++i) {
+    players.push_back(Player(server, "P" + std::to_string(i), i % 6));
+  }
+  struct Seat {
+    std::string room;
+    std::uint32_t actor = 0;
+    std::uint32_t partner = 0;
+    RoomState state;
+  };
+  std::vector<Seat> seats(kPlayers);
+  std::latch start(kPlayers);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kPlayers; ++i) {
+    threads.emplace_back([&, i] {
+      TestClient& c = *players[i];
+      start.arrive_and_wait();
+      c.Send(JoinOrCreate{CreateRoom{"Room" + std::to_string(i), 2, true, true}});
+      const Joined joined = c.Expect<Joined>();
+      seats[i].room = joined.room;
+      seats[i].actor = joined.actor;
+      if (joined.actor == 1) {
+        seats[i].partner = c.Expect<PlayerEntered>(Ms(10000)).player.actor;
+        c.Send(SetRoomState{false, false});
+      } else {
+        seats[i].partner = joined.master;
+      }
+      seats[i].state = c.Expect<RoomState>(Ms(10000));
+    });
+  }
+  for (std::thread& t : threads) {
+    t.join();
+  }
+  std::map<std::string, std::multiset<std::uint32_t>> rooms;
+  for (const Seat& s : seats) {
+    rooms[s.room].insert(s.actor);
+    EXPECT_EQ(s.partner, 3 - s.actor);
+    EXPECT_EQ(s.state, (RoomState{false, false}));
+  }
+  EXPECT_EQ(rooms.size(), 50u);
+  for (const auto& [name, actors] : rooms) {
+    EXPECT_EQ(actors, (std::multiset<std::uint32_t>{1, 2})) << name;
+  }
+  EXPECT_EQ(server.Get().RoomCount(), 50u);
+  auto late = Player(server, "Late", 0);
+  late->Send(JoinRandom{});
+  EXPECT_EQ(late->Expect<Error>().code, ErrorCode::NoRoom);
+}
+
+// Sends raw bytes over plain TCP and returns the HTTP status line.
+std::string RawHttp(std::uint16_t port, const std::string& request) {
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::socket socket(io);
+  socket.connect({boost::asio::ip::make_address("127.0.0.1"), port});
+  boost::asio::write(socket, boost::asio::buffer(request));
+  std::string reply(256, '\0');
+  boost::system::error_code ec;
+  const std::size_t n = socket.read_some(boost::asio::buffer(reply), ec);
+  reply.resize(n);
+  return reply.substr(0, reply.find("\r\n"));
+}
+
+// Hostile clients in their own rooms or none: each is refused or cut off,
+// and the match next door never misses a call.
+TEST(Loopback, HostileClientsAreRefusedWhileAMatchGoesOn) {
+  LiveServer server;
+  auto ann = Player(server, "Ann", 1);
+  auto bob = Player(server, "Bob", 4);
+  ann->Send(CreateRoom{"Room1", 2, true, true});
+  ann->Expect<Joined>();
+  bob->Send(JoinRandom{});
+  bob->Expect<Joined>();
+  ann->Expect<PlayerEntered>();
+  ann->Send(SetRoomState{false, false});
+  ann->Expect<RoomState>();
+  bob->Expect<RoomState>();
+  int turn = 0;
+  auto matchGoesOn = [&] {
+    ++turn;
+    TestClient& from = turn % 2 ? *ann : *bob;
+    TestClient& to = turn % 2 ? *bob : *ann;
+    from.Send(Call{Target::Others, "RPC_MoveOpponentpiece", MoveArgs()});
+    const Relayed r = to.Expect<Relayed>();
+    EXPECT_EQ(r.method, "RPC_MoveOpponentpiece") << "turn " << turn;
+    EXPECT_EQ(r.args, MoveArgs()) << "turn " << turn;
+  };
+  matchGoesOn();
+
+  {  // A frame over the limit closes the connection with 1009.
+    auto x = Player(server, "X", 0);
+    x->SendRaw(Bytes(5000, 0x90));
+    EXPECT_EQ(x->WaitClosed(), 1009);
+  }
+  matchGoesOn();
+  {  // Garbage, unknown kinds, wrong types, a room it is not in, text: refused, then cut off.
+    auto x = Player(server, "X", 0);
+    const std::vector<std::pair<Bytes, ErrorCode>> refusals = {
+        {{0xde, 0xad, 0xbe, 0xef}, ErrorCode::Malformed},
+        {{0x91, 0x30}, ErrorCode::UnknownKind},
+        {Encode(ClientMessage{Call{Target::Others, "RPC_PlaySounds", {1, 2, 3, 4, 5}}}),
+         ErrorCode::BadArguments},
+        {Encode(ClientMessage{Call{Target::Others, "RPC_ChangeTurnData", {}}}),
+         ErrorCode::NotInRoom},
+        {Encode(ClientMessage{Call{Target::Others, "RPC_Cheat", {}}}), ErrorCode::UnknownMethod},
+    };
+    for (const auto& [bytes, code] : refusals) {
+      x->SendRaw(bytes);
+      EXPECT_EQ(x->Expect<Error>().code, code);
+    }
+    const std::string json = R"({"kind":7})";
+    x->SendRaw(Bytes(json.begin(), json.end()), /*binary=*/false);
+    EXPECT_EQ(x->Expect<Error>().code, ErrorCode::Malformed);
+    for (int i = 0; i < 4; ++i) {
+      x->SendRaw({0xc1});
+    }
+    EXPECT_EQ(x->WaitClosed(), 4000);
+    EXPECT_EQ(x->CloseReason(), "too many violations");
+  }
+  matchGoesOn();
+  {  // A text frame that is not UTF-8 breaks the WebSocket rules: 1007.
+    auto x = Player(server, "X", 0);
+    x->SendRaw(Encode(ClientMessage{GetTime{1}}), /*binary=*/false);
+    EXPECT_EQ(x->WaitClosed(), 1007);
+  }
+  matchGoesOn();
+  {  // A flood from a player in its own room.
+    auto x = Player(server, "Flood", 0);
+    auto y = Player(server, "Mate", 0);
+    x->Send(CreateRoom{"FloodRoom", 2, true, true});
+    x->Expect<Joined>();
+    for (int i = 0; i < 500 && x->Open(); ++i) {
+      x->Send(Call{Target::Others, "RPC_ChangeTurnData", {}});
+    }
+    EXPECT_EQ(x->WaitClosed(), 4000);
+  }
+  matchGoesOn();
+  {  // Not a WebSocket, the wrong path, and a silent connection.
+    EXPECT_EQ(RawHttp(server.Port(), "GET /rooms HTTP/1.1\r\nHost: x\r\n\r\n"),
+              "HTTP/1.1 426 Upgrade Required");
+    EXPECT_EQ(RawHttp(server.Port(),
+                      "GET /admin HTTP/1.1\r\nHost: x\r\nConnection: Upgrade\r\nUpgrade: "
+                      "websocket\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Key: "
+                      "dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n"),
+              "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(RawHttp(server.Port(), "\x16\x03\x01garbage\r\n\r\n"), "");
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::socket silent(io);
+    silent.connect({boost::asio::ip::make_address("127.0.0.1"), server.Port()});
+    char byte;
+    boost::system::error_code ec;
+    silent.read_some(boost::asio::buffer(&byte, 1), ec);  // cut off after the handshake timeout
+    EXPECT_TRUE(ec);
+  }
+  matchGoesOn();
+  EXPECT_EQ(server.Get().RoomCount(), 1u);
+}
+
+TEST(Loopback, APeerThatStopsAnsweringPingsIsClosed) {
+  server::ServerSettings s = LiveServer::Defaults();
+  s.session.pingInterval = Ms(50);
+  s.session.keepAliveTimeout = Ms(300);
+  LiveServer server(s);
+  auto deaf = Player(server, "Deaf", 0);
+  auto alive = Player(server, "Alive", 0);
+  // The live one reads (and so answers pings) the whole time; the deaf one never does.
+  EXPECT_FALSE(alive->Next(Ms(800)));
+  EXPECT_TRUE(alive->Open());
+  EXPECT_EQ(deaf->WaitClosed(), 4001);
+}
+
+TEST(Loopback, AFullServerRefusesMoreConnections) {
+  server::ServerSettings s = LiveServer::Defaults();
+  s.maxConnections = 2;
+  LiveServer server(s);
+  auto a = Player(server, "A", 0);
+  auto b = Player(server, "B", 0);
+  TestClient c(server.Port());
+  EXPECT_FALSE(c.Open());
+  a.reset();
+  // Once a place is free the next one gets in.
+  for (int i = 0; i < 50 && server.Get().ConnectionCount() > 1; ++i) {
+    std::this_thread::sleep_for(Ms(10));
+  }
+  TestClient d(server.Port());
+  EXPECT_TRUE(d.Open());
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// The cornerchess-rooms program itself: its options, its ready line and a
+// clean stop on SIGTERM with a match running.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "TestClient.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace protocol;
+
+// The program with its standard output and error on pipes.
+class Program {
+ public:
+  explicit Program(std::vector<std::string> args) {
+    int out[2];
+    int err[2];
+    EXPECT_EQ(pipe(out), 0);
+    EXPECT_EQ(pipe(err), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    args.insert(args.begin(), CORNERCHESS_ROOMS_BIN);
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+      argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    EXPECT_EQ(posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    close(err[1]);
+    out_ = out[0];
+    err_ = err[0];
+  }
+  ~Program() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      Wait();
+    }
+    close(out_);
+    close(err_);
+  }
+
+  // One line of standard output, waiting at most `ms`.
+  std::string Line(int ms = 10000) {
+    std::string line;
+    char c;
+    while (true) {
+      pollfd p{out_, POLLIN, 0};
+      if (poll(&p, 1, ms) <= 0 || read(out_, &c, 1) != 1 || c == '\n') {
+        return line;
+      }
+      line += c;
+    }
+  }
+  std::string Err() {
+    std::string all;
+    char buf[512];
+    ssize_t n;
+    while ((n = read(err_, buf, sizeof buf)) > 0) {
+      all.append(buf, static_cast<std::size_t>(n));
+    }
+    return all;
+  }
+  void Signal(int s) { kill(pid_, s); }
+  int Wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  int err_ = -1;
+};
+
+TEST(Program, BadOptionsGetOneLineAndExitCode2) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--bogus"},
+      {"--listen"},
+      {"--listen", "nohost"},
+      {"--listen", ":80"},
+      {"--listen", "a:99999"},
+      {"--threads", "0"},
+      {"--ping-seconds", "x"},
+      {"--listen", "not.an.ip:7350"},
+  };
+  for (const auto& args : bad) {
+    Program p(args);
+    EXPECT_EQ(p.Line(), "");
+    const int code = p.Wait();
+    const std::string err = p.Err();
+    const bool bindFailure =
+        args[0] == "--listen" && args.size() == 2 && args[1][0] == 'n' && args[1] != "nohost";
+    EXPECT_EQ(code, bindFailure ? 1 : 2) << args[0];
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  }
+  Program help({"--help"});
+  EXPECT_EQ(help.Line(), "usage: cornerchess-rooms [options]");
+  EXPECT_EQ(help.Wait(), 0);
+}
+
+TEST(Program, ListensAndStopsCleanlyOnSigterm) {
+  Program p({"--listen", "127.0.0.1:0"});
+  const std::string ready = p.Line();
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(ready, m, std::regex(R"(listening on 127\.0\.0\.1:(\d+))")))
+      << ready;
+  const auto port = static_cast<std::uint16_t>(std::stoi(m[1]));
+
+  TestClient a(port);
+  TestClient b(port);
+  a.Expect<Welcome>();
+  b.Expect<Welcome>();
+  a.Send(SetPlayer{"Ann", {}});
+  a.Send(CreateRoom{"Room1", 2, true, true});
+  a.Expect<Joined>();
+  b.Send(SetPlayer{"Bob", {}});
+  b.Send(JoinRandom{});
+  b.Expect<Joined>();
+
+  p.Signal(SIGTERM);
+  EXPECT_EQ(a.WaitClosed(), 1001);
+  EXPECT_EQ(b.WaitClosed(), 1001);
+  EXPECT_EQ(p.Wait(), 0);
+  const std::string log = p.Err();
+  EXPECT_NE(log.find("room 1 created"), std::string::npos) << log;
+  EXPECT_NE(log.find("room 1 closed"), std::string::npos) << log;
+  // Names are message contents: the log never carries them.
+  EXPECT_EQ(log.find("Ann"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Room1"), std::string::npos) << log;
+}
+
+}  // namespace
