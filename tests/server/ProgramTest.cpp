@@ -108,9 +108,7 @@ TEST(Program, BadOptionsGetOneLineAndExitCode2) {
     EXPECT_EQ(p.Line(), "");
     const int code = p.Wait();
     const std::string err = p.Err();
-    const bool bindFailure =
-        args[0] == "--listen" && args.size() == 2 && args[1][0] == 'n' && args[1] != "nohost";
-    EXPECT_EQ(code, bindFailure ? 1 : 2) << args[0];
+    EXPECT_EQ(code, 2) << args[0];
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   }
   Program help({"--help"});
