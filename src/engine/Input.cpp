@@ -152,7 +152,10 @@ void Input::EndFrame() {
   down_.clear();
   up_.clear();
   repeats_.clear();
-  axes_.clear();
+  // Axes keep their names (and their storage) and read zero until set again.
+  for (auto& axis : axes_) {
+    axis.second = 0;
+  }
   text_.clear();
   zoom_ = 0;
   std::erase_if(touches_, [](const Touch& t) {

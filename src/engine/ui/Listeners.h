@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -16,21 +17,31 @@ class Listeners {
 
   void AddListener(Listener listener) {
     if (listener) {
-      listeners_.push_back(std::move(listener));
+      Own().push_back(std::move(listener));
     }
   }
-  void RemoveAllListeners() { listeners_.clear(); }
-  int listenerCount() const { return static_cast<int>(listeners_.size()); }
+  void RemoveAllListeners() { Own().clear(); }
+  int listenerCount() const { return static_cast<int>(list_->size()); }
 
   void Invoke(Args... args) const {
-    const std::vector<Listener> round = listeners_;
-    for (const Listener& listener : round) {
+    // The round holds the list it started with; a change meanwhile copies it.
+    const std::shared_ptr<const std::vector<Listener>> round = list_;
+    for (const Listener& listener : *round) {
       listener(args...);
     }
   }
 
  private:
-  std::vector<Listener> listeners_;
+  // The list to change: copied first while a round is using it, so a press
+  // never copies the listeners unless one of them changes the list.
+  std::vector<Listener>& Own() {
+    if (list_.use_count() > 1) {
+      list_ = std::make_shared<std::vector<Listener>>(*list_);
+    }
+    return *list_;
+  }
+
+  std::shared_ptr<std::vector<Listener>> list_ = std::make_shared<std::vector<Listener>>();
 };
 
 }  // namespace engine
