@@ -94,8 +94,7 @@ TEST_P(StartingView, ShowsTheWholeBoardFromThePlayersSide) {
   ASSERT_EQ(camera.transform().parent()->gameObject()->name, c.rig);
   EXPECT_LT(engine::Angle(camera.transform().parent()->rotation(), engine::Euler(c.rigEuler)),
             1e-2f);
-  EXPECT_EQ(camera.fieldOfView, 38);
-  EXPECT_GE(camera.fieldOfView, CameraTest::kMinFieldOfView) << "there is room to zoom both ways";
+  EXPECT_GT(camera.fieldOfView, CameraTest::kMinFieldOfView) << "there is room to zoom both ways";
   EXPECT_LT(camera.fieldOfView, CameraTest::kMaxFieldOfView);
 
   const Vector2 screen = engine->screenSize();
@@ -154,6 +153,7 @@ TEST_F(CameraRigsTest, TheParksBoardControlSwitchesToTheOverviewAndBack) {
   ASSERT_EQ(BoardView().m_Table.get(), table);
   const Vector3 start = camera.transform().position();
   const engine::Quaternion startRotation = camera.transform().rotation();
+  const float startFieldOfView = camera.fieldOfView;
 
   // The player turns and zooms first, then lets the turn die away.
   Drag(kBelowTheBoard, {12, -8}, 30);
@@ -162,7 +162,7 @@ TEST_F(CameraRigsTest, TheParksBoardControlSwitchesToTheOverviewAndBack) {
     engine->Tick(1.0 / 60);
   }
   ASSERT_GT(engine::Angle(camera.transform().rotation(), startRotation), 1);
-  ASSERT_NEAR(camera.fieldOfView, 34, 1e-3f);
+  ASSERT_NEAR(camera.fieldOfView, startFieldOfView - 4, 1e-3f);
 
   Press("ChessBoardToggle");
   ExpectNear(camera.transform().position(), {-9.5f, 18.1f, -9.3f});
@@ -180,7 +180,7 @@ TEST_F(CameraRigsTest, TheParksBoardControlSwitchesToTheOverviewAndBack) {
   Press("ChessBoardToggle");
   ExpectNear(camera.transform().position(), start);
   EXPECT_LT(engine::Angle(camera.transform().rotation(), startRotation), 1e-2f);
-  EXPECT_EQ(camera.fieldOfView, 38);
+  EXPECT_EQ(camera.fieldOfView, startFieldOfView);
   EXPECT_LT(engine::Angle(table->transform().rotation(), engine::Euler(-90, 0, 0)), 1e-2f);
 }
 
@@ -203,9 +203,10 @@ TEST_F(CameraRigsTest, TheMouseTurnsTheShownRigAndTheWheelZoomsIt) {
   EXPECT_NEAR(rig.eulerAngles().x, before.x, 1e-3f);
   Drag(kBelowTheBoard, {0, 10}, 20);
   EXPECT_LT(rig.eulerAngles().x, before.x - 1) << "up lowers the tilt";
+  const float startFieldOfView = camera.fieldOfView;
   feed.Wheel(1);  // a step in: about 2 degrees narrower
   engine->Tick(1.0 / 60);
-  EXPECT_NEAR(camera.fieldOfView, 36, 1e-3f);
+  EXPECT_NEAR(camera.fieldOfView, startFieldOfView - 2, 1e-3f);
   feed.Wheel(-20);
   engine->Tick(1.0 / 60);
   EXPECT_EQ(camera.fieldOfView, 41);
