@@ -95,19 +95,22 @@ Mesh Extrude(const std::vector<glm::vec2>& outline, float halfWidth, float bevel
     return glm::vec3(x, q.y, q.x);
   };
 
+  // Without a bevel the cap rims are the flank's own edges.
+  const std::vector<int> rings = bevel > 0 ? std::vector<int>{0, 1, 2, 3} : std::vector<int>{1, 2};
   Mesh flat;
-  for (int ring = 0; ring < 3; ++ring) {
+  for (std::size_t r = 0; r + 1 < rings.size(); ++r) {
     for (std::size_t i = 0; i < n; ++i) {
       const std::size_t k = (i + 1) % n;
-      flat.AddFlatTriangle(at(ring, i), at(ring + 1, i), at(ring, k));
-      flat.AddFlatTriangle(at(ring + 1, i), at(ring + 1, k), at(ring, k));
+      flat.AddFlatTriangle(at(rings[r], i), at(rings[r + 1], i), at(rings[r], k));
+      flat.AddFlatTriangle(at(rings[r + 1], i), at(rings[r + 1], k), at(rings[r], k));
     }
   }
-  const std::vector<std::uint32_t> caps = Triangulate(inset);
+  const std::vector<std::uint32_t> caps = Triangulate(bevel > 0 ? inset : p);
+  const int back = rings.front(), front = rings.back();
   for (std::size_t t = 0; t + 2 < caps.size(); t += 3) {
     const std::uint32_t a = caps[t], b = caps[t + 1], c = caps[t + 2];
-    flat.AddFlatTriangle(at(0, a), at(0, b), at(0, c));
-    flat.AddFlatTriangle(at(3, a), at(3, c), at(3, b));
+    flat.AddFlatTriangle(at(back, a), at(back, b), at(back, c));
+    flat.AddFlatTriangle(at(front, a), at(front, c), at(front, b));
   }
   return SmoothNormals(flat, 50);
 }

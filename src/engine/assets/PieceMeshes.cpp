@@ -162,7 +162,8 @@ Mesh BishopMesh() {
              {0.185f, 0.595f, true},
              {0.12f, 0.62f, true}});
   // The mitre: an egg from its narrow neck to the point under the finial.
-  for (int i = 0; i <= 22; ++i) {
+  // It starts just above the collar: the egg's lowest rows would fold back under it.
+  for (int i = 2; i <= 22; ++i) {
     const float t = static_cast<float>(i) / 22;
     const float a = -0.35f * kPi + t * 0.85f * kPi;
     p.push_back({0.05f + 0.11f * std::cos(a) * (1.0f - 0.35f * t), 0.755f + 0.16f * std::sin(a)});

@@ -102,7 +102,10 @@ struct SceneRenderer::State {
   std::unordered_map<std::string, gl::GpuTexture> textures;
   std::unordered_map<std::string, Material> materials;
   std::unordered_map<int, gl::GpuTexture> skies;
-  std::unordered_set<std::string> reported;  // unknown names, logged once each
+  // Unknown names, each logged once; looked up before anything is built, so
+  // a renderable that keeps naming a missing mesh costs no allocation.
+  std::unordered_set<std::string> reported[4];
+  enum Kind { kMesh, kMaterial, kTexture, kSky };
 
   // Reused every frame, so that a steady frame allocates nothing.
   std::vector<Camera*> cameras;
@@ -115,9 +118,11 @@ struct SceneRenderer::State {
     }
   }
 
-  void Report(const std::string& what, const std::string& name) {
-    if (reported.insert(what + name).second) {
-      Log::Warning("renderer: no " + what + " named \"" + name + "\"");
+  void Report(Kind kind, const std::string& name) {
+    static constexpr const char* kWhat[] = {"mesh", "material", "texture", "sky"};
+    if (reported[kind].find(name) == reported[kind].end()) {
+      reported[kind].insert(name);
+      Log::Warning(std::string("renderer: no ") + kWhat[kind] + " named \"" + name + "\"");
     }
   }
 
@@ -129,7 +134,7 @@ struct SceneRenderer::State {
     if (it == textures.end()) {
       std::optional<assets::Image> image = assets::MakeTexture(name);
       if (!image) {
-        Report("texture ", std::string(name));
+        Report(kTexture, std::string(name));
         return &white;
       }
       const bool board = name.starts_with("Board/");
@@ -143,7 +148,7 @@ struct SceneRenderer::State {
     if (it == materials.end()) {
       const assets::MaterialLook& look = assets::MaterialByName(name);
       if (!name.empty() && look.name.empty()) {
-        Report("material ", name);
+        Report(kMaterial, name);
       }
       it = materials.emplace(name, Material{&look, Texture(look.texture)}).first;
     }
@@ -154,7 +159,7 @@ struct SceneRenderer::State {
     const std::optional<assets::SkyKind> kind = assets::SkyByName(name);
     if (!kind) {
       if (!name.empty()) {
-        Report("sky ", name);
+        Report(kSky, name);
       }
       return nullptr;
     }
@@ -264,13 +269,13 @@ std::string SceneRenderer::Init() {
 void SceneRenderer::State::Gather(Engine& engine) {
   opaque.clear();
   seeThrough.clear();
-  for (Renderable* r : engine.FindObjectsOfType<Renderable>()) {
-    if (!r->visible || !r->enabled()) {
+  for (Renderable* r : engine.renderables()) {
+    if (!r->visible || !r->isActiveAndEnabled() || r->gameObject().destroyPending()) {
       continue;
     }
     auto mesh = meshes.find(r->mesh);
     if (mesh == meshes.end()) {
-      Report("mesh ", r->mesh);
+      Report(kMesh, r->mesh);
       continue;
     }
     const Material* material = MaterialFor(r->material);
@@ -281,8 +286,8 @@ void SceneRenderer::State::Gather(Engine& engine) {
 
 void SceneRenderer::State::GatherLights(Engine& engine) {
   lights = Lights{};
-  for (Light* light : engine.FindObjectsOfType<Light>()) {
-    if (!light->enabled() || light->intensity <= 0) {
+  for (Light* light : engine.lights()) {
+    if (!light->isActiveAndEnabled() || light->intensity <= 0) {
       continue;
     }
     const Transform& t = light->transform();
@@ -511,13 +516,18 @@ void SceneRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
 
   s.cameras.clear();
-  for (Camera* c : engine.FindObjectsOfType<Camera>()) {
-    if (c->enabled()) {
+  for (Camera* c : engine.cameras()) {
+    if (c->isActiveAndEnabled() && !c->gameObject().destroyPending()) {
       s.cameras.push_back(c);
     }
   }
-  std::stable_sort(s.cameras.begin(), s.cameras.end(),
-                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  // Ascending depth, ties in creation order. An insertion sort: stable_sort
+  // would take a buffer from the heap every frame.
+  for (std::size_t i = 1; i < s.cameras.size(); ++i) {
+    for (std::size_t j = i; j > 0 && s.cameras[j]->depth < s.cameras[j - 1]->depth; --j) {
+      std::swap(s.cameras[j], s.cameras[j - 1]);
+    }
+  }
   if (!s.cameras.empty()) {
     s.Gather(engine);
     s.GatherLights(engine);

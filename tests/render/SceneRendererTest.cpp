@@ -1,0 +1,389 @@
+// Draws the real match scene with Mesa's software OpenGL in a virtual display
+// (ctest runs this binary under xvfb-run) and reads the pixels back.
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/PrefStore.h"
+#include "engine/Renderable.h"
+#include "engine/Transform.h"
+#include "engine/backend/null/NullBackend.h"
+#include "engine/backend/sdl_gl/SceneRenderer.h"
+#include "scenes/Scenes.h"
+
+namespace {
+
+std::atomic<bool> gCounting{false};
+std::atomic<long> gAllocations{0};
+
+}  // namespace
+
+// Counts the allocations made while a test asks for it. Every form is
+// replaced, so that what one form allocates another may free.
+namespace {
+
+void* Allocate(std::size_t size, std::size_t align = 0) {
+  if (gCounting) {
+    ++gAllocations;
+  }
+  size = size != 0 ? size : 1;
+  if (align > alignof(std::max_align_t)) {
+    return std::aligned_alloc(align, (size + align - 1) / align * align);
+  }
+  return std::malloc(size);
+}
+
+void* AllocateOrThrow(std::size_t size, std::size_t align = 0) {
+  if (void* p = Allocate(size, align)) {
+    return p;
+  }
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+  return AllocateOrThrow(n);
+}
+void* operator new[](std::size_t n) {
+  return AllocateOrThrow(n);
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  return Allocate(n);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+  return Allocate(n);
+}
+void* operator new(std::size_t n, std::align_val_t a) {
+  return AllocateOrThrow(n, static_cast<std::size_t>(a));
+}
+void* operator new[](std::size_t n, std::align_val_t a) {
+  return AllocateOrThrow(n, static_cast<std::size_t>(a));
+}
+void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return Allocate(n, static_cast<std::size_t>(a));
+}
+void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return Allocate(n, static_cast<std::size_t>(a));
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+
+namespace engine {
+namespace {
+
+constexpr int kWidth = 480;
+constexpr int kHeight = 270;
+
+struct Rgb {
+  float r, g, b;
+  float luma() const { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
+};
+
+// One window and context for the whole binary: contexts are slow to make.
+class Gl : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    window = SDL_CreateWindow("render test", 0, 0, kWidth, kHeight,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    context = SDL_GL_CreateContext(window);
+    ASSERT_NE(context, nullptr) << SDL_GetError();
+    // Our own target, so that what is read back does not depend on the window.
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glGenRenderbuffers(2, renderbuffers);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              renderbuffers[0]);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                              renderbuffers[1]);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GL_FRAMEBUFFER_COMPLETE);
+  }
+  void TearDown() override {
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+
+  static inline SDL_Window* window = nullptr;
+  static inline SDL_GLContext context = nullptr;
+  static inline GLuint framebuffer = 0;
+  static inline GLuint renderbuffers[2] = {0, 0};
+};
+
+class SceneRendererTest : public ::testing::Test {
+ protected:
+  void Open(const char* environment) {
+    dir_ = std::filesystem::temp_directory_path() / ("render-test-" + std::to_string(getpid()));
+    auto opened = PrefStore::Open(dir_ / PrefStore::kFileName);
+    ASSERT_TRUE(opened.store) << opened.error;
+    store_ = std::move(opened.store);
+    store_->SetString("TableType", environment);
+    engine_ = std::make_unique<Engine>();
+    engine_->SetAudioDevice(&backend_.audio());
+    engine_->SetPrefs(store_.get());
+    engine_->SetScreenSize({kWidth, kHeight});
+    RegisterScenes(*engine_);
+    ASSERT_TRUE(engine_->LoadScene("Game"));
+    for (int i = 0; i < 3; ++i) {
+      engine_->Tick(1.0 / 60);
+    }
+    ASSERT_EQ(renderer_.Init(), "");
+  }
+
+  void TearDown() override {
+    engine_.reset();
+    store_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+
+  void Draw() {
+    glBindFramebuffer(GL_FRAMEBUFFER, Gl::framebuffer);
+    renderer_.Draw(*engine_, kWidth, kHeight);
+    glFinish();
+  }
+
+  Rgb PixelAt(int x, int y) {
+    unsigned char p[4] = {0, 0, 0, 0};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, Gl::framebuffer);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+  }
+
+  // Where a point of the world lands in the picture, through the main camera.
+  Rgb PixelOf(const Vector3& world) {
+    const Vector3 s = Camera::main(*engine_)->WorldToScreenPoint(world);
+    return PixelAt(static_cast<int>(s.x), static_cast<int>(s.y));
+  }
+
+  Rgb Square(int x, int y) { return PixelOf({x + 0.5f, 0, y + 0.5f}); }
+
+  NullBackend backend_;
+  std::filesystem::path dir_;
+  std::unique_ptr<PrefStore> store_;
+  std::unique_ptr<Engine> engine_;
+  SceneRenderer renderer_;
+};
+
+// Empty at the start, between the two armies.
+constexpr int kLightSquares[][2] = {{5, 2}, {6, 1}, {2, 5}, {4, 3}};
+constexpr int kDarkSquares[][2] = {{4, 2}, {5, 1}, {2, 6}, {3, 5}};
+
+TEST_F(SceneRendererTest, TheTavernShowsTheBlackAndWhiteWoodenBoard) {
+  Open("tavern");
+  Draw();
+  for (const auto& light : kLightSquares) {
+    for (const auto& dark : kDarkSquares) {
+      EXPECT_GT(Square(light[0], light[1]).luma(), Square(dark[0], dark[1]).luma() + 0.25f)
+          << light[0] << light[1] << " against " << dark[0] << dark[1];
+    }
+  }
+  EXPECT_LT(Square(4, 2).luma(), 0.3f) << "dark squares are near black";
+}
+
+TEST_F(SceneRendererTest, TheParkShowsTheWhiteAndBrownMarbleBoard) {
+  Open("park");
+  Draw();
+  for (const auto& light : kLightSquares) {
+    const Rgb c = Square(light[0], light[1]);
+    EXPECT_GT(c.luma(), 0.6f);
+    EXPECT_LT(c.r - c.b, 0.2f) << "white, not cream";
+  }
+  for (const auto& dark : kDarkSquares) {
+    const Rgb c = Square(dark[0], dark[1]);
+    EXPECT_GT(c.r, c.b + 0.08f) << "brown";
+    EXPECT_LT(c.luma(), 0.45f);
+  }
+}
+
+TEST_F(SceneRendererTest, PiecesReadAgainstTheSquaresAndHiddenOnesAreNotDrawn) {
+  Open("tavern");
+  Draw();
+  // White's pawn on (4, 0), a dark square with nothing behind it from white's side.
+  const Vector3 pawnBody{4.5f, 0.25f, 0.5f};
+  const float onDark = PixelOf(pawnBody).luma();
+  EXPECT_GT(onDark, Square(4, 2).luma() + 0.3f) << "ivory stands out on a dark square";
+  Renderable* pawn = nullptr;
+  for (Renderable* r : engine_->renderables()) {
+    if (Approximately(r->transform().position(), {4.5f, 0, 0.5f})) {
+      pawn = r;
+    }
+  }
+  ASSERT_NE(pawn, nullptr);
+  pawn->visible = false;
+  Draw();
+  EXPECT_LT(PixelOf(pawnBody).luma(), onDark - 0.25f) << "the square shows through";
+  // Black's queen on a dark square keeps its highlights and rim.
+  const Rgb queen = PixelOf({6.5f, 0.5f, 6.5f});
+  const Rgb square = Square(4, 2);
+  EXPECT_GT(std::abs(queen.luma() - square.luma()) + std::abs(queen.r - square.r), 0.03f);
+}
+
+TEST_F(SceneRendererTest, AMarkerTintsItsSquare) {
+  Open("tavern");
+  Draw();
+  const Rgb before = Square(4, 2);
+  auto& marker = engine_->CreateObject("Marker");
+  marker.transform().position({4.5f, 0.02f, 2.5f});
+  auto& look = marker.AddComponent<Renderable>();
+  look.mesh = "Board/Marker";
+  look.material = "Marker";
+  look.color = Color::FromBytes(80, 220, 100);
+  Draw();
+  const Rgb after = Square(4, 2);
+  EXPECT_GT(after.g, before.g + 0.1f);
+  EXPECT_GT(after.g, after.r + 0.1f);
+}
+
+TEST_F(SceneRendererTest, TheSkyIsTheScenesOrElseTheCamerasOrElseTheClearColour) {
+  Open("park");
+  Camera* camera = Camera::main(*engine_);
+  ASSERT_NE(camera, nullptr);
+  camera->transform().eulerAngles({-70, 0, 0});  // up at the open sky
+  const Color clear = Color::FromBytes(10, 200, 30);
+  camera->clearColor = clear;
+  Draw();
+  const Rgb day = PixelAt(kWidth / 2, kHeight / 2);
+  EXPECT_GT(day.b, day.r + 0.15f) << "the park's own blue sky";
+  engine_->renderSettings().skybox = "Sky/Night";
+  Draw();
+  EXPECT_LT(PixelAt(kWidth / 2, kHeight / 2).luma(), day.luma() - 0.3f);
+  engine_->renderSettings().skybox = "Sky/Nowhere";
+  Draw();
+  const Rgb none = PixelAt(kWidth / 2, kHeight / 2);
+  EXPECT_NEAR(none.r, clear.r, 0.01f);
+  EXPECT_NEAR(none.g, clear.g, 0.01f);
+  engine_->renderSettings().skybox = "Sky/Park";
+  camera->clearFlags = CameraClearFlags::SolidColor;
+  Draw();
+  EXPECT_NEAR(PixelAt(kWidth / 2, kHeight / 2).g, clear.g, 0.01f);
+}
+
+TEST_F(SceneRendererTest, CamerasDrawInAscendingDepthAndOnlyLiveOnesDraw) {
+  Open("tavern");
+  auto& other = engine_->CreateObject("Other Camera");
+  auto& camera = other.AddComponent<Camera>();
+  camera.clearFlags = CameraClearFlags::SolidColor;
+  camera.clearColor = Color::FromBytes(0, 0, 255);
+  other.transform().position({4, 50, 4});  // looking along +Z over everything
+  auto blue = [this] {
+    const Rgb c = PixelAt(kWidth / 2, kHeight / 2);
+    return c.b > 0.95f && c.r < 0.05f && c.g < 0.05f;
+  };
+  camera.depth = 5;
+  Draw();
+  EXPECT_TRUE(blue()) << "drawn last, over the board's camera";
+  camera.depth = -5;
+  Draw();
+  EXPECT_FALSE(blue()) << "drawn first, under it";
+  camera.depth = 5;
+  camera.enabled(false);
+  Draw();
+  EXPECT_FALSE(blue());
+  camera.enabled(true);
+  other.SetActive(false);
+  Draw();
+  EXPECT_FALSE(blue());
+}
+
+TEST_F(SceneRendererTest, ThickFogHidesTheBoardInItsColour) {
+  Open("tavern");
+  RenderSettings& settings = engine_->renderSettings();
+  ASSERT_TRUE(settings.fog) << "the tavern is foggy";
+  settings.fogColor = Color::FromBytes(200, 40, 160);
+  settings.fogDensity = 1.0f;
+  Draw();
+  const Rgb c = Square(5, 2);
+  EXPECT_NEAR(c.r, 200 / 255.0f, 0.08f);
+  EXPECT_NEAR(c.g, 40 / 255.0f, 0.08f);
+  settings.fog = false;
+  Draw();
+  EXPECT_GT(Square(5, 2).g, 0.4f);
+}
+
+TEST_F(SceneRendererTest, ASteadyFrameAllocatesNothingAndLeavesTheTargetBound) {
+  Open("tavern");
+  for (int i = 0; i < 5; ++i) {
+    engine_->Tick(1.0 / 60);
+    Draw();
+  }
+  gAllocations = 0;
+  for (int i = 0; i < 20; ++i) {
+    glBindFramebuffer(GL_FRAMEBUFFER, Gl::framebuffer);
+    gCounting = true;
+    renderer_.Draw(*engine_, kWidth, kHeight);
+    gCounting = false;
+  }
+  glFinish();
+  EXPECT_EQ(gAllocations.load(), 0);
+  GLint bound = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+  EXPECT_EQ(static_cast<GLuint>(bound), Gl::framebuffer);
+  EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+  EXPECT_FALSE(glIsEnabled(GL_BLEND));
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
+}  // namespace engine
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new engine::Gl);
+  return RUN_ALL_TESTS();
+}
