@@ -5,6 +5,8 @@
 #include <optional>
 #include <sstream>
 
+#include "engine/Log.h"
+
 namespace {
 
 using Kind = ScriptCommand::Kind;
@@ -248,5 +250,7 @@ ScriptParse ParseScript(std::string_view text) {
 }
 
 std::string ScriptError(std::string_view file, int line, std::string_view message) {
-  return std::string(file) + ":" + std::to_string(line) + ": " + std::string(message);
+  // The message quotes the script's own words: escaped, they cannot steer the terminal.
+  return engine::Log::Escape(file, 1024) + ":" + std::to_string(line) + ": " +
+         engine::Log::Escape(message, 400);
 }

@@ -117,6 +117,12 @@ TEST(ScriptTest, TheFirstBadLineStopsTheParseWithItsNumberAndOneClearLine) {
 
 TEST(ScriptTest, ErrorsNameTheFileAndLine) {
   EXPECT_EQ(ScriptError("bug.txt", 7, "unknown command 'x'"), "bug.txt:7: unknown command 'x'");
+  // The script's words come back escaped and capped, never as terminal codes.
+  const ScriptParse bad = ParseScript("key Escape\n\x1b[2Jclear " + std::string(5000, 'x') + "\n");
+  ASSERT_FALSE(bad);
+  const std::string shown = ScriptError("bug.txt", bad.errorLine, bad.error);
+  EXPECT_TRUE(shown.starts_with("bug.txt:2: unknown command '\\x1b[2Jclear'")) << shown;
+  EXPECT_EQ(shown.find('\x1b'), std::string::npos);
 }
 
 }  // namespace
