@@ -39,8 +39,10 @@ class Pawn : public ChessPiece {
   bool CheckNullPosition(int x, int y) const;  // on the board and empty
   bool CheckPieceType(int x, int y) const;     // holds a black piece
 
- private:
+  // Still on the square it started the match on: pawns never move back.
   bool OnStartSquare() const;
+
+ private:
   bool HoldsEnemy(int x, int y) const;
   bool KingAdjacentDiagonally(int& kx, int& ky) const;
   void WhiteOnStart(MoveGrid& grid, bool checkingFreeKill) const;

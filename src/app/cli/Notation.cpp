@@ -91,3 +91,45 @@ std::optional<int> PromotionTemplate(char promotion, PieceType side) {
       return std::nullopt;
   }
 }
+
+rules::Move CompactMoveOf(const BoardMove& move) {
+  const int from = rules::SquareAt(move.from.x, move.from.y);
+  const int to = rules::SquareAt(move.to.x, move.to.y);
+  switch (move.promotion) {
+    case 'q':
+      return rules::Move::Promoting(from, to, CharacterType::Queen);
+    case 'r':
+      return rules::Move::Promoting(from, to, CharacterType::Rook);
+    case 'b':
+      return rules::Move::Promoting(from, to, CharacterType::Bishop);
+    case 'n':
+      return rules::Move::Promoting(from, to, CharacterType::Knight);
+    default:
+      return rules::Move::Plain(from, to);
+  }
+}
+
+BoardMove BoardMoveOf(const rules::Move& move) {
+  BoardMove m{{rules::XOf(move.from), rules::YOf(move.from)},
+              {rules::XOf(move.to), rules::YOf(move.to)},
+              0};
+  if (move.Promotes()) {
+    switch (move.PromotionKind()) {
+      case CharacterType::Queen:
+        m.promotion = 'q';
+        break;
+      case CharacterType::Rook:
+        m.promotion = 'r';
+        break;
+      case CharacterType::Bishop:
+        m.promotion = 'b';
+        break;
+      case CharacterType::Knight:
+        m.promotion = 'n';
+        break;
+      default:
+        break;  // no letter names it; the tool never lists one
+    }
+  }
+  return m;
+}

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "rules/Move.h"
 #include "rules/PieceTypes.h"
 
 // Squares and moves as the rules tool writes them: a file letter and a rank
@@ -49,3 +50,7 @@ std::optional<int> PromotionTemplate(char promotion, PieceType side);
 
 // The promotion letters, in the order the tool lists them.
 inline constexpr char kPromotionLetters[] = {'b', 'n', 'q', 'r'};
+
+// The same move in the compact position's terms, and back.
+rules::Move CompactMoveOf(const BoardMove& move);
+BoardMove BoardMoveOf(const rules::Move& move);

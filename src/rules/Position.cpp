@@ -1,0 +1,202 @@
+#include "rules/Position.h"
+
+#include <cassert>
+
+#include "rules/Castling.h"
+#include "rules/InitialSetUp.h"
+#include "rules/MoveGenerator.h"
+#include "rules/MoveRecord.h"
+
+namespace rules {
+
+Position Position::Initial() {
+  Position p = Empty(PieceType::White);
+  for (const SetUpPiece& s : kInitialSetUp) {
+    const auto kind = piece_template::KindOf(s.templateIndex);
+    assert(kind);
+    p.Put(SquareAt(s.x, s.y), kind->colour, kind->kind);
+  }
+  return p;
+}
+
+Position Position::Empty(PieceType sideToMove) {
+  Position p;
+  p.side_ = sideToMove;
+  return p;
+}
+
+void Position::Put(int square, PieceType colour, CharacterType kind) {
+  Lift(square);
+  Place(square, colour, kind);
+}
+
+void Position::Remove(int square) {
+  Lift(square);
+}
+
+void Position::SetPawnState(int square, PawnState state) {
+  assert(kind_[Kind(CharacterType::Pawn)] & Bit(square));
+  const Bitboard b = Bit(square);
+  pawnOnStart_ &= ~b;
+  pawnAxisX_ &= ~b;
+  pawnAxisY_ &= ~b;
+  switch (state) {
+    case PawnState::OnStart:
+      pawnOnStart_ |= b;
+      break;
+    case PawnState::AxisX:
+      pawnAxisX_ |= b;
+      break;
+    case PawnState::AxisY:
+      pawnAxisY_ |= b;
+      break;
+    case PawnState::Uncommitted:
+      break;
+  }
+}
+
+void Position::SetRookMoved(int square, bool moved) {
+  assert(kind_[Kind(CharacterType::Rook)] & Bit(square));
+  unmovedRooks_ = moved ? unmovedRooks_ & ~Bit(square) : unmovedRooks_ | Bit(square);
+}
+
+void Position::SetKingMoved(PieceType colour, bool moved) {
+  kingMoved_[Side(colour)] = moved;
+}
+
+std::optional<PlacedPiece> Position::At(int square) const {
+  const Bitboard b = Bit(square);
+  if (!(Occupied() & b)) {
+    return std::nullopt;
+  }
+  const PieceType colour = (colour_[0] & b) ? PieceType::White : PieceType::Black;
+  for (int k = 0; k < 6; ++k) {
+    if (kind_[k] & b) {
+      return PlacedPiece{colour, static_cast<CharacterType>(k)};
+    }
+  }
+  assert(false && "every occupied square holds one kind");
+  return std::nullopt;
+}
+
+PawnState Position::PawnStateAt(int square) const {
+  const Bitboard b = Bit(square);
+  if (pawnOnStart_ & b) {
+    return PawnState::OnStart;
+  }
+  if (pawnAxisX_ & b) {
+    return PawnState::AxisX;
+  }
+  return (pawnAxisY_ & b) ? PawnState::AxisY : PawnState::Uncommitted;
+}
+
+void Position::Lift(int square) {
+  const Bitboard keep = ~Bit(square);
+  for (Bitboard& b : colour_) {
+    b &= keep;
+  }
+  for (Bitboard& b : kind_) {
+    b &= keep;
+  }
+  pawnOnStart_ &= keep;
+  pawnAxisX_ &= keep;
+  pawnAxisY_ &= keep;
+  unmovedRooks_ &= keep;
+}
+
+void Position::Place(int square, PieceType colour, CharacterType kind) {
+  const Bitboard b = Bit(square);
+  colour_[Side(colour)] |= b;
+  kind_[Kind(kind)] |= b;
+  if (kind == CharacterType::Pawn) {
+    pawnOnStart_ |= b;  // a pawn's start square is where it was put
+  } else if (kind == CharacterType::Rook) {
+    unmovedRooks_ |= b;
+  }
+}
+
+void Position::Shift(int from, int to) {
+  const Bitboard both = Bit(from) | Bit(to);
+  const auto move = [&](Bitboard& b) {
+    if (b & Bit(from)) {
+      b ^= both;
+    }
+  };
+  for (Bitboard& b : colour_) {
+    move(b);
+  }
+  for (Bitboard& b : kind_) {
+    move(b);
+  }
+  move(pawnOnStart_);
+  move(pawnAxisX_);
+  move(pawnAxisY_);
+  move(unmovedRooks_);
+}
+
+MoveEffect Position::Apply(Move move) {
+  const int from = move.from;
+  const int to = move.to;
+  const Bitboard fromBit = Bit(from);
+  const Bitboard toBit = Bit(to);
+  assert(colour_[Side(side_)] & fromBit);
+  MoveEffect effect;
+  effect.captured = At(to);
+
+  if (kind_[Kind(CharacterType::Pawn)] & fromBit) {
+    const bool committed = (pawnAxisX_ | pawnAxisY_) & fromBit;
+    const bool straight = XOf(from) == XOf(to) || YOf(from) == YOf(to);
+    if (!committed && straight) {
+      effect.committedAxis = XOf(from) != XOf(to) ? PawnAxis::X : PawnAxis::Y;
+    }
+    if (PromotionLine(side_) & toBit) {
+      assert(move.Promotes() && move.PromotionKind() != CharacterType::King);
+      effect.promotion = true;
+      Lift(from);
+      Lift(to);
+      Place(to, side_, move.PromotionKind());
+    } else {
+      Lift(to);
+      Shift(from, to);
+      pawnOnStart_ &= ~toBit;  // off its start square for good
+      if (effect.committedAxis) {
+        (*effect.committedAxis == PawnAxis::X ? pawnAxisX_ : pawnAxisY_) |= toBit;
+      }
+    }
+  } else {
+    Lift(to);
+    Shift(from, to);
+    if (kind_[Kind(CharacterType::Rook)] & toBit) {
+      unmovedRooks_ &= ~toBit;  // its own move; castling leaves the flag as it was
+    } else if (kind_[Kind(CharacterType::King)] & toBit) {
+      // Whatever stands on the rook's square goes along; legal castling has
+      // only ever an unmoved rook there.
+      const CastlingRoute* route =
+          KingMoved(side_) ? nullptr : FindCastlingRoute(XOf(from), YOf(from), XOf(to), YOf(to));
+      const int rook = route ? SquareAt(route->rookX, route->rookY) : kNoSquare;
+      if (route && (Occupied() & Bit(rook))) {
+        const int rookTo = SquareAt(route->rookToX, route->rookToY);
+        Lift(rookTo);
+        Shift(rook, rookTo);
+        effect.castlingRook = std::array<int, 2>{rook, rookTo};
+      }
+      kingMoved_[Side(side_)] = true;
+    }
+  }
+  side_ = Opposite(side_);
+  lastMoved_ = static_cast<std::uint8_t>(to);
+  return effect;
+}
+
+bool Position::InCheck() const {
+  return MoveGenerator::Checkers(*this) != 0;
+}
+
+Ending Position::Outcome() const {
+  if (Count(Pieces(side_)) == 1) {
+    return Ending::Draw;
+  }
+  return MoveGenerator::HasMoveAfterLastMove(*this) ? Ending::None : Ending::NoMove;
+}
+
+}  // namespace rules
