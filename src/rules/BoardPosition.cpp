@@ -30,6 +30,18 @@ std::optional<rules::PawnState> PawnStateOf(const Pawn& pawn) {
   return alongX ? rules::PawnState::AxisX : rules::PawnState::AxisY;
 }
 
+// The square the pawn started on, or none when its object has not started.
+int StartSquareOf(const Pawn& pawn) {
+  for (int x = 0; x < MoveGrid::kSize; ++x) {
+    for (int y = 0; y < MoveGrid::kSize; ++y) {
+      if (pawn.StartX == static_cast<float>(x) && pawn.StartY == static_cast<float>(y)) {
+        return rules::SquareAt(x, y);
+      }
+    }
+  }
+  return rules::kNoSquare;
+}
+
 }  // namespace
 
 BoardConversion PositionOfBoard(const BoardModel& board, int lastMovedSquare) {
@@ -60,6 +72,7 @@ BoardConversion PositionOfBoard(const BoardModel& board, int lastMovedSquare) {
           return fail("the pawn on " + SquareText(x, y) + " has axes no move leaves");
         }
         position.SetPawnState(square, *state);
+        position.SetPawnStart(square, StartSquareOf(*static_cast<const Pawn*>(piece)));
         break;
       }
       default:

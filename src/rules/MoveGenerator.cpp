@@ -22,8 +22,8 @@ struct View {
         enemy(position.Pieces(them)),
         occupied(own | enemy),
         king(position.KingSquare(us)),
-        enemyStraight(enemy & (position.Pieces(CharacterType::Rook) |
-                               position.Pieces(CharacterType::Queen))),
+        enemyStraight(
+            enemy & (position.Pieces(CharacterType::Rook) | position.Pieces(CharacterType::Queen))),
         enemyDiagonal(enemy & (position.Pieces(CharacterType::Bishop) |
                                position.Pieces(CharacterType::Queen))),
         enemyKnights(position.Pieces(them, CharacterType::Knight)),
@@ -110,8 +110,8 @@ Bitboard KingTargets(const View& v) {
   }
   for (int i = 0; i < castlings; ++i) {
     const CastlingRoute& r = *routes[i];
-    const Bitboard trial = (lifted & ~Bit(SquareAt(r.rookX, r.rookY))) |
-                           Bit(SquareAt(r.rookToX, r.rookToY));
+    const Bitboard trial =
+        (lifted & ~Bit(SquareAt(r.rookX, r.rookY))) | Bit(SquareAt(r.rookToX, r.rookToY));
     const int to = SquareAt(r.kingX, r.kingY);
     if (SafeForKing(v, to, trial, leapers)) {
       legal |= Bit(to);
@@ -232,8 +232,8 @@ void Generate(const Position& p, Sink& sink) {
     }
     // A piece of ours alone between our king and an enemy slider on its line:
     // lifted, it would let that slider attack.
-    Bitboard snipers = (v.at.RookReach(v.king) & v.enemyStraight) |
-                       (v.at.BishopReach(v.king) & v.enemyDiagonal);
+    Bitboard snipers =
+        (v.at.RookReach(v.king) & v.enemyStraight) | (v.at.BishopReach(v.king) & v.enemyDiagonal);
     while (snipers) {
       const int sniper = PopLowest(snipers);
       const Bitboard between = v.at.Between(v.king, sniper);
@@ -246,8 +246,8 @@ void Generate(const Position& p, Sink& sink) {
   }
   // Against a checker a pinned piece faces two attackers: it cannot move.
   const Bitboard movable = checkers ? v.own & ~pinned : v.own;
-  for (CharacterType kind : {CharacterType::Knight, CharacterType::Bishop, CharacterType::Rook,
-                             CharacterType::Queen}) {
+  for (CharacterType kind :
+       {CharacterType::Knight, CharacterType::Bishop, CharacterType::Rook, CharacterType::Queen}) {
     for (Bitboard pieces = movable & p.Pieces(kind); pieces;) {
       const int from = PopLowest(pieces);
       const Bitboard line = (pinned & Bit(from)) ? pinLine[from] : mask;

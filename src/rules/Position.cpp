@@ -37,12 +37,16 @@ void Position::Remove(int square) {
 void Position::SetPawnState(int square, PawnState state) {
   assert(kind_[Kind(CharacterType::Pawn)] & Bit(square));
   const Bitboard b = Bit(square);
-  pawnOnStart_ &= ~b;
   pawnAxisX_ &= ~b;
   pawnAxisY_ &= ~b;
   switch (state) {
     case PawnState::OnStart:
-      pawnOnStart_ |= b;
+      pawnStart_[square] = static_cast<std::uint8_t>(square);
+      break;
+    case PawnState::Uncommitted:
+      if (pawnStart_[square] == square) {
+        pawnStart_[square] = kNoSquare;
+      }
       break;
     case PawnState::AxisX:
       pawnAxisX_ |= b;
@@ -50,8 +54,23 @@ void Position::SetPawnState(int square, PawnState state) {
     case PawnState::AxisY:
       pawnAxisY_ |= b;
       break;
-    case PawnState::Uncommitted:
-      break;
+  }
+  UpdateOnStart(square);
+}
+
+void Position::SetPawnStart(int square, int start) {
+  assert(kind_[Kind(CharacterType::Pawn)] & Bit(square));
+  pawnStart_[square] = static_cast<std::uint8_t>(start);
+  UpdateOnStart(square);
+}
+
+void Position::UpdateOnStart(int square) {
+  const Bitboard b = Bit(square);
+  const bool uncommitted = !((pawnAxisX_ | pawnAxisY_) & b);
+  if (uncommitted && pawnStart_[square] == square) {
+    pawnOnStart_ |= b;
+  } else {
+    pawnOnStart_ &= ~b;
   }
 }
 
@@ -102,6 +121,7 @@ void Position::Lift(int square) {
   pawnAxisX_ &= keep;
   pawnAxisY_ &= keep;
   unmovedRooks_ &= keep;
+  pawnStart_[square] = kNoSquare;
 }
 
 void Position::Place(int square, PieceType colour, CharacterType kind) {
@@ -109,7 +129,8 @@ void Position::Place(int square, PieceType colour, CharacterType kind) {
   colour_[Side(colour)] |= b;
   kind_[Kind(kind)] |= b;
   if (kind == CharacterType::Pawn) {
-    pawnOnStart_ |= b;  // a pawn's start square is where it was put
+    pawnStart_[square] = static_cast<std::uint8_t>(square);  // where it was put
+    pawnOnStart_ |= b;
   } else if (kind == CharacterType::Rook) {
     unmovedRooks_ |= b;
   }
@@ -132,6 +153,8 @@ void Position::Shift(int from, int to) {
   move(pawnAxisX_);
   move(pawnAxisY_);
   move(unmovedRooks_);
+  pawnStart_[to] = pawnStart_[from];
+  pawnStart_[from] = kNoSquare;
 }
 
 MoveEffect Position::Apply(Move move) {
@@ -158,10 +181,10 @@ MoveEffect Position::Apply(Move move) {
     } else {
       Lift(to);
       Shift(from, to);
-      pawnOnStart_ &= ~toBit;  // off its start square for good
       if (effect.committedAxis) {
         (*effect.committedAxis == PawnAxis::X ? pawnAxisX_ : pawnAxisY_) |= toBit;
       }
+      UpdateOnStart(to);
     }
   } else {
     Lift(to);

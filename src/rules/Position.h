@@ -13,7 +13,9 @@ namespace rules {
 // Where a pawn may still go. Axis Y is white's up and black's down, axis X
 // white's right and black's left. A pawn on its start square may step one or
 // two squares along either axis; one that left it by capturing may still step
-// one along either; its first straight move commits it to one axis.
+// one along either; its first straight move commits it to one axis. "On its
+// start square" goes by the square alone: a pawn that captured away and back
+// (up-left, then down-right) is on it again and may step two again.
 enum class PawnState : std::uint8_t { OnStart, Uncommitted, AxisX, AxisY };
 enum class PawnAxis : std::uint8_t { X, Y };
 
@@ -54,8 +56,13 @@ class Position {
   // its start square, a rook unmoved.
   void Put(int square, PieceType colour, CharacterType kind);
   void Remove(int square);
-  void SetPawnState(int square, PawnState state);  // the square holds a pawn
-  void SetRookMoved(int square, bool moved);       // the square holds a rook
+  // The square holds a pawn. OnStart makes the square its start square; the
+  // others keep the start square it has.
+  void SetPawnState(int square, PawnState state);
+  // Where the pawn on `square` started the match (kNoSquare: nowhere it can
+  // come back to).
+  void SetPawnStart(int square, int start);
+  void SetRookMoved(int square, bool moved);  // the square holds a rook
   void SetKingMoved(PieceType colour, bool moved);
   void SetSideToMove(PieceType side) { side_ = side; }
   void SetLastMoved(int square) { lastMoved_ = static_cast<std::uint8_t>(square); }
@@ -63,6 +70,7 @@ class Position {
   PieceType SideToMove() const { return side_; }
   std::optional<PlacedPiece> At(int square) const;
   PawnState PawnStateAt(int square) const;  // the square holds a pawn
+  int PawnStart(int square) const { return pawnStart_[square]; }
   bool RookMoved(int square) const { return (unmovedRooks_ & Bit(square)) == 0; }
   bool KingMoved(PieceType colour) const { return kingMoved_[Side(colour)]; }
   // The square of the piece that made the last move; kNoSquare before any.
@@ -110,17 +118,25 @@ class Position {
  private:
   static int Side(PieceType colour) { return static_cast<int>(colour); }
   static int Kind(CharacterType kind) { return static_cast<int>(kind); }
+  static constexpr std::array<std::uint8_t, 64> NoSquares() {
+    std::array<std::uint8_t, 64> squares{};
+    squares.fill(kNoSquare);
+    return squares;
+  }
   void Lift(int square);
+  // Recomputes whether the pawn on `square` stands on its start square.
+  void UpdateOnStart(int square);
   void Place(int square, PieceType colour, CharacterType kind);
   // Moves whatever stands on `from`, with its flags, onto an empty `to`.
   void Shift(int from, int to);
 
   std::array<Bitboard, 2> colour_{};
   std::array<Bitboard, 6> kind_{};
-  Bitboard pawnOnStart_ = 0;
+  Bitboard pawnOnStart_ = 0;  // uncommitted pawns standing on their start square
   Bitboard pawnAxisX_ = 0;
   Bitboard pawnAxisY_ = 0;
   Bitboard unmovedRooks_ = 0;
+  std::array<std::uint8_t, 64> pawnStart_ = NoSquares();  // by the pawn's square
   std::array<bool, 2> kingMoved_{};
   PieceType side_ = PieceType::White;
   std::uint8_t lastMoved_ = kNoSquare;

@@ -84,6 +84,10 @@ TEST(CliBinaryTest, TheBuiltToolAnswersAndCleansUpAfterItself) {
   const Outcome perft = RunTool({"perft", "2"}, tmp.path());
   EXPECT_EQ(perft.code, 0);
   EXPECT_EQ(perft.out, "perft 2: 513\n");
+  const Outcome throughMatch = RunTool({"perft", "--through-match", "2"}, tmp.path());
+  EXPECT_EQ(throughMatch.code, 0);
+  EXPECT_EQ(throughMatch.err, "");
+  EXPECT_EQ(throughMatch.out, "perft 2: 513\n");
 
   const Outcome illegal = RunTool({"moves", "d4d7"}, tmp.path());
   EXPECT_EQ(illegal.code, 2);
@@ -99,12 +103,16 @@ TEST(CliBinaryTest, TheBuiltToolAnswersAndCleansUpAfterItself) {
   EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
 }
 
-TEST(CliBinaryTest, WithoutATemporaryFolderItSaysSoAndExitsOne) {
+TEST(CliBinaryTest, ThroughTheMatchWithoutATemporaryFolderItSaysSoAndExitsOne) {
   TempDir tmp;
-  const Outcome o = RunTool({"moves"}, tmp.path() / "missing");
+  const Outcome o = RunTool({"moves", "--through-match"}, tmp.path() / "missing");
   EXPECT_EQ(o.code, 1);
   EXPECT_EQ(o.err.rfind("cornerchess-cli: cannot open the match: ", 0), 0u) << o.err;
   EXPECT_EQ(o.out, "");
+  // The compact position needs no store at all.
+  const Outcome compact = RunTool({"perft", "1"}, tmp.path() / "missing");
+  EXPECT_EQ(compact.code, 0) << compact.err;
+  EXPECT_EQ(compact.out, "perft 1: 23\n");
 }
 
 }  // namespace
@@ -122,7 +130,8 @@ TEST(CliBinaryInterruptTest, AnInterruptedRunRemovesItsTemporaryStore) {
       const int devnull = open("/dev/null", O_WRONLY);
       dup2(devnull, 1);
       dup2(devnull, 2);
-      execl(CORNERCHESS_CLI_BIN, CORNERCHESS_CLI_BIN, "perft", "9", static_cast<char*>(nullptr));
+      execl(CORNERCHESS_CLI_BIN, CORNERCHESS_CLI_BIN, "perft", "--through-match", "9",
+            static_cast<char*>(nullptr));
       _exit(127);
     }
     // Wait (a bounded while) for the tool to make its store, then interrupt it.

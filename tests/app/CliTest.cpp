@@ -17,12 +17,28 @@ struct Outcome {
   std::string err;
 };
 
-Outcome Cli(std::vector<std::string> args) {
+Outcome RunTool(const std::vector<std::string>& args) {
   std::ostringstream out;
   std::ostringstream err;
   const int code = RunCli(args, out, err);
   return {code, out.str(), err.str()};
 }
+
+// Every case runs on the compact position and again through the match scene:
+// the answers must be the same.
+class CliTest : public ::testing::TestWithParam<bool> {
+ protected:
+  // The command line with --through-match after the command when the test runs
+  // through the match.
+  static Outcome Cli(std::vector<std::string> args) {
+    if (GetParam() && !args.empty() && args.front() != "help") {
+      args.insert(args.begin() + 1, kThroughMatchOption);
+    }
+    return RunTool(args);
+  }
+};
+INSTANTIATE_TEST_SUITE_P(BothPaths, CliTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ThroughMatch" : "Compact"; });
 
 // The words of a command line: `before`, the line's moves, then `after`.
 std::vector<std::string> With(std::vector<std::string> before, const std::vector<std::string>& line,
@@ -32,7 +48,7 @@ std::vector<std::string> With(std::vector<std::string> before, const std::vector
   return before;
 }
 
-TEST(CliTest, MovesListsTheLegalMovesSortedOnePerLine) {
+TEST_P(CliTest, MovesListsTheLegalMovesSortedOnePerLine) {
   const Outcome start = Cli({"moves"});
   EXPECT_EQ(start.code, kExitOk);
   EXPECT_EQ(start.err, "");
@@ -57,13 +73,13 @@ TEST(CliTest, MovesListsTheLegalMovesSortedOnePerLine) {
   EXPECT_NE(queen.out.find("a8d8\n"), std::string::npos) << "the new queen takes on d8";
 }
 
-TEST(CliTest, AnEndedLineSaysHowItEnded) {
+TEST_P(CliTest, AnEndedLineSaysHowItEnded) {
   EXPECT_EQ(Cli(With({"moves"}, kMateLine)).out, "terminal: no-move\n");
   EXPECT_EQ(Cli(With({"moves"}, kDrawLine)).out, "terminal: draw\n");
   EXPECT_EQ(Cli(With({"perft", "2"}, kMateLine)).out, "perft 2: 0\n");
 }
 
-TEST(CliTest, PerftAndDivideCount) {
+TEST_P(CliTest, PerftAndDivideCount) {
   EXPECT_EQ(Cli({"perft", "2"}).out, "perft 2: 513\n");
   EXPECT_EQ(Cli({"perft", "0"}).out, "perft 0: 1\n");
   EXPECT_EQ(Cli({"perft", "1", "d4e5"}).out, "perft 1: 19\n");
@@ -79,7 +95,7 @@ TEST(CliTest, PerftAndDivideCount) {
   EXPECT_NE(one.out.find("total: 25\n"), std::string::npos);
 }
 
-TEST(CliTest, BadCommandLinesAndIllegalMovesGetOneLineAndExitTwo) {
+TEST_P(CliTest, BadCommandLinesAndIllegalMovesGetOneLineAndExitTwo) {
   struct Case {
     std::vector<std::string> args;
     const char* err;
@@ -117,7 +133,7 @@ TEST(CliTest, BadCommandLinesAndIllegalMovesGetOneLineAndExitTwo) {
             "cornerchess-cli: illegal move 'h8g7': the match has ended (no-move) (move 8)\n");
 }
 
-TEST(CliTest, HelpListsTheCommands) {
+TEST_P(CliTest, HelpListsTheCommands) {
   const Outcome help = Cli({"help"});
   EXPECT_EQ(help.code, kExitOk);
   for (const CliCommand& c : CliCommands()) {

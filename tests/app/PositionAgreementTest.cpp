@@ -76,9 +76,8 @@ class PositionAgreementTest : public DriverFixture {
       // A white pawn behind a black king stands above or right of it, and the
       // other way round.
       const int towards = side == PieceType::Black ? 1 : -1;
-      if (piece->kind == CharacterType::Pawn &&
-          (rules::YOf(s) - rules::YOf(king) == towards ||
-           rules::XOf(s) - rules::XOf(king) == towards)) {
+      if (piece->kind == CharacterType::Pawn && (rules::YOf(s) - rules::YOf(king) == towards ||
+                                                 rules::XOf(s) - rules::XOf(king) == towards)) {
         return true;
       }
     }
@@ -114,7 +113,8 @@ class PositionAgreementTest : public DriverFixture {
   void PlayBoth(const BoardMove& m, rules::Position& applied, Seen& seen) {
     ChessPiece* mover = At(FormatSquare(m.from));
     const ChessPiece* target = At(FormatSquare(m.to));
-    auto* pawn = mover->m_CharacterType == CharacterType::Pawn ? static_cast<Pawn*>(mover) : nullptr;
+    auto* pawn =
+        mover->m_CharacterType == CharacterType::Pawn ? static_cast<Pawn*>(mover) : nullptr;
     const bool committedBefore = pawn && pawn->DirectionConfirmed;
 
     const rules::MoveEffect effect = applied.Apply(CompactMoveOf(m));

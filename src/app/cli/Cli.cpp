@@ -3,14 +3,16 @@
 #include <charconv>
 #include <ostream>
 
+#include "app/cli/CompactBoard.h"
+#include "app/cli/MatchBoard.h"
 #include "app/cli/Notation.h"
 
 namespace {
 
 constexpr CliCommand kCommands[] = {
-    {"moves", "[MOVE ...]", RunMovesCommand},
-    {"perft", "DEPTH [MOVE ...]", RunPerftCommand},
-    {"divide", "DEPTH [MOVE ...]", RunDivideCommand},
+    {"moves", "[--through-match] [MOVE ...]", RunMovesCommand},
+    {"perft", "[--through-match] DEPTH [MOVE ...]", RunPerftCommand},
+    {"divide", "[--through-match] DEPTH [MOVE ...]", RunDivideCommand},
     {"selfplay", "[--games N] [--seed S]", RunSelfPlayCommand},
 };
 
@@ -27,7 +29,9 @@ std::string CliUsage() {
   }
   text +=
       "Moves are from-square and to-square, plus q, r, b or n for a promotion: d4d5, h7h8q.\n"
-      "They are played from the initial position, white first.\n";
+      "They are played from the initial position, white first.\n"
+      "--through-match answers through the game's match scene instead of the compact\n"
+      "position; the answers are the same.\n";
   return text;
 }
 
@@ -48,8 +52,8 @@ std::optional<int> ParseCliDepth(std::string_view text, int lowest, std::ostream
   return depth;
 }
 
-CliMatch OpenCliMatch(std::span<const std::string> moves, std::ostream& err) {
-  // Every move must be readable before the match opens.
+CliBoard OpenCliBoard(std::span<const std::string> moves, bool throughMatch, std::ostream& err) {
+  // Every move must be readable before the board opens.
   std::vector<BoardMove> parsed;
   for (const std::string& text : moves) {
     const MoveParse move = ParseMove(text);
@@ -58,18 +62,24 @@ CliMatch OpenCliMatch(std::span<const std::string> moves, std::ostream& err) {
     }
     parsed.push_back(*move.move);
   }
-  MatchDriver::Opened opened = MatchDriver::Open();
-  if (!opened) {
-    err << "cornerchess-cli: cannot open the match: " << opened.error << "\n";
-    return {nullptr, kExitFailure};
+  std::unique_ptr<RulesBoard> board;
+  if (throughMatch) {
+    MatchDriver::Opened opened = MatchDriver::Open();
+    if (!opened) {
+      err << "cornerchess-cli: cannot open the match: " << opened.error << "\n";
+      return {nullptr, kExitFailure};
+    }
+    board = std::make_unique<MatchBoard>(std::move(opened.driver));
+  } else {
+    board = std::make_unique<CompactBoard>();
   }
   for (std::size_t i = 0; i < parsed.size(); ++i) {
-    const std::string why = opened.driver->Play(parsed[i]);
+    const std::string why = board->Play(parsed[i]);
     if (!why.empty()) {
       return {nullptr, CliUsageError(err, why + " (move " + std::to_string(i + 1) + ")")};
     }
   }
-  return {std::move(opened.driver), kExitOk};
+  return {std::move(board), kExitOk};
 }
 
 int RunCli(const CliArgs& args, std::ostream& out, std::ostream& err) {

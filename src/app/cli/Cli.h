@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/cli/MatchDriver.h"
+#include "app/cli/RulesBoard.h"
 
 // Exit codes of the rules tool.
 inline constexpr int kExitOk = 0;
@@ -37,14 +37,18 @@ int CliUsageError(std::ostream& err, std::string_view line);
 // A search depth from `lowest` to kMaxCliDepth; none (after the error line) otherwise.
 inline constexpr int kMaxCliDepth = 20;
 std::optional<int> ParseCliDepth(std::string_view text, int lowest, std::ostream& err);
-// Opens the match and plays `moves` (texts) from the initial position. On a
-// malformed or illegal move, or a match that cannot open, the driver is null
-// and exitCode says why.
-struct CliMatch {
-  std::unique_ptr<MatchDriver> driver;
+// The option that runs a rules command through the real match scene instead of
+// the compact position, as a cross-check; the output is the same.
+inline constexpr const char* kThroughMatchOption = "--through-match";
+// Opens a board (the compact position, or the match scene when throughMatch)
+// and plays `moves` (texts) from the initial position. On a malformed or
+// illegal move, or a match that cannot open, the board is null and exitCode
+// says why.
+struct CliBoard {
+  std::unique_ptr<RulesBoard> board;
   int exitCode = kExitOk;
 };
-CliMatch OpenCliMatch(std::span<const std::string> moves, std::ostream& err);
+CliBoard OpenCliBoard(std::span<const std::string> moves, bool throughMatch, std::ostream& err);
 
 // The commands, each in the table in Cli.cpp. A new one (self-play, in
 // SelfPlay.cpp) is declared here and gets a row there.

@@ -111,25 +111,13 @@ std::vector<BoardMove> MatchDriver::SortedLegalMoves() {
 }
 
 std::string MatchDriver::Play(const BoardMove& move) {
-  const std::string text = FormatMove(move);
-  if (const MatchEnding ending = Ending(); ending != MatchEnding::None) {
-    return "illegal move '" + text + "': the match has ended (" + EndingName(ending) + ")";
-  }
   std::vector<BoardMove> moves;
   LegalMoves(moves);
-  if (std::ranges::find(moves, move) != moves.end()) {
+  std::string why = WhyNotPlayable(move, moves, Ending());
+  if (why.empty()) {
     PlayListed(move);
-    return "";
   }
-  const BoardMove asQueen{move.from, move.to, 'q'};
-  if (move.promotion == 0 && std::ranges::find(moves, asQueen) != moves.end()) {
-    return "illegal move '" + text + "': a pawn reaching its last line needs q, r, b or n";
-  }
-  const BoardMove plain{move.from, move.to, 0};
-  if (move.promotion != 0 && std::ranges::find(moves, plain) != moves.end()) {
-    return "illegal move '" + text + "': only a pawn reaching its last line promotes";
-  }
-  return "illegal move '" + text + "'";
+  return why;
 }
 
 void MatchDriver::PlayListed(const BoardMove& move) {
@@ -155,16 +143,4 @@ void MatchDriver::Save(MatchSnapshot& into) const {
 
 void MatchDriver::Restore(const MatchSnapshot& from) const {
   from.Restore(*match_);
-}
-
-const char* EndingName(MatchEnding ending) {
-  switch (ending) {
-    case MatchEnding::Draw:
-      return "draw";
-    case MatchEnding::NoMove:
-      return "no-move";
-    case MatchEnding::None:
-      break;
-  }
-  return "none";
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/cli/Notation.h"
+#include "app/cli/RulesBoard.h"
 #include "engine/Log.h"
 
 class GamePlayManager;
@@ -14,10 +15,6 @@ class Engine;
 class PrefStore;
 }  // namespace engine
 class TempDirectory;
-
-// How the present position ended: the turn change declared a draw, or the
-// search after the move found the side to move without a move.
-enum class MatchEnding { None, Draw, NoMove };
 
 // The real match scene, headless, with both sides played from outside: the
 // rules tool's way into the game's own move code. It opens "Game" over a store
@@ -48,8 +45,8 @@ class MatchDriver {
   // The same, sorted as the tool prints them.
   std::vector<BoardMove> SortedLegalMoves();
 
-  // Plays `move` when it is legal here; otherwise returns one line saying why
-  // (naming the move) and changes nothing. Empty when played.
+  // Plays `move` when it is legal here; otherwise returns WhyNotPlayable and
+  // changes nothing. Empty when played.
   std::string Play(const BoardMove& move);
   // Plays a move that LegalMoves just listed, as a touch and a promotion choice
   // would: selection's squares, MoveChessman, then M_PawnEndPosition.
@@ -68,6 +65,3 @@ class MatchDriver {
   std::unique_ptr<engine::Engine> engine_;
   GamePlayManager* match_ = nullptr;
 };
-
-// The words for an ending, as the tool prints them after "terminal: ".
-const char* EndingName(MatchEnding ending);
