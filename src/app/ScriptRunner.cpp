@@ -114,9 +114,12 @@ bool ScriptRunner::BeforeFrame() {
   while (!stopped() && !done()) {
     const ScriptCommand& c = commands_[next_];
     if (!started_) {
-      if (engine_.settling()) {
-        return true;  // the scene is still coming up: aim at it once it is there
+      // The scene is still coming up: aim at it once it is there. A world that
+      // never settles (something made every frame) does not hold the script up.
+      if (engine_.settling() && ++settleFrames_ <= kMostSettleFrames) {
+        return true;
       }
+      settleFrames_ = 0;
       started_ = true;
       frame_ = 0;
     }

@@ -32,6 +32,8 @@ class ScriptRunner {
   // Exit codes of a run that a script ended.
   static constexpr int kQuit = 0;
   static constexpr int kStopped = 3;  // an expect failed, or a command could not act
+  // The longest a command waits for the world to settle before it goes anyway.
+  static constexpr int kMostSettleFrames = 120;
 
   ScriptRunner(engine::Engine& engine, engine::Backend& backend, std::string file,
                std::vector<ScriptCommand> commands);
@@ -68,6 +70,7 @@ class ScriptRunner {
   std::size_t next_ = 0;
   int frame_ = 0;  // of the current command
   bool started_ = false;
+  int settleFrames_ = 0;  // frames the next command has waited for the world
   engine::Vector2 aim_{0, 0};
   int exitCode_ = -1;
   std::string error_;

@@ -25,6 +25,13 @@ class KeyProbe : public engine::Behaviour {
   }
 };
 
+// Makes a new behaviour every frame, so the world never settles.
+class Idle : public engine::Behaviour {};
+class Spawner : public engine::Behaviour {
+ public:
+  void Update() override { engine().CreateObject("more").AddComponent<Idle>(); }
+};
+
 class ScriptRunnerTest : public MatchSceneFixture {
  protected:
   // Runs `script` from the given scene; returns the frames run.
@@ -78,6 +85,13 @@ TEST_F(ScriptRunnerTest, CommandsWaitForTheSceneAndTakeTheirFrames) {
     EXPECT_EQ(Run(c.script), c.frames) << c.script;
     EXPECT_EQ(runner->error(), "") << c.script;
   }
+}
+
+TEST_F(ScriptRunnerTest, AWorldThatNeverSettlesHoldsTheScriptUpOnlySoLong) {
+  engine->RegisterScene(
+      9, "Busy", [](engine::Engine& e) { e.CreateObject("spawner").AddComponent<Spawner>(); });
+  EXPECT_EQ(Run("quit", "Busy"), ScriptRunner::kMostSettleFrames);
+  EXPECT_EQ(runner->exitCode(), ScriptRunner::kQuit);
 }
 
 TEST_F(ScriptRunnerTest, AFailedExpectationOrACommandThatCannotActStopsTheRunAtItsLine) {
