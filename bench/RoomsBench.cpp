@@ -1,0 +1,70 @@
+// The room service's hot path: a move call decoded, checked, re-encoded for
+// the other player, and the room logic's whole relay.
+#include <benchmark/benchmark.h>
+
+#include "protocol/Codec.h"
+#include "protocol/Validation.h"
+#include "server/LocalMatchmaker.h"
+#include "server/RoomService.h"
+
+namespace {
+
+using namespace protocol;
+
+ClientMessage MoveCall() {
+  return Call{Target::Others,
+              "RPC_MoveOpponentpiece",
+              {Value::Array{0.0f, 0.7071068f, 0.0f, 0.7071068f}, 1, Bytes(160, 0x5a), 0, false,
+               false, true, true}};
+}
+
+void BM_EncodeMoveCall(benchmark::State& state) {
+  const ClientMessage call = MoveCall();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Encode(call));
+  }
+}
+BENCHMARK(BM_EncodeMoveCall);
+
+void BM_DecodeAndCheckMoveCall(benchmark::State& state) {
+  const Bytes bytes = Encode(MoveCall());
+  for (auto _ : state) {
+    Decoded<ClientMessage> d = DecodeClient(bytes);
+    benchmark::DoNotOptimize(Validation::Check(std::get<Call>(*d.message)));
+  }
+}
+BENCHMARK(BM_DecodeAndCheckMoveCall);
+
+void BM_DecodeRelayedMove(benchmark::State& state) {
+  const Call call = std::get<Call>(MoveCall());
+  const Bytes bytes = Encode(ServerMessage{Relayed{1, 123456, call.method, call.args}});
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(DecodeServer(bytes));
+  }
+}
+BENCHMARK(BM_DecodeRelayedMove);
+
+// Bytes in from one player, the frame for the other out, in a room of two
+// among `range(0)` busy rooms.
+void BM_RoomRelay(benchmark::State& state) {
+  server::LocalMatchmaker matchmaker;
+  server::RoomService service(matchmaker, {1e12, 1e12, 10}, [](std::string_view) {});
+  const auto rooms = static_cast<server::ConnId>(state.range(0));
+  for (server::ConnId r = 0; r < rooms; ++r) {
+    const server::ConnId a = 2 * r + 1;
+    service.Connect(a, "a", 0);
+    service.Connect(a + 1, "b", 0);
+    service.Receive(a, Encode(ClientMessage{CreateRoom{"R" + std::to_string(r), 2, true, true}}),
+                    true, 0);
+    service.Receive(a + 1, Encode(ClientMessage{JoinRandom{}}), true, 0);
+  }
+  const Bytes bytes = Encode(MoveCall());
+  std::int64_t now = 1;
+  for (auto _ : state) {
+    server::Actions out = service.Receive(1, bytes, true, ++now);
+    benchmark::DoNotOptimize(out);
+  }
+}
+BENCHMARK(BM_RoomRelay)->Arg(1)->Arg(1000);
+
+}  // namespace

@@ -1,0 +1,172 @@
+#include "LoadMatch.h"
+
+#include <boost/asio/post.hpp>
+#include <cstring>
+
+namespace net = boost::asio;
+using namespace protocol;
+
+namespace {
+
+std::int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The move list of an ordinary move is about this long on the wire.
+constexpr std::size_t kMoveBytes = 160;
+
+const std::shared_ptr<const Bytes>& SoundsFrame() {
+  static const auto frame = std::make_shared<const Bytes>(Encode(ClientMessage{
+      Call{Target::AllViaServer, "RPC_PlaySounds", {true, false, false, false, false}}}));
+  return frame;
+}
+
+const std::shared_ptr<const Bytes>& TurnFrame() {
+  static const auto frame = std::make_shared<const Bytes>(
+      Encode(ClientMessage{Call{Target::AllViaServer, "RPC_ChangeTurnData", {}}}));
+  return frame;
+}
+
+}  // namespace
+
+LoadMatch::LoadMatch(net::io_context& io, const LoadTarget& target, int index,
+                     std::chrono::milliseconds movePace)
+    : strand_(net::make_strand(io)),
+      target_(target),
+      index_(index),
+      pace_(movePace),
+      timer_(strand_),
+      random_(static_cast<unsigned>(index) + 1) {
+  for (Side& s : sides_) {
+    s.conn = std::make_shared<LoadConnection>(strand_);
+  }
+}
+
+void LoadMatch::Setup(std::function<void(bool)> done) {
+  setupDone_ = std::move(done);
+  net::post(strand_, [self = shared_from_this()] {
+    self->sides_[0].conn->Connect(
+        self->target_.endpoint, self->target_.host, self->target_.path, [self](bool ok) {
+          if (!ok) {
+            return self->setupDone_(false);
+          }
+          self->sides_[0].conn->Listen([self](const ServerMessage& m) { self->OnMessage(0, m); },
+                                       [self](bool) { self->errors += !self->stopped_; });
+          self->sides_[0].conn->Send(SetPlayer{"LoadA", {{"AX", 1}}});
+          self->sides_[0].conn->Send(
+              CreateRoom{"Load" + std::to_string(self->index_) + "." + std::to_string(NowNs()), 2,
+                         true, true});
+        });
+  });
+}
+
+void LoadMatch::OnMessage(int side, const ServerMessage& message) {
+  Side& me = sides_[side];
+  if (const auto* joined = std::get_if<Joined>(&message)) {
+    me.actor = joined->actor;
+    if (side == 0) {
+      auto self = shared_from_this();
+      sides_[1].conn->Connect(target_.endpoint, target_.host, target_.path, [self](bool ok) {
+        if (!ok) {
+          return self->setupDone_(false);
+        }
+        self->sides_[1].conn->Listen([self](const ServerMessage& m) { self->OnMessage(1, m); },
+                                     [self](bool) { self->errors += !self->stopped_; });
+        self->sides_[1].conn->Send(SetPlayer{"LoadB", {{"AX", 4}}});
+        self->sides_[1].conn->Send(JoinRandom{});
+      });
+    }
+  } else if (std::holds_alternative<PlayerEntered>(message) && side == 0) {
+    me.conn->Send(SetRoomState{false, false});
+  } else if (std::holds_alternative<RoomState>(message) && side == 0 && setupDone_) {
+    auto done = std::move(setupDone_);
+    setupDone_ = nullptr;
+    done(sides_[1].actor == 2);
+  } else if (const auto* call = std::get_if<Relayed>(&message)) {
+    OnRelayed(side, *call);
+  } else if (std::holds_alternative<Error>(message)) {
+    ++errors;
+    if (setupDone_) {
+      auto done = std::move(setupDone_);
+      setupDone_ = nullptr;
+      done(false);
+    }
+  }
+}
+
+void LoadMatch::OnRelayed(int side, const Relayed& call) {
+  if (!playing_) {
+    return;
+  }
+  ++relayed;
+  const bool fromOther = call.sender != sides_[side].actor;
+  if (call.method == "RPC_MoveOpponentpiece" && fromOther) {
+    const Bytes* moves = call.args.size() == 8 ? call.args[2].AsBytes() : nullptr;
+    if (!moves || moves->size() < sizeof(std::int64_t)) {
+      ++errors;
+      return;
+    }
+    std::int64_t sent;
+    std::memcpy(&sent, moves->data(), sizeof sent);
+    latenciesUs.push_back(static_cast<std::uint32_t>((NowNs() - sent) / 1000));
+    sides_[side].conn->Send(TurnFrame());
+  } else if (call.method == "RPC_ChangeTurnData" && fromOther) {
+    MoveAfter(side, Pace());
+  }
+}
+
+std::chrono::milliseconds LoadMatch::Pace() {
+  if (pace_.count() == 0) {
+    return pace_;
+  }
+  // Half to one and a half of the pace, so that matches never fall into step.
+  std::uniform_int_distribution<std::int64_t> spread(pace_.count() / 2, pace_.count() * 3 / 2);
+  return std::chrono::milliseconds(spread(random_));
+}
+
+void LoadMatch::MoveAfter(int side, std::chrono::milliseconds delay) {
+  if (stopped_) {
+    return;
+  }
+  if (delay.count() == 0) {
+    return Move(side);
+  }
+  timer_.expires_after(delay);
+  timer_.async_wait([self = shared_from_this(), side](boost::system::error_code ec) {
+    if (!ec) {
+      self->Move(side);
+    }
+  });
+}
+
+void LoadMatch::Move(int side) {
+  if (stopped_) {
+    return;
+  }
+  Bytes moves(kMoveBytes, 0x5a);
+  const std::int64_t now = NowNs();
+  std::memcpy(moves.data(), &now, sizeof now);
+  sides_[side].conn->Send(SoundsFrame());
+  sides_[side].conn->Send(Call{Target::Others,
+                               "RPC_MoveOpponentpiece",
+                               {Value::Array{0.0f, 0.0f, 0.0f, 1.0f}, side == 0 ? 1 : 0,
+                                std::move(moves), 0, false, false, false, false}});
+}
+
+void LoadMatch::Play() {
+  net::post(strand_, [self = shared_from_this()] {
+    self->playing_ = true;
+    std::uniform_int_distribution<std::int64_t> start(
+        0, std::max<std::int64_t>(self->pace_.count(), 1));
+    self->MoveAfter(0, std::chrono::milliseconds(start(self->random_)));
+  });
+}
+
+void LoadMatch::Stop() {
+  net::post(strand_, [self = shared_from_this()] {
+    self->stopped_ = true;
+    self->timer_.cancel();
+  });
+}
