@@ -101,6 +101,22 @@ TEST(Codec, DocumentedExamples) {
   EXPECT_EQ(ToHex(Encode(ServerMessage{Relayed{2, -2, "RPC_ChangeTurnData", {}}})),
             "954902feb25250435f4368616e67655475726e4461746190");
   EXPECT_EQ(ToHex(Encode(ServerMessage{Error{ErrorCode::NoRoom, 2}})), "93410802");
+  EXPECT_EQ(ToHex(Encode(ServerMessage{Welcome{1, 123456789}})), "934001ce075bcd15");
+  EXPECT_EQ(
+      ToHex(Encode(ServerMessage{Joined{"Room4821.337",
+                                        2,
+                                        1,
+                                        2,
+                                        true,
+                                        true,
+                                        {{1, "Ann", {{"AX", 1}}}, {2, "Bob", {{"AX", 4}}}}}})),
+      "9842ac526f6f6d343832312e333337020102c3c3929301a3416e6e81a24158019302a3426f6281a2415"
+      "804");
+  const Value::Array move = {
+      Value::Array{0.0f, 0.0f, 0.0f, 1.0f}, 1, Bytes{0xde, 0xad}, 0, false, false, true, true};
+  EXPECT_EQ(ToHex(Encode(ServerMessage{Relayed{1, 5000, "RPC_MoveOpponentpiece", move}})),
+            "954901cd1388b55250435f4d6f76654f70706f6e656e7470696563659894ca00000000ca00000000ca0"
+            "0000000ca3f80000001c402dead00c2c2c3c3");
 }
 
 TEST(Codec, FloatsKeepTheirWidth) {
