@@ -80,10 +80,8 @@ void LoadMatch::OnMessage(int side, const ServerMessage& message) {
     }
   } else if (std::holds_alternative<PlayerEntered>(message) && side == 0) {
     me.conn->Send(SetRoomState{false, false});
-  } else if (std::holds_alternative<RoomState>(message) && side == 0 && setupDone_) {
-    auto done = std::move(setupDone_);
-    setupDone_ = nullptr;
-    done(sides_[1].actor == 2);
+  } else if (std::holds_alternative<RoomState>(message) && side == 0) {
+    roomClosed_ = true;
   } else if (const auto* call = std::get_if<Relayed>(&message)) {
     OnRelayed(side, *call);
   } else if (std::holds_alternative<Error>(message)) {
@@ -93,6 +91,13 @@ void LoadMatch::OnMessage(int side, const ServerMessage& message) {
       setupDone_ = nullptr;
       done(false);
     }
+  }
+  // Met once the second player is in and the first has seen the room closed,
+  // in whichever order the two connections deliver that.
+  if (setupDone_ && roomClosed_ && sides_[1].actor != 0) {
+    auto done = std::move(setupDone_);
+    setupDone_ = nullptr;
+    done(sides_[1].actor == 2);
   }
 }
 

@@ -56,6 +56,7 @@ class LoadMatch : public std::enable_shared_from_this<LoadMatch> {
   boost::asio::steady_timer timer_;
   std::function<void(bool)> setupDone_;
   std::minstd_rand random_;
+  bool roomClosed_ = false;
   bool playing_ = false;
   bool stopped_ = false;
 };
