@@ -58,8 +58,9 @@ void GamePlayManager::UpdateSelection() {
     return;
   }
   const engine::Vector2 point = PrimaryPointer(engine().input()).position;
-  // A press on a control (a panel's button, the board toggle) is not a touch on the board.
-  if (engine::SelectableAt(engine(), point)) {
+  // A press on the interface (a panel's button, the board toggle, a popup's
+  // backdrop) is not a touch on the board.
+  if (engine::IsPointerOverUi(engine(), point)) {
     selectionX = selectionY = -1;
     return;
   }

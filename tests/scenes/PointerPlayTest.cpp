@@ -4,6 +4,7 @@
 #include "engine/InputFeed.h"
 #include "engine/Layers.h"
 #include "engine/Physics.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Widget.h"
 #include "frontend/UIManager.h"
 
@@ -62,6 +63,22 @@ TEST_F(PointerPlayTest, AClickOnAControlOverTheBoardIsNoBoardTouch) {
   Click(Window(centre));
   EXPECT_EQ(gm.board.m_SelectedPiece, nullptr);
   EXPECT_EQ(gm.selectionX, -1) << "the square under a control is never taken";
+}
+
+TEST_F(PointerPlayTest, ABackdropOverTheBoardTakesThePressButALabelDoesNot) {
+  GamePlayManager& gm = OpenMatch();
+  engine::GameObject* canvas = engine->Find("Canvas");
+  ASSERT_NE(canvas, nullptr);
+  auto& backdrop =
+      engine->CreateObject("Backdrop", &canvas->transform()).AddComponent<engine::Image>();
+  backdrop.Stretch();
+  backdrop.color = engine::Color{0, 0, 0, 0.5f};
+  ClickSquare(3, 3);
+  EXPECT_EQ(gm.board.m_SelectedPiece, nullptr) << "a raycast target is interface, control or not";
+
+  backdrop.raycastTarget = false;  // now only drawn, like a label
+  ClickSquare(3, 3);
+  EXPECT_NE(gm.board.m_SelectedPiece, nullptr);
 }
 
 }  // namespace

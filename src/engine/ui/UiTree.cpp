@@ -29,6 +29,17 @@ bool IsDrawnRoot(const Canvas* c) {
 // The hit test runs every frame: its buffer lives on.
 thread_local std::vector<Widget*> t_order;
 
+// The topmost raycast target under the point; null when none.
+const Widget* TargetAt(const Engine& engine, const Vector2& screenPoint) {
+  WidgetsInDrawOrder(engine, t_order);
+  for (auto it = t_order.rbegin(); it != t_order.rend(); ++it) {
+    if ((*it)->raycastTarget && (*it)->screenRect().Contains(screenPoint)) {
+      return *it;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void WidgetsInDrawOrder(const Engine& engine, std::vector<Widget*>& out) {
@@ -71,20 +82,21 @@ Selectable* SelectableAt(const Engine& engine, const Vector2& screenPoint) {
       open && open->ItemAt(screenPoint) >= 0) {
     return open;
   }
-  WidgetsInDrawOrder(engine, t_order);
-  for (auto it = t_order.rbegin(); it != t_order.rend(); ++it) {
-    const Widget* w = *it;
-    if (!w->raycastTarget || !w->screenRect().Contains(screenPoint)) {
-      continue;
+  const Widget* w = TargetAt(engine, screenPoint);
+  for (const Transform* t = w ? &w->transform() : nullptr; t; t = t->parent()) {
+    if (auto* s = t->gameObject()->GetComponent<Selectable>(); s && s->isActiveAndEnabled()) {
+      return s;
     }
-    for (const Transform* t = &w->transform(); t; t = t->parent()) {
-      if (auto* s = t->gameObject()->GetComponent<Selectable>(); s && s->isActiveAndEnabled()) {
-        return s;
-      }
-    }
-    return nullptr;
   }
   return nullptr;
+}
+
+bool IsPointerOverUi(const Engine& engine, const Vector2& screenPoint) {
+  if (Dropdown* open = engine.eventSystem().openDropdown();
+      open && open->ItemAt(screenPoint) >= 0) {
+    return true;
+  }
+  return TargetAt(engine, screenPoint) != nullptr;
 }
 
 }  // namespace engine

@@ -24,4 +24,9 @@ void WidgetsInDrawOrder(const Engine& engine, std::vector<Widget*>& out);
 // that is not interactive, which swallows the press.
 Selectable* SelectableAt(const Engine& engine, const Vector2& screenPoint);
 
+// Whether a press at the point lands on the interface at all: an open list, or
+// any raycast target (a control, or a backdrop that is none). Such a press is
+// the interface's, never the world's.
+bool IsPointerOverUi(const Engine& engine, const Vector2& screenPoint);
+
 }  // namespace engine
