@@ -26,7 +26,7 @@ engine::GameObject& Table(engine::Engine& e, engine::Transform& environment, con
 // Every change of the toggle on `control` switches the view of `rig`'s camera;
 // the control shows the turn icon.
 void BindBoardViewSwitch(engine::GameObject& control, engine::GameObject& rig);
-// A gilded king spinning beyond black's corner of the table.
+// A gilded king spinning on the table behind black's side.
 engine::GameObject& Trophy(engine::Engine& e, engine::Transform& environment);
 // A drop-down of skies on a canvas of the environment's own, so that it shows
 // only with the environment.
