@@ -1,0 +1,76 @@
+# Checks that every file of one layer includes only headers of its own layer and
+# of the layers below it. Run by the build (see cc_layer in Layers.cmake) with
+# LAYERS (every layer's folders), CHECK (this layer's files and allowed layers)
+# and STAMP (written when all is well).
+cmake_policy(VERSION 3.25)
+include(${LAYERS})
+include(${CHECK})
+
+# The layer that owns `path`: the one whose folder holds it most closely,
+# unless that folder is excluded from it. Empty when no layer owns it.
+function(owner_of path out)
+  set(best "")
+  set(bestLength 0)
+  foreach(layer IN LISTS CC_LAYERS)
+    foreach(dir IN LISTS CC_LAYER_${layer}_DIRS)
+      string(LENGTH "${dir}" length)
+      if(path MATCHES "^${dir}/" AND length GREATER bestLength)
+        set(excludedHere FALSE)
+        foreach(ex IN LISTS CC_LAYER_${layer}_EXCLUDE)
+          if(path MATCHES "^${ex}/")
+            set(excludedHere TRUE)
+          endif()
+        endforeach()
+        if(NOT excludedHere)
+          set(best ${layer})
+          set(bestLength ${length})
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+set(problems "")
+foreach(file IN LISTS FILES)
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"][^>\"]+[>\"]")
+  get_filename_component(here ${file} DIRECTORY)
+  file(RELATIVE_PATH shown ${SOURCE_ROOT}/.. ${file})
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" header "${line}")
+    # Where the compiler would find it: beside the file, else below src/.
+    if(EXISTS ${here}/${header} AND NOT IS_DIRECTORY ${here}/${header})
+      get_filename_component(found ${here}/${header} ABSOLUTE)
+    elseif(EXISTS ${SOURCE_ROOT}/${header} AND NOT IS_DIRECTORY ${SOURCE_ROOT}/${header})
+      get_filename_component(found ${SOURCE_ROOT}/${header} ABSOLUTE)
+    else()
+      continue()  # a system or generated header
+    endif()
+    file(RELATIVE_PATH relative ${SOURCE_ROOT} ${found})
+    set(permitted FALSE)
+    foreach(entry IN LISTS MAY_INCLUDE)
+      if(relative MATCHES "^${entry}(/|$)")
+        set(permitted TRUE)
+      endif()
+    endforeach()
+    if(permitted)
+      continue()
+    endif()
+    owner_of(${found} owner)
+    if(owner STREQUAL "")
+      string(APPEND problems "${shown}: includes \"${header}\", which belongs to no layer\n")
+    elseif(NOT owner IN_LIST ALLOWED)
+      string(APPEND problems
+             "${shown}: includes \"${header}\" of ${owner}, which ${LAYER} does not link\n")
+    endif()
+  endforeach()
+endforeach()
+
+if(problems)
+  string(REPLACE ";" ", " allowedText "${ALLOWED}")
+  message(FATAL_ERROR
+          "Layer ${LAYER} includes headers from above it:\n${problems}"
+          "${LAYER} may include only ${allowedText}: its own folders and those of the "
+          "layers it links (DEPS in cc_layer, cmake/Layers.cmake).")
+endif()
+file(WRITE ${STAMP} "")
