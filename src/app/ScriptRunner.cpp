@@ -100,6 +100,7 @@ int ScriptRunner::Frames(const ScriptCommand& c) const {
     case Kind::Square:
     case Kind::Click:
     case Kind::Press:
+    case Kind::Key:  // held for a frame, as a finger on a key is
       return 2;
     case Kind::Drag:
       return static_cast<int>(c.numbers[4]) + 2;
@@ -185,8 +186,7 @@ bool ScriptRunner::Before(const ScriptCommand& c, int frame) {
       feed_.Wheel(static_cast<float>(c.numbers[0]));
       return true;
     case Kind::Key:
-      feed_.Key(Lower(c.name), true);
-      feed_.Key(Lower(c.name), false);
+      feed_.Key(Lower(c.name), frame == 0);
       return true;
     case Kind::Type:
       feed_.Text(c.text);

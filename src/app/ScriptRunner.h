@@ -17,8 +17,8 @@ class Engine;
 // any backend: input goes through an InputFeed exactly as a backend's would.
 // A command starts in the frame after the previous one ends, and never while
 // the world is settling (a scene load or Starts pending), so it aims at what
-// the player would see. Commands that take the pointer use one frame for the
-// press and one for the release; screenshot and expect look at their frame
+// the player would see. Commands that take the pointer, and key, use one frame
+// for the press and one for the release; screenshot and expect look at their frame
 // once it is drawn; quit ends the run before its frame.
 struct ScriptFile {
   std::vector<ScriptCommand> commands;

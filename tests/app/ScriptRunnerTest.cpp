@@ -21,6 +21,9 @@ class KeyProbe : public engine::Behaviour {
       if (engine().input().GetKeyDown(key)) {
         seen += std::string(key) + " ";
       }
+      if (engine().input().GetKeyUp(key)) {
+        seen += "/" + std::string(key) + " ";
+      }
     }
   }
 };
@@ -77,7 +80,7 @@ TEST_F(ScriptRunnerTest, CommandsWaitForTheSceneAndTakeTheirFrames) {
       {"wait 5\nquit", 7},
       {"click 10 10\nquit", 4},
       {"drag 10 10 50 50 3\nquit", 7},
-      {"zoom 1\nkey Escape\ntype abc\nquit", 5},
+      {"zoom 1\nkey Escape\ntype abc\nquit", 6},
       {"wait 4", 6},  // the end of a headless script ends the run
   };
   for (const auto& c : cases) {
@@ -136,7 +139,7 @@ TEST_F(ScriptRunnerTest, KeysPassThroughLowercasedAndF11AsksTheBackendForFullscr
   engine->DontDestroyOnLoad(probe);
   auto& keys = probe.AddComponent<KeyProbe>();
   Run("key Escape\nkey F11\nkey U\nquit");
-  EXPECT_EQ(keys.seen, "escape f11 u ");
+  EXPECT_EQ(keys.seen, "escape /escape f11 /f11 u /u ") << "held for a frame, then let go";
   ASSERT_EQ(backend.served().size(), 1u);
   EXPECT_EQ(backend.served()[0].kind, engine::PlatformRequest::Kind::ToggleFullscreen);
 }
