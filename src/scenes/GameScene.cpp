@@ -112,12 +112,32 @@ engine::GameObject& PromotionPanel(engine::Engine& e, engine::Transform& canvas,
     const char* label;
     int offset;  // from the colour's king template
   } choices[] = {{"Queen", 1}, {"Rook", 4}, {"Bishop", 3}, {"Knight", 2}};
-  const std::string colour = firstIndex == 0 ? "White" : "Black";
+  // Each choice shows its piece in the promoting side's colour.
+  const bool white = firstIndex == 0;
+  const std::string colour = white ? "White" : "Black";
   float x = -330;
   for (const auto& c : choices) {
     const int index = firstIndex + c.offset;
-    PanelButton(e, panel.transform(), colour + c.label, {{0.5f, 0.5f}, {x, 0}, {200, 200}}, c.label)
-        .onClick.AddListener([&gm, index] { gm.M_PawnEndPosition(index); });
+    auto& button = PanelButton(e, panel.transform(), colour + c.label,
+                               {{0.5f, 0.5f}, {x, 0}, {200, 200}}, c.label);
+    button.onClick.AddListener([&gm, index] { gm.M_PawnEndPosition(index); });
+    auto& face = *button.gameObject().GetComponent<engine::Image>();
+    face.color = white ? Color::FromBytes(60, 44, 30) : Color::FromBytes(214, 200, 176);
+    auto& label = *button.gameObject()
+                       .transform()
+                       .children()
+                       .front()
+                       ->gameObject()
+                       ->GetComponent<engine::Text>();
+    label.anchorMin = label.anchorMax = label.pivot = {0.5f, 0};
+    label.anchoredPosition = {0, 14};
+    label.sizeDelta = {200, 44};
+    label.fontSize = 30;
+    label.color = white ? Color::white : Color::FromBytes(40, 28, 18);
+    auto& icon = scenekit::Picture(
+        e, button.transform(), colour + c.label + "Icon", {{0.5f, 1}, {0, -14}, {126, 126}},
+        white ? Color::FromBytes(250, 244, 230) : Color::FromBytes(34, 28, 24));
+    icon.sprite = scenekit::UiSprite(std::string("Icons/") + c.label);
     x += 220;
   }
   panel.gameObject().SetActive(false);
@@ -130,7 +150,8 @@ void EndPanels(engine::Engine& e, engine::Transform& canvas, GamePlayManager& gm
   auto& winner = scenekit::Picture(e, canvas, "GameWinnerPanel",
                                    {{0.5f, 0.5f}, {0, 0}, {1000, 700}}, panelColour);
   scenekit::Label(e, winner.transform(), "VictoryTitle", {{0.5f, 1}, {0, -80}, {900, 100}},
-                  "VICTORY", 72, Color::FromBytes(255, 204, 80));
+                  "VICTORY", 72, Color::FromBytes(255, 204, 80))
+      .bold = true;
   gm.m_WinnerAvatarWinnerPanel = &scenekit::Picture(e, winner.transform(), "VictoryAvatar",
                                                     {{0.5f, 0.5f}, {0, 60}, {220, 220}});
   gm.WinnerCoins =
@@ -156,8 +177,8 @@ void EndPanels(engine::Engine& e, engine::Transform& canvas, GamePlayManager& gm
 
   auto& draw =
       scenekit::Picture(e, canvas, "DrawPanel", {{0.5f, 0.5f}, {0, 0}, {900, 500}}, panelColour);
-  scenekit::Label(e, draw.transform(), "DrawTitle", {{0.5f, 0.5f}, {0, 80}, {800, 100}}, "DRAW",
-                  72);
+  scenekit::Label(e, draw.transform(), "DrawTitle", {{0.5f, 0.5f}, {0, 80}, {800, 100}}, "DRAW", 72)
+      .bold = true;
   PanelButton(e, draw.transform(), "DrawHome", {{0.5f, 0}, {0, 90}, {360, 100}}, "HOME")
       .onClick.AddListener([&gm] { gm.M_GoToHome(); });
   draw.gameObject().SetActive(false);
@@ -167,10 +188,12 @@ void EndPanels(engine::Engine& e, engine::Transform& canvas, GamePlayManager& gm
 void Alerts(engine::Engine& e, engine::Transform& canvas, GamePlayManager& gm) {
   auto& check = scenekit::Label(e, canvas, "CheckAlert", {{0.5f, 0.5f}, {0, 300}, {600, 120}},
                                 "CHECK!", 84, Color::FromBytes(255, 90, 60));
+  check.bold = true;
   check.gameObject().SetActive(false);
   gm.m_CheckAlert = &check.gameObject();
   auto& mate = scenekit::Label(e, canvas, "CheckMateAlert", {{0.5f, 0.5f}, {0, 300}, {800, 120}},
                                "CHECKMATE!", 84, Color::FromBytes(255, 60, 40));
+  mate.bold = true;
   mate.gameObject().SetActive(false);
   gm.m_CheckMateAlert = &mate.gameObject();
 }

@@ -24,20 +24,32 @@ void BuildMainScene(engine::Engine& e) {
       scenekit::Picture(e, canvas.transform(), "MainPanel", {{0.5f, 0.5f}, {0, 0}, {1920, 1080}},
                         Color::FromBytes(40, 26, 18));
   ui.m_MainPanel = &home.gameObject();
-  scenekit::Label(e, home.transform(), "Title", {{0.5f, 1}, {0, -140}, {1400, 160}},
-                  "CORNER CHESS 3D", 110, Color::FromBytes(255, 204, 80));
-  ui.m_PlayerAvatar_Home =
-      &scenekit::Picture(e, home.transform(), "Avatar", {{0, 1}, {150, -150}, {180, 180}});
-  ui.m_PlayerName_Home =
-      &scenekit::Label(e, home.transform(), "Name", {{0, 1}, {460, -150}, {420, 70}}, "Guest", 48);
-  ui.currencyUI = &scenekit::Label(e, home.transform(), "Coins", {{1, 1}, {-200, -150}, {300, 70}},
-                                   "0", 48, Color::FromBytes(255, 220, 120));
+  // A top bar with the player on the left and the coins on the right.
+  auto& avatar = scenekit::Picture(e, home.transform(), "Avatar", {{0, 1}, {60, -50}, {170, 170}});
+  avatar.sprite = ui.m_PiecesSprite[0];
+  ui.m_PlayerAvatar_Home = &avatar;
+  auto& name =
+      scenekit::Label(e, home.transform(), "Name", {{0, 1}, {255, -90}, {620, 90}}, "Guest", 52);
+  name.alignment = engine::TextAlignment::MiddleLeft;
+  name.bold = true;
+  ui.m_PlayerName_Home = &name;
+  auto& coins = scenekit::Label(e, home.transform(), "Coins", {{1, 1}, {-60, -90}, {260, 90}}, "0",
+                                52, Color::FromBytes(255, 220, 120));
+  coins.alignment = engine::TextAlignment::MiddleLeft;
+  coins.bold = true;
+  ui.currencyUI = &coins;
+  scenekit::Picture(e, home.transform(), "CoinIcon", {{1, 1}, {-336, -94}, {82, 82}}).sprite =
+      scenekit::UiSprite("Icons/Coin");
+  auto& title = scenekit::Label(e, home.transform(), "Title", {{0.5f, 1}, {0, -300}, {1700, 190}},
+                                "CORNER CHESS 3D", 132, Color::FromBytes(255, 204, 80));
+  title.bold = true;
 
   auto& play =
-      scenekit::Picture(e, home.transform(), "PlayButton", {{0.5f, 0.5f}, {0, -80}, {520, 170}},
+      scenekit::Picture(e, home.transform(), "PlayButton", {{0.5f, 0.5f}, {0, -170}, {560, 180}},
                         Color::FromBytes(196, 120, 40));
   play.raycastTarget = true;
-  scenekit::Label(e, play.transform(), "PlayLabel", {{0.5f, 0.5f}, {0, 0}, {520, 170}}, "PLAY", 80);
+  scenekit::Label(e, play.transform(), "PlayLabel", {{0.5f, 0.5f}, {0, 0}, {560, 180}}, "PLAY", 84)
+      .bold = true;
   play.gameObject().AddComponent<engine::Button>().onClick.AddListener(
       [&ui] { ui.M_OnClickPlayBTN(); });
 }

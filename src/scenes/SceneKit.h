@@ -28,8 +28,8 @@ struct Place {
 // The six avatar pictures, by avatar index: Queen, King, Pawn, Bishop, Knight, Giant.
 std::vector<std::shared_ptr<engine::Sprite>> AvatarSprites();
 
-// A picture the backend draws itself: "UI/Frame" (a glowing outline),
-// "Icons/Rotate".
+// A picture the backend draws itself: "UI/Frame" (a glowing outline), the
+// icons "Icons/Coin", "Icons/Rotate" and one per piece ("Icons/Queen"...).
 std::shared_ptr<engine::Sprite> UiSprite(const std::string& name);
 
 engine::GameObject& Canvas(engine::Engine& e, const std::string& name);

@@ -240,11 +240,62 @@ void PaintIcon(int size, float (*shape)(vec2), std::vector<std::uint8_t>& rgba) 
     for (int px = 0; px < size; ++px) {
       const vec2 p{(px + 0.5f) * pixel - 1, 1 - (py + 0.5f) * pixel};
       std::uint8_t* o = &rgba[(static_cast<std::size_t>(py) * size + px) * 4];
-      o[0] = o[1] = o[2] = 255;  // white, for the image's colour to tint
-      o[3] = static_cast<std::uint8_t>(std::lround(Coverage(shape(p), pixel) * 255));
+      // White for the image's colour to tint, with a darker rim that keeps
+      // the outline readable on any ground.
+      const float d = shape(p);
+      const float rim = 1 - Smooth(pixel * 1.5f, pixel * 4.0f, -d);
+      o[0] = o[1] = o[2] = static_cast<std::uint8_t>(std::lround(255 * (1 - 0.45f * rim)));
+      o[3] = static_cast<std::uint8_t>(std::lround(Coverage(d, pixel) * 255));
     }
   }
 }
+
+// A gold coin, lit from the upper left, with a raised rim and a star.
+void PaintCoin(int size, std::vector<std::uint8_t>& rgba) {
+  const float pixel = 2.0f / static_cast<float>(size);
+  const vec2 light = glm::normalize(vec2(-0.55f, 0.83f));
+  for (int py = 0; py < size; ++py) {
+    for (int px = 0; px < size; ++px) {
+      const vec2 p{(px + 0.5f) * pixel - 1, 1 - (py + 0.5f) * pixel};
+      const float r = glm::length(p);
+      const vec2 dir = r > 0 ? p / r : vec2(0);
+      float shade = 0.85f + 0.25f * glm::dot(p, light);
+      if (r > 0.78f) {
+        shade = 0.9f + 0.35f * glm::dot(dir, light);  // the rim catches the light
+      }
+      // Five points, stamped in.
+      const float a = std::atan2(p.y, p.x) + 3.14159f / 2;
+      const float star = 0.22f + 0.2f * std::pow(std::abs(std::cos(a * 2.5f)), 6.0f);
+      if (r < star) {
+        shade *= 1.15f;
+      }
+      const vec3 gold = glm::clamp(vec3(0.93f, 0.72f, 0.25f) * shade, vec3(0), vec3(1));
+      const float seam = 1 - Smooth(0.0f, pixel * 2.5f, std::abs(r - 0.78f));
+      const vec3 c = glm::mix(gold, vec3(0.45f, 0.3f, 0.08f), seam * 0.8f);
+      std::uint8_t* o = &rgba[(static_cast<std::size_t>(py) * size + px) * 4];
+      for (int k = 0; k < 3; ++k) {
+        o[k] = static_cast<std::uint8_t>(std::lround(c[k] * 255));
+      }
+      o[3] = static_cast<std::uint8_t>(std::lround(Coverage(r - 0.97f, pixel) * 255));
+    }
+  }
+}
+
+struct Icon {
+  std::string_view name;
+  float (*shape)(vec2);
+};
+
+// The pieces alone, white for the image's colour to tint: the promotion choices.
+constexpr std::array<Icon, 7> kIcons{{
+    {"Icons/Rotate", RotateIcon},
+    {"Icons/King", King},
+    {"Icons/Queen", Queen},
+    {"Icons/Rook", Giant},
+    {"Icons/Bishop", Bishop},
+    {"Icons/Knight", Knight},
+    {"Icons/Pawn", Pawn},
+}};
 
 }  // namespace
 
@@ -253,13 +304,16 @@ bool SpriteArt::Paint(std::string_view name, int size, std::vector<std::uint8_t>
     return false;
   }
   const auto avatar = std::ranges::find(kAvatars, name, &Avatar::name);
-  const bool icon = name == "Icons/Rotate";
-  if (avatar == kAvatars.end() && !icon) {
+  const auto icon = std::ranges::find(kIcons, name, &Icon::name);
+  const bool coin = name == "Icons/Coin";
+  if (avatar == kAvatars.end() && icon == kIcons.end() && !coin) {
     return false;
   }
   rgba.assign(static_cast<std::size_t>(size) * size * 4, 0);
-  if (icon) {
-    PaintIcon(size, RotateIcon, rgba);
+  if (coin) {
+    PaintCoin(size, rgba);
+  } else if (icon != kIcons.end()) {
+    PaintIcon(size, icon->shape, rgba);
   } else {
     PaintMedallion(size, avatar->field, avatar->figure, rgba);
   }

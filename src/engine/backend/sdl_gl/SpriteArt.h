@@ -8,7 +8,8 @@ namespace engine {
 
 // The pictures the scenes name, painted by our own code: the six avatar
 // medallions ("Avatars/Queen" ... "Avatars/Giant") and the interface's icons
-// ("Icons/Rotate"). Pixels are straight-alpha RGBA, top row first.
+// ("Icons/Rotate", "Icons/Coin", and the pieces "Icons/Queen" ... "Icons/Pawn").
+// Pixels are straight-alpha RGBA, top row first.
 class SpriteArt {
  public:
   // Paints `name` at size x size; false (and nothing painted) for a name that
