@@ -19,8 +19,9 @@ constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.
 constexpr ImWchar kRanges[] = {0x0020, 0x017F, 0x2010, 0x205E, 0x20AC, 0x20AC,
                                0x2190, 0x21FF, 0x25A0, 0x25FF, 0};
 
-// The ladder at a 720-pixel-high window; other windows scale it.
-constexpr float kBaseSizes[] = {14, 20, 28, 40, 56, 80};
+// The ladder at a 720-pixel-high window; other windows scale it. Each step is
+// at most 1.7 times the last, so text is never shrunk by more than that.
+constexpr float kBaseSizes[] = {16, 27, 46, 78};
 
 // Past this a larger bake costs more atlas than it gains in sharpness.
 constexpr float kLargestBake = 170;
@@ -28,7 +29,7 @@ constexpr float kLargestBake = 170;
 }  // namespace
 
 bool Fonts::Fit(float windowHeightPx) {
-  const float wanted = std::clamp(windowHeightPx / 720.0f, 0.5f, kLargestBake / kBaseSizes[5]);
+  const float wanted = std::clamp(windowHeightPx / 720.0f, 0.5f, kLargestBake / kBaseSizes[kSteps - 1]);
   // Resizing by a few pixels must not rebuild the atlas every frame.
   if (scale_ > 0 && std::abs(wanted / scale_ - 1.0f) < 0.15f) {
     return false;
@@ -54,8 +55,8 @@ void Fonts::Build(float scale) {
   for (int i = 0; i < kSteps; ++i) {
     sizes_[i] = std::round(kBaseSizes[i] * scale);
     ImFontConfig config;
-    // Large bakes are sharp enough without horizontal oversampling.
-    config.OversampleH = sizes_[i] < 40 ? 2 : 1;
+    // Text is placed on whole pixels: oversampling would only slow the bake.
+    config.OversampleH = 1;
     config.OversampleV = 1;
     regular_[i] = atlas.AddFontFromFileTTF(kRegular, sizes_[i], &config, kRanges);
     bold_[i] = atlas.AddFontFromFileTTF(kBold, sizes_[i], &config, kRanges);

@@ -25,7 +25,7 @@ class Fonts {
   bool haveDejaVu() const { return haveDejaVu_; }
 
  private:
-  static constexpr int kSteps = 6;
+  static constexpr int kSteps = 4;
   void Build(float scale);
 
   float scale_ = 0;

@@ -62,7 +62,42 @@ bool DrawsNowhere(const char* driver) {
           std::strcmp(driver, "evdev") == 0);
 }
 
+bool IsSoftwareRenderer() {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (!renderer) {
+    return false;
+  }
+  for (const char* soft : {"llvmpipe", "softpipe", "SWR", "swrast"}) {
+    if (std::strstr(renderer, soft)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+bool SdlGlBackend::OpenContext(const WindowOptions& options, int samples) {
+  if (context_) {
+    SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+  }
+  if (window_) {
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
+  window_ = CreateWindow(options, samples);
+  if (!window_) {
+    return false;
+  }
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return false;
+  }
+  return true;
+}
 
 std::unique_ptr<SdlGlBackend> SdlGlBackend::Open(const WindowOptions& options, std::string& error) {
   std::unique_ptr<SdlGlBackend> b(new SdlGlBackend);
@@ -86,16 +121,15 @@ std::unique_ptr<SdlGlBackend> SdlGlBackend::Open(const WindowOptions& options, s
             SDL_GetCurrentVideoDriver() + "' driver)" + kHeadless;
     return nullptr;
   }
-  for (int samples : {4, 0}) {
-    b->window_ = CreateWindow(options, samples);
-    if (b->window_) {
-      b->context_ = SDL_GL_CreateContext(b->window_);
-      if (b->context_) {
-        break;
-      }
-      SDL_DestroyWindow(b->window_);
-      b->window_ = nullptr;
-    }
+  if (!b->OpenContext(options, 0)) {
+    error =
+        std::string("no OpenGL 3.3 window on this display (") + SDL_GetError() + ")" + kHeadless;
+    return nullptr;
+  }
+  // 4x MSAA costs a software rasteriser more than the whole frame: only a
+  // real GPU gets it, when its driver offers it.
+  if (!IsSoftwareRenderer() && !b->OpenContext(options, 4)) {
+    b->OpenContext(options, 0);
   }
   if (!b->window_) {
     error =

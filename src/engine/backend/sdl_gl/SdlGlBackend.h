@@ -27,7 +27,7 @@ struct WindowOptions {
 };
 
 // The desktop backend: a resizable, high-DPI aware SDL2 window with an OpenGL
-// 3.3 core context (4x MSAA where the driver offers it). It feeds the window's
+// 3.3 core context (4x MSAA where a GPU offers it). It feeds the window's
 // events to the engine, draws the world and the interface, and serves the
 // engine's platform requests (fullscreen, quit, opening a URL; vibration has
 // no motor here). Sound stays silent for now.
@@ -55,6 +55,8 @@ class SdlGlBackend : public Backend {
 
  private:
   SdlGlBackend() = default;
+  // A window with a current context of `samples` MSAA samples, replacing any.
+  bool OpenContext(const WindowOptions& options, int samples);
   void UpdateSize(Engine& engine);
   void ToggleFullscreen();
   void Serve(const PlatformRequest& request);
