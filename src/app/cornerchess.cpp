@@ -16,6 +16,8 @@
 #include "engine/PrefStore.h"
 #include "engine/backend/null/NullBackend.h"
 #include "engine/backend/sdl_gl/SdlGlBackend.h"
+#include "frontend/PlayerManager.h"
+#include "match/ProjectManager.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -110,7 +112,15 @@ int main(int argc, char** argv) {
   engine.debugLines().enabled = options.debugLines;
   engine.random().Seed(options.seed ? *options.seed : std::random_device{}());
   RegisterScenes(engine);
-  if (!engine.LoadScene(options.scene.empty() ? kFirstScene : options.scene)) {
+  const std::string first = options.scene.empty() ? kFirstScene : options.scene;
+  if (first == kGameScene) {
+    // Straight into a match, as the menu's Play starts one offline: against
+    // the computer, with the match under way.
+    PlayerManager::m_OppositePlayerName = "AI";
+    PlayerManager::m_OpponentPlayerAvatarIndex = 1;
+    ProjectManager::CurrentGameState = GameState::Play;
+  }
+  if (!engine.LoadScene(first)) {
     return 2;
   }
 

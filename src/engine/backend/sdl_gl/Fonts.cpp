@@ -29,7 +29,8 @@ constexpr float kLargestBake = 170;
 }  // namespace
 
 bool Fonts::Fit(float windowHeightPx) {
-  const float wanted = std::clamp(windowHeightPx / 720.0f, 0.5f, kLargestBake / kBaseSizes[kSteps - 1]);
+  const float wanted =
+      std::clamp(windowHeightPx / 720.0f, 0.5f, kLargestBake / kBaseSizes[kSteps - 1]);
   // Resizing by a few pixels must not rebuild the atlas every frame.
   if (scale_ > 0 && std::abs(wanted / scale_ - 1.0f) < 0.15f) {
     return false;

@@ -8,11 +8,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/InputFeed.h"
 #include "engine/Log.h"
 #include "engine/backend/sdl_gl/PngWriter.h"
+#include "engine/backend/sdl_gl/SceneRenderer.h"
 #include "engine/backend/sdl_gl/SdlEventMapper.h"
 
 extern char** environ;
@@ -148,6 +148,11 @@ std::unique_ptr<SdlGlBackend> SdlGlBackend::Open(const WindowOptions& options, s
   } else {
     SDL_GL_SetSwapInterval(0);
   }
+  b->scene_ = std::make_unique<SceneRenderer>();
+  if (std::string failed = b->scene_->Init(); !failed.empty()) {
+    error = failed;
+    return nullptr;
+  }
   b->ui_ = std::make_unique<UiRenderer>();
   if (std::string failed = b->ui_->Init(); !failed.empty()) {
     error = failed;
@@ -161,7 +166,8 @@ std::unique_ptr<SdlGlBackend> SdlGlBackend::Open(const WindowOptions& options, s
 
 SdlGlBackend::~SdlGlBackend() {
   ReapChildren();
-  ui_.reset();  // its textures go while the context lives
+  ui_.reset();  // their textures and buffers go while the context lives
+  scene_.reset();
   if (context_) {
     SDL_GL_DeleteContext(context_);
   }
@@ -239,12 +245,10 @@ bool SdlGlBackend::PumpEvents(Engine& engine) {
 void SdlGlBackend::Render(Engine& engine) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, widthPx_, heightPx_);
-  Color clear = Color::black;
-  if (const Camera* cam = Camera::main(engine)) {
-    clear = cam->clearColor;
-  }
-  glClearColor(clear.r, clear.g, clear.b, 1);
+  // Black where no camera draws, as a phone shows it.
+  glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  scene_->Draw(engine, widthPx_, heightPx_);
   ui_->Draw(engine, widthPx_, heightPx_);
   framePending_ = true;
   drewAny_ = true;

@@ -16,6 +16,7 @@ using SDL_GLContext = void*;
 namespace engine {
 
 class InputFeed;
+class SceneRenderer;
 class SdlEventMapper;
 
 struct WindowOptions {
@@ -72,6 +73,7 @@ class SdlGlBackend : public Backend {
   bool drewAny_ = false;
   bool quit_ = false;
   NullAudioDevice audio_;
+  std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<UiRenderer> ui_;
   Engine* fed_ = nullptr;  // the engine the feed writes to
   std::unique_ptr<InputFeed> feed_;

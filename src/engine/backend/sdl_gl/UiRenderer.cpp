@@ -374,20 +374,22 @@ void UiRenderer::DrawText(ImDrawList& dl, const Text& text, const Rect& r, float
   const float lineHeight = f.size * 1.1f;
   float y = TopOfBlock(text.alignment, top, r.size.y, lineHeight * static_cast<float>(lines));
   const float across = Across(text.alignment);
-  // Light text gets a dark shadow and outline, so it reads over the world.
+  // Light text gets a dark shadow and outline, dark text a pale halo, so that
+  // either reads over the world and over any panel.
   const bool light = Luminance(text.color) > 0.45f;
+  const ImU32 outline = light ? U32(Color{0.05f, 0.03f, 0.02f, text.color.a}, 0.35f)
+                              : U32(Color{0.96f, 0.93f, 0.86f, text.color.a}, 0.55f);
   const float off = std::max(1.0f, 2.0f * scale);
   WrapLines(*f.font, f.size, begin, end, r.size.x, [&](const char* s, const char* e) {
     const float w = f.font->CalcTextSizeA(f.size, FLT_MAX, 0, s, e).x;
     const ImVec2 at{std::round(left + (r.size.x - w) * across), std::round(y)};
     if (light) {
-      const ImU32 outline = U32(Color{0.05f, 0.03f, 0.02f, text.color.a}, 0.35f);
       dl.AddText(f.font, f.size, {at.x, at.y + off * 1.5f}, U32(Color::black, 0.45f * text.color.a),
                  s, e);
-      for (const ImVec2 d : {ImVec2{-1, 0}, ImVec2{1, 0}, ImVec2{0, -1}, ImVec2{0, 1}}) {
-        dl.AddText(f.font, f.size, {at.x + d.x * off * 0.6f, at.y + d.y * off * 0.6f}, outline, s,
-                   e);
-      }
+    }
+    const float spread = off * (light ? 0.6f : 0.8f);
+    for (const ImVec2 d : {ImVec2{-1, 0}, ImVec2{1, 0}, ImVec2{0, -1}, ImVec2{0, 1}}) {
+      dl.AddText(f.font, f.size, {at.x + d.x * spread, at.y + d.y * spread}, outline, s, e);
     }
     dl.AddText(f.font, f.size, at, U32(text.color), s, e);
     y += lineHeight;
