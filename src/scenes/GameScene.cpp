@@ -245,7 +245,7 @@ void BuildGameScene(engine::Engine& e) {
 
   gm.m_CameraTavern = &gameviews::CameraRig(e, "CameraTavern", tavernTable, engine::sky::kTavern);
   gm.m_CameraPark = &gameviews::CameraRig(e, "CameraPark", parkTable, engine::sky::kPark);
-  gameviews::Trophy(e, tavern.transform());
+  gameviews::Trophy(e, tavern.transform()).GetComponent<engine::Renderable>()->material = "Gold";
   gameviews::SkyChooser(e, park.transform());
   gameviews::FreeLookCamera(e);
 
@@ -256,7 +256,7 @@ void BuildGameScene(engine::Engine& e) {
   spot.transform().LookAt({4.4f, 0, 4.2f});
   auto& spotLight = spot.AddComponent<engine::Light>();
   spotLight.type = engine::LightType::Spot;
-  spotLight.color = Color::FromBytes(255, 206, 150);
+  spotLight.color = Color::FromBytes(255, 222, 182);
   spotLight.spotAngle = 80;
   spotLight.range = 20;
   gm.spotlight = &spotLight;

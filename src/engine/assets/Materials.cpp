@@ -25,11 +25,12 @@ std::vector<MaterialLook> Build() {
   MaterialLook& marker = add("Marker", "", 0, 1);
   marker.marker = true;
   marker.castsShadow = false;
-  add("Wood", "Detail/Wood", 0.12f, 20);
+  // Scenery takes shadows but casts none: the map is kept for what stands on the board.
+  add("Wood", "Detail/Wood", 0.12f, 20).castsShadow = false;
   add("Plaster", "Detail/Plaster", 0.02f, 8).castsShadow = false;
-  add("Stone", "Detail/Stone", 0.12f, 24);
+  add("Stone", "Detail/Stone", 0.12f, 24).castsShadow = false;
   add("Grass", "Detail/Grass", 0.02f, 8).castsShadow = false;
-  add("Bark", "Detail/Bark", 0.03f, 8);
+  add("Bark", "Detail/Bark", 0.03f, 8).castsShadow = false;
   add("Leaves", "Detail/Leaves", 0.05f, 8).castsShadow = false;
   MaterialLook& lamp = add("Lamp", "", 0.3f, 24);
   lamp.castsShadow = false;

@@ -35,7 +35,7 @@ std::vector<Tree> Trees() {
 
 // A lumpy ball of leaves: a sphere pushed in and out by noise.
 Mesh Blob(glm::vec3 centre, float radius, std::uint32_t seed) {
-  Mesh ball = Sphere({0, 0, 0}, 1, 10);
+  Mesh ball = Sphere({0, 0, 0}, 1, 8);
   for (Vertex& v : ball.vertices) {
     const glm::vec3 d = v.position;
     const float n = Fbm(glm::vec2(d.x * 1.7f + d.y * 0.6f, d.z * 1.7f - d.y * 0.9f) +

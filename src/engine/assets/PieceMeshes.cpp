@@ -12,7 +12,9 @@ namespace assets {
 
 namespace {
 
-constexpr int kSegments = 40;
+// Round enough at a board's distance; 32 pieces are drawn twice a frame
+// (view and shadow) on GPUs that may be the CPU.
+constexpr int kSegments = 28;
 constexpr float kPi = std::numbers::pi_v<float>;
 
 using Profile = std::vector<ProfilePoint>;
@@ -65,7 +67,7 @@ Mesh PawnMesh() {
              {0.175f, 0.33f, true},
              {0.175f, 0.35f, true},
              {0.095f, 0.37f, true}});
-  Arc(p, 0.485f, 0.125f, -50, 90, 14);
+  Arc(p, 0.485f, 0.125f, -50, 90, 9);
   return Lathe(p, kSegments);
 }
 
@@ -136,9 +138,9 @@ Mesh QueenMesh() {
              {0.13f, 1.00f},
              {0.08f, 1.03f},
              {0.04f, 1.045f, true}});
-  Arc(p, 1.09f, 0.05f, -60, 90, 8);
+  Arc(p, 1.09f, 0.05f, -60, 90, 6);
   // The coronet dips between its points.
-  Mesh queen = Lathe(p, 48, [](float angle, float height) {
+  Mesh queen = Lathe(p, 32, [](float angle, float height) {
     if (height < 0.90f) {
       return 1.0f;
     }
@@ -147,7 +149,7 @@ Mesh QueenMesh() {
     return 1.0f - 0.10f * rise * (1 - wave);
   });
   for (int i = 0; i < 8; ++i) {
-    queen.Append(Sphere({0, 0.985f, 0.197f}, 0.026f, 10), Yaw(45.0f * static_cast<float>(i)));
+    queen.Append(Sphere({0, 0.985f, 0.197f}, 0.026f, 8), Yaw(45.0f * static_cast<float>(i)));
   }
   return queen;
 }
@@ -163,15 +165,15 @@ Mesh BishopMesh() {
              {0.12f, 0.62f, true}});
   // The mitre: an egg from its narrow neck to the point under the finial.
   // It starts just above the collar: the egg's lowest rows would fold back under it.
-  for (int i = 2; i <= 22; ++i) {
-    const float t = static_cast<float>(i) / 22;
+  for (int i = 1; i <= 14; ++i) {
+    const float t = static_cast<float>(i) / 14;
     const float a = -0.35f * kPi + t * 0.85f * kPi;
     p.push_back({0.05f + 0.11f * std::cos(a) * (1.0f - 0.35f * t), 0.755f + 0.16f * std::sin(a)});
   }
   Append(p, {{0.03f, 0.925f, true}});
-  Arc(p, 0.955f, 0.035f, -60, 90, 8);
+  Arc(p, 0.955f, 0.035f, -60, 90, 6);
   // The slit: a groove cut across the front of the mitre, slanting up to the back.
-  Mesh bishop = Lathe(p, 56, [](float angle, float height) {
+  Mesh bishop = Lathe(p, 40, [](float angle, float height) {
     const float across = std::cos(angle - kPi / 4);  // 1 where the mitre faces the diagonal
     if (across < 0 || height < 0.66f || height > 0.90f) {
       return 1.0f;
@@ -233,7 +235,7 @@ Mesh KnightMesh() {
       {-0.27f, 0.42f}, {-0.22f, 0.42f}, {-0.22f, 0.60f}, {-0.17f, 0.80f},  {-0.08f, 0.93f}};
   knight.Append(Extrude(mane, 0.05f, 0.015f));
   for (float side : {-1.0f, 1.0f}) {
-    Mesh eye = Sphere({side * 0.092f, 0.90f, 0.22f}, 0.022f, 10);
+    Mesh eye = Sphere({side * 0.092f, 0.90f, 0.22f}, 0.022f, 8);
     eye.Paint(glm::vec3(0.25f));
     knight.Append(eye);
   }

@@ -29,7 +29,7 @@ Mesh TavernTableMesh() {
                       {r - 0.12f, 0, true},
                       {0, 0}},
                      96);
-  table.Paint({0.55f, 0.36f, 0.22f});
+  table.Paint({0.36f, 0.25f, 0.18f});
   Planar(table, 0.06f);
   Mesh pedestal = Lathe({{0, -h},
                          {1.4f, -h, true},
@@ -42,7 +42,7 @@ Mesh TavernTableMesh() {
                          {2.2f, -0.7f, true},
                          {0, -0.7f}},
                         32);
-  pedestal.Paint({0.42f, 0.27f, 0.16f});
+  pedestal.Paint({0.32f, 0.2f, 0.12f});
   Planar(pedestal, 0.1f);
   table.Append(pedestal);
   for (int i = 0; i < 4; ++i) {

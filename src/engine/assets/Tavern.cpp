@@ -42,7 +42,7 @@ Mesh Barrel(float radius, float height) {
   p.push_back({radius * 0.74f, height, true});
   p.push_back({radius * 0.74f, height - 0.3f, true});
   p.push_back({0, height - 0.3f});
-  Mesh barrel = Lathe(p, 24);
+  Mesh barrel = Lathe(p, 16);
   for (Vertex& v : barrel.vertices) {
     const float t = v.position.y / height;
     const bool hoop = std::abs(t - 0.14f) < 0.035f || std::abs(t - 0.86f) < 0.035f ||
@@ -77,7 +77,7 @@ Mesh TavernRoomMesh() {
                             kCentre + glm::vec3(kHalfX, kCeiling, kHalfZ)));
   for (Vertex& v : room.vertices) {
     const float up = (v.position.y - kFloor) / kHeight;
-    v.color = glm::mix(glm::vec3(0.86f, 0.78f, 0.64f), glm::vec3(0.7f, 0.6f, 0.48f), up);
+    v.color = glm::mix(glm::vec3(0.62f, 0.52f, 0.4f), glm::vec3(0.45f, 0.37f, 0.28f), up);
     v.uv *= 0.08f;
   }
   return room;
@@ -88,7 +88,7 @@ Mesh TavernFloorMesh() {
                    kCentre + glm::vec3(kHalfX, kFloor, kHalfZ));
   for (Vertex& v : floor.vertices) {
     v.uv = glm::vec2(v.position.x * 0.02f, v.position.z * 0.12f);
-    v.color = glm::vec3(0.5f, 0.34f, 0.22f);
+    v.color = glm::vec3(0.3f, 0.2f, 0.13f);
   }
   return floor;
 }

@@ -5,6 +5,9 @@
 namespace engine::gl {
 
 GpuMesh::GpuMesh(const assets::Mesh& mesh) : count_(static_cast<GLsizei>(mesh.indices.size())) {
+  const assets::Bounds b = mesh.bounds();
+  centre_ = (b.min + b.max) * 0.5f;
+  radius_ = glm::length(b.max - b.min) * 0.5f;
   glGenVertexArrays(1, &vao_);
   glGenBuffers(2, buffers_);
   glBindVertexArray(vao_);

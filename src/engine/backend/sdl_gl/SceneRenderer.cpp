@@ -66,6 +66,7 @@ struct Item {
   const Material* material;
   glm::mat4 model;
   Color tint;
+  float reach;  // distance from the camera to the far side of its bounding sphere
 };
 
 struct LitUniforms {
@@ -109,8 +110,12 @@ struct SceneRenderer::State {
 
   // Reused every frame, so that a steady frame allocates nothing.
   std::vector<Camera*> cameras;
-  std::vector<Item> opaque, seeThrough;
+  std::vector<Item> opaque, seeThrough, casters;
   Lights lights;
+  // What the shadow map holds: redrawn only when the light or a caster moved.
+  std::vector<glm::mat4> shadowCasters;
+  glm::mat4 shadowLight{0};
+  bool shadowValid = false;
 
   ~State() {
     if (emptyVao != 0) {
@@ -173,7 +178,7 @@ struct SceneRenderer::State {
     return &it->second;
   }
 
-  void Gather(Engine& engine);
+  void Gather(Engine& engine, const glm::vec3& eye, const glm::mat4& viewProjection);
   void GatherLights(Engine& engine);
   void DrawCamera(Engine& engine, const Camera& camera, int width, int height, GLint target);
   bool ShadowPass(const glm::vec3& focus, glm::mat4& shadowMatrix, int& dirIndex, int& spotIndex);
@@ -259,6 +264,8 @@ std::string SceneRenderer::Init() {
   s.cameras.reserve(8);
   s.opaque.reserve(256);
   s.seeThrough.reserve(64);
+  s.casters.reserve(256);
+  s.shadowCasters.reserve(256);
   if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
     state_.reset();
     return "OpenGL error " + std::to_string(error) + " while uploading the scene's assets";
@@ -266,9 +273,19 @@ std::string SceneRenderer::Init() {
   return "";
 }
 
-void SceneRenderer::State::Gather(Engine& engine) {
+void SceneRenderer::State::Gather(Engine& engine, const glm::vec3& eye,
+                                  const glm::mat4& viewProjection) {
   opaque.clear();
   seeThrough.clear();
+  casters.clear();
+  // The view's six planes, from the rows of its matrix; what lies wholly
+  // outside one is not drawn (it may still cast a shadow into view).
+  glm::vec4 planes[6];
+  const glm::mat4 t = glm::transpose(viewProjection);
+  for (int i = 0; i < 3; ++i) {
+    planes[2 * i] = t[3] + t[i];
+    planes[2 * i + 1] = t[3] - t[i];
+  }
   for (Renderable* r : engine.renderables()) {
     if (!r->visible || !r->isActiveAndEnabled() || r->gameObject().destroyPending()) {
       continue;
@@ -279,9 +296,35 @@ void SceneRenderer::State::Gather(Engine& engine) {
       continue;
     }
     const Material* material = MaterialFor(r->material);
-    Item item{mesh->second.get(), material, r->transform().localToWorldMatrix(), r->color};
-    (material->look->marker || r->color.a < 1 ? seeThrough : opaque).push_back(item);
+    const gl::GpuMesh& m = *mesh->second;
+    const glm::mat4 model = r->transform().localToWorldMatrix();
+    const float scale =
+        std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                  glm::length(glm::vec3(model[2]))});
+    const float reach =
+        glm::distance(eye, glm::vec3(model * glm::vec4(m.centre(), 1))) + m.radius() * scale;
+    Item item{&m, material, model, r->color, reach};
+    const bool seeThroughItem = material->look->marker || r->color.a < 1;
+    if (material->look->castsShadow && !seeThroughItem) {
+      casters.push_back(item);
+    }
+    const glm::vec3 centre(model * glm::vec4(m.centre(), 1));
+    const float radius = m.radius() * scale;
+    bool inView = true;
+    for (const glm::vec4& p : planes) {
+      if (glm::dot(glm::vec3(p), centre) + p.w < -radius * glm::length(glm::vec3(p))) {
+        inView = false;
+        break;
+      }
+    }
+    if (inView) {
+      (seeThroughItem ? seeThrough : opaque).push_back(item);
+    }
   }
+  // Near things first, so that the depth test spares the pixels they hide;
+  // the room that encloses everything comes last.
+  std::sort(opaque.begin(), opaque.end(),
+            [](const Item& a, const Item& b) { return a.reach < b.reach; });
 }
 
 void SceneRenderer::State::GatherLights(Engine& engine) {
@@ -346,7 +389,8 @@ void SceneRenderer::State::DrawItems(const std::vector<Item>& items) {
     glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(item.model));
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
     glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniform4f(u.tint, item.tint.r, item.tint.g, item.tint.b, item.tint.a);
+    const glm::vec3 tint = Linear(item.tint);
+    glUniform4f(u.tint, tint.r, tint.g, tint.b, item.tint.a);
     item.mesh->Draw();
   }
 }
@@ -386,7 +430,10 @@ bool SceneRenderer::State::ShadowPass(const glm::vec3& focus, glm::mat4& shadowM
   } else if (dirIndex >= 0) {
     const glm::vec3 towards = lights.dirTowards[dirIndex];
     const glm::vec3 up = std::abs(towards.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    view = glm::lookAt(focus + towards * 40.0f, focus, up);
+    // Snapped to a grid, so that turning the view neither redraws the map
+    // every frame nor makes its edges crawl.
+    const glm::vec3 centre = glm::round(focus * 0.5f) * 2.0f;
+    view = glm::lookAt(centre + towards * 40.0f, centre, up);
     constexpr float kReach = 11;  // the table and the captured pieces round it
     projection = glm::ortho(-kReach, kReach, -kReach, kReach, 1.0f, 90.0f);
   } else {
@@ -395,6 +442,23 @@ bool SceneRenderer::State::ShadowPass(const glm::vec3& focus, glm::mat4& shadowM
   const glm::mat4 lightViewProjection = projection * view;
   const glm::mat4 bias{{0.5f, 0, 0, 0}, {0, 0.5f, 0, 0}, {0, 0, 0.5f, 0}, {0.5f, 0.5f, 0.5f, 1}};
   shadowMatrix = bias * lightViewProjection;
+
+  // Most frames nothing moves: the map from the last one still holds.
+  bool same = shadowValid && shadowLight == lightViewProjection;
+  std::size_t k = 0;
+  for (const Item& item : casters) {
+    same = same && k < shadowCasters.size() && shadowCasters[k] == item.model;
+    ++k;
+  }
+  if (same && k == shadowCasters.size()) {
+    return true;
+  }
+  shadowValid = true;
+  shadowLight = lightViewProjection;
+  shadowCasters.clear();
+  for (const Item& item : casters) {
+    shadowCasters.push_back(item.model);
+  }
 
   shadow.BeginPass();
   depth.Use();
@@ -407,11 +471,9 @@ bool SceneRenderer::State::ShadowPass(const glm::vec3& focus, glm::mat4& shadowM
   glCullFace(GL_FRONT);  // back faces cast: no acne on lit surfaces
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
-  for (const Item& item : opaque) {
-    if (item.material->look->castsShadow) {
-      glUniformMatrix4fv(depthModel, 1, GL_FALSE, glm::value_ptr(item.model));
-      item.mesh->Draw();
-    }
+  for (const Item& item : casters) {
+    glUniformMatrix4fv(depthModel, 1, GL_FALSE, glm::value_ptr(item.model));
+    item.mesh->Draw();
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glCullFace(GL_BACK);
@@ -456,8 +518,7 @@ void SceneRenderer::State::DrawCamera(Engine& engine, const Camera& camera, int 
   glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
   glUniform3fv(u.camera, 1, glm::value_ptr(eye));
-  const Color& ambient = settings.ambientLight;
-  glUniform3f(u.ambient, ambient.r, ambient.g, ambient.b);
+  glUniform3fv(u.ambient, 1, glm::value_ptr(Linear(settings.ambientLight)));
   glUniform3fv(u.bounce, 1, glm::value_ptr(lights.bounce));
   glUniform1i(u.dirCount, lights.dirCount);
   glUniform3fv(u.dirTowards, lights.dirCount, glm::value_ptr(lights.dirTowards[0]));
@@ -475,7 +536,7 @@ void SceneRenderer::State::DrawCamera(Engine& engine, const Camera& camera, int 
   glUniform1i(u.shadowSpot, shadows ? spotIndex : -1);
   glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(shadow.size()));
   glUniform1i(u.fog, settings.fog ? 1 : 0);
-  glUniform3f(u.fogColor, settings.fogColor.r, settings.fogColor.g, settings.fogColor.b);
+  glUniform3fv(u.fogColor, 1, glm::value_ptr(Linear(settings.fogColor)));
   glUniform1f(u.fogDensity, settings.fogDensity);
   glUniform1f(u.exposure, 1.1f);
   shadow.Bind(kShadowUnit);
@@ -529,10 +590,16 @@ void SceneRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
     }
   }
   if (!s.cameras.empty()) {
-    s.Gather(engine);
     s.GatherLights(engine);
   }
   for (const Camera* camera : s.cameras) {
+    const Transform& t = camera->transform();
+    const glm::mat4 viewProjection =
+        ProjectionMatrix(camera->fieldOfView,
+                         static_cast<float>(widthPx) / static_cast<float>(heightPx),
+                         camera->nearClipPlane, camera->farClipPlane) *
+        ViewMatrix(t.position(), t.rotation());
+    s.Gather(engine, t.position(), viewProjection);
     s.DrawCamera(engine, *camera, widthPx, heightPx, target);
   }
   if (s.cameras.empty()) {

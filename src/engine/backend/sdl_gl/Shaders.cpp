@@ -21,14 +21,14 @@ void main() {
   vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
   vUv = aUv;
-  vColor = aColor;
+  vColor = pow(aColor, vec3(2.2));  // to linear, once per vertex
   vShadow = uShadowMatrix * world;
   gl_Position = uViewProjection * world;
 }
 )";
 
-// Colours arrive as display (sRGB) values; light adds up in linear space and
-// a filmic curve brings it back.
+// Colours are given as display (sRGB) values and turned linear before
+// shading; light adds up in linear space and a filmic curve brings it back.
 const char* const kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
@@ -39,9 +39,9 @@ out vec4 oColor;
 
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
-uniform vec4 uTint;
+uniform vec4 uTint;  // linear colour, display alpha
 uniform vec3 uCameraPosition;
-uniform vec3 uAmbient;
+uniform vec3 uAmbient;  // linear, as are the lights and the fog
 uniform vec3 uBounce;
 
 uniform int uDirectionalCount;
@@ -72,8 +72,6 @@ uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform float uExposure;
 
-vec3 Linear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
-
 vec3 Filmic(vec3 x) {
   x *= uExposure;
   return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
@@ -88,17 +86,16 @@ float Falloff(float distance, float range) {
 float Lit() {
   vec3 p = vShadow.xyz / vShadow.w;
   if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-  float o = uShadowTexel * 0.75;
-  float s = texture(uShadowMap, vec3(p.xy + vec2(-o, -o), p.z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(o, -o), p.z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(-o, o), p.z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(o, o), p.z));
-  return s * 0.25;
+  // Two filtered taps: soft enough at this resolution, and cheap where the
+  // GPU is the CPU.
+  float o = uShadowTexel * 0.7;
+  return 0.5 * (texture(uShadowMap, vec3(p.xy + vec2(-o, o), p.z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(o, -o), p.z)));
 }
 
 void main() {
-  vec4 texel = texture(uTexture, vUv);
-  vec3 albedo = Linear(texel.rgb * vColor * uTint.rgb);
+  // sRGB textures arrive linear already; colours were made linear before.
+  vec3 albedo = texture(uTexture, vUv).rgb * vColor * uTint.rgb;
   vec3 toCamera = uCameraPosition - vWorld;
   float cameraDistance = length(toCamera);
   vec3 v = toCamera / max(cameraDistance, 1e-4);
@@ -114,7 +111,7 @@ void main() {
     vec3 n = normalize(vNormal);
     if (uTwoSided && !gl_FrontFacing) n = -n;
     float up = n.y * 0.5 + 0.5;
-    vec3 diffuse = Linear(uAmbient) * mix(0.55, 1.0, up) + uBounce * mix(0.35, 1.0, up);
+    vec3 diffuse = uAmbient * mix(0.55, 1.0, up) + uBounce * mix(0.35, 1.0, up);
     vec3 specular = vec3(0.0);
     vec3 around = vec3(0.0);
     float shininess = max(uShininess, 1.0);
@@ -150,11 +147,11 @@ void main() {
       specular += radiance * pow(max(dot(n, normalize(l + v)), 0.0), shininess) * norm * step(0.0, nl);
     }
     float fresnel = pow(1.0 - max(dot(n, v), 0.0), 3.0);
-    color = albedo * diffuse + specular * uSpecular + uRim * fresnel * (around * 0.5 + Linear(uAmbient));
+    color = albedo * diffuse + specular * uSpecular + uRim * fresnel * (around * 0.5 + uAmbient);
   }
   if (uFog) {
     float f = uFogDensity * cameraDistance;
-    color = mix(Linear(uFogColor), color, exp(-f * f));
+    color = mix(uFogColor, color, exp(-f * f));
   }
   oColor = vec4(pow(Filmic(color), vec3(1.0 / 2.2)), alpha);
 }
