@@ -91,6 +91,24 @@ TEST_F(UiInputTest, ATapClicksOnlyWhenItGoesDownAndUpOnTheSameLiveControl) {
   EXPECT_EQ(play, 2);
 }
 
+TEST_F(UiInputTest, AClickFasterThanAFrameStillTaps) {
+  int clicks = 0;
+  CountingButton("Play", {200, 200}, clicks);
+  feed.MouseButton(0, true, {200, 200});
+  feed.MouseButton(0, false, {200, 200});
+  e.Tick(1.0 / 60);
+  EXPECT_EQ(clicks, 0) << "the press shows first";
+  e.Tick(1.0 / 60);
+  EXPECT_EQ(clicks, 1) << "and the release in the next frame";
+
+  // Tests that drive the bare mouse buttons, with no touches, tap too.
+  e.input().SetMousePosition({200, 600});
+  e.input().PressMouse(0);
+  e.input().ReleaseMouse(0);
+  e.Tick(1.0 / 60);
+  EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(UiInputTest, TheTopmostTargetTakesThePressEvenWhenItIsNoControl) {
   int under = 0, over = 0;
   CountingButton("Under", {300, 300}, under);
@@ -175,6 +193,14 @@ TEST_F(UiInputTest, ATappedInputFieldTakesTypingUntilReturnOrATapElsewhere) {
   EXPECT_EQ(name.text(), "ZoëLun") << "the limit counts letters";
   Key("backspace");
   EXPECT_EQ(name.text(), "ZoëLu");
+  feed.Key("backspace", true);
+  e.Tick(1.0 / 60);
+  feed.Key("backspace", true);  // held: the platform repeats it
+  e.Tick(1.0 / 60);
+  feed.Key("backspace", false);
+  EXPECT_EQ(name.text(), "Zoë");
+  feed.Text("Lu");
+  e.Tick(1.0 / 60);
   Key("return");
   EXPECT_FALSE(name.isFocused());
   EXPECT_EQ(ended, std::vector<std::string>{"ZoëLu"});
