@@ -3,6 +3,7 @@
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/post.hpp>
 #include <csignal>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -47,11 +48,23 @@ void Server::Run() {
     }
   });
   listener_->Start();
+  // A handler that throws is a fault of ours, not of the peer: it is logged
+  // and the thread goes on serving everyone else.
+  auto serve = [this] {
+    while (true) {
+      try {
+        io_.run();
+        return;
+      } catch (const std::exception& e) {
+        log_(std::string("internal error: ") + e.what());
+      }
+    }
+  };
   std::vector<std::thread> threads;
   for (int i = 1; i < settings_.threads; ++i) {
-    threads.emplace_back([this] { io_.run(); });
+    threads.emplace_back(serve);
   }
-  io_.run();
+  serve();
   for (std::thread& t : threads) {
     t.join();
   }
