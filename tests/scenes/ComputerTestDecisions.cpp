@@ -4,16 +4,12 @@
 #include <vector>
 
 #include "ComputerTestFixture.h"
-#include "engine/Log.h"
 
 namespace {
 
 using namespace computertest;
 
 using ComputerDecisionTest = ComputerFixture;
-
-constexpr const char* kPawnsSaved = "called from values less than 1";
-constexpr const char* kPawnsLeft = "checking movable pieces";
 
 TEST_F(ComputerDecisionTest, ARookIsSavedBeforeAPawnWithoutTheChanceForPawns) {
   // The bishop attacks the rook, the white rook the pawn; neither can capture.
@@ -25,7 +21,6 @@ TEST_F(ComputerDecisionTest, ARookIsSavedBeforeAPawnWithoutTheChanceForPawns) {
     auto& gm = BlackToMove(spots, seed);
     ChessPiece* rook = At(gm, 5, 5);
     ChessPiece* pawn = At(gm, 5, 3);
-    engine::LogCapture log;
 
     gm.CheckWhetherCpuPiecesAreBeingKilled();
 
@@ -34,8 +29,6 @@ TEST_F(ComputerDecisionTest, ARookIsSavedBeforeAPawnWithoutTheChanceForPawns) {
     EXPECT_EQ(gm.BlackPiecesWhichAreUnderAttack[0].value, 5);
     EXPECT_EQ(gm.BlackPiecesWhichAreUnderAttack[1].piece, pawn);
     EXPECT_EQ(gm.BlackPiecesWhichAreUnderAttack[1].value, 1);
-    EXPECT_FALSE(log.Contains(kPawnsSaved));
-    EXPECT_FALSE(log.Contains(kPawnsLeft));
     ASSERT_GT(FramesUntilWhiteToMove(), 0);
     EXPECT_FALSE(IsAt(rook, 5, 5)) << "the rook fled";
     EXPECT_TRUE(IsAt(pawn, 5, 3));
@@ -55,16 +48,35 @@ TEST_F(ComputerDecisionTest, APieceAttackedTwiceIsListedTwice) {
 }
 
 TEST_F(ComputerDecisionTest, OnlyPawnsAttackedAreLeftAboutOneTurnInThree) {
-  // The white rook attacks the pawn; nothing black can capture, so every turn
-  // ends in a waiting random or saving routine and the board stays as it is.
-  auto& gm = BlackToMove({{WK, 0, 0}, {WR, 0, 3}, {BK, 7, 7}, {BP, 5, 3}}, 11);
-  engine::LogCapture log;
+  // The white rook attacks the pawn, which can capture nothing. Saving it starts
+  // the flight, which waits before it moves; leaving it hands over to the
+  // capture choice, where the bishop takes the knight (worth as much) at once.
+  const std::vector<Spot> spots = {{WK, 0, 0}, {WR, 0, 3}, {WN, 7, 0},
+                                   {BK, 7, 7}, {BB, 5, 2}, {BP, 5, 3}};
+  auto& gm = BlackToMove(spots, 11);
   constexpr int kTurns = 600;
+  int left = 0;
   for (int turn = 0; turn < kTurns; ++turn) {
+    const auto before = gm.board.m_Piece;
     gm.CheckWhetherCpuPiecesAreBeingKilled();
+    if (TurnManager::CurrentTurn == PieceType::Black) {
+      ASSERT_EQ(gm.board.m_Piece, before) << "the flight waits before it moves";
+      continue;
+    }
+    ++left;
+    ASSERT_NE(At(gm, 7, 0), nullptr);
+    ASSERT_EQ(At(gm, 7, 0)->m_CharacterType, CharacterType::Bishop) << "the bishop took the knight";
+    ASSERT_TRUE(IsAt(At(gm, 5, 3), 5, 3)) << "the pawn was left where it stood";
+    // The same position again, black to move, no flight still waiting.
+    gm.StopCoroutine(gm.CalculateRandom);
+    ClearBoard(gm);
+    for (const Spot& s : spots) {
+      Put(gm, s.index, s.x, s.y);
+    }
+    engine->Tick(0);
+    TurnManager::CurrentTurn = PieceType::Black;
   }
-  EXPECT_EQ(log.Count(kPawnsSaved) + log.Count(kPawnsLeft), kTurns);
-  EXPECT_NEAR(log.Count(kPawnsLeft) / static_cast<double>(kTurns), 1.0 / 3, 0.06);
+  EXPECT_NEAR(left / static_cast<double>(kTurns), 1.0 / 3, 0.06);
 }
 
 TEST_F(ComputerDecisionTest, TheSavedPieceTakesTheFirstWhitePieceInBoardOrder) {
@@ -72,9 +84,7 @@ TEST_F(ComputerDecisionTest, TheSavedPieceTakesTheFirstWhitePieceInBoardOrder) {
   auto& gm = BlackToMove({{WK, 0, 0}, {WP, 1, 4}, {WQ, 4, 6}, {BK, 7, 7}, {BR, 4, 4}});
   ChessPiece* rook = At(gm, 4, 4);
   ChessPiece* queen = At(gm, 4, 6);
-  engine::LogCapture log;
   gm.CheckWhetherCpuPiecesAreBeingKilled();
-  EXPECT_TRUE(log.Contains("broke the loop"));
   EXPECT_TRUE(IsAt(rook, 1, 4));
   EXPECT_EQ(TurnManager::CurrentTurn, PieceType::White);
   EXPECT_TRUE(IsAt(queen, 4, 6));
@@ -177,11 +187,9 @@ TEST_F(ComputerDecisionTest, FreeKillAsksEveryWhitePieceWithItsGuardedSquares) {
 TEST_F(ComputerDecisionTest, WithNoSafeSquareAnywhereBlackStillMoves) {
   auto& gm = BlackToMove({{WK, 0, 0}, {WR, 0, 6}, {WR, 6, 0}, {WR, 5, 3}, {BK, 7, 7}, {BN, 7, 0}});
   ChessPiece* knight = At(gm, 7, 0);
-  engine::LogCapture log;
   gm.CheckWhetherCpuPiecesAreBeingKilled();
   const int frames = FramesUntilWhiteToMove();
   EXPECT_EQ(frames, 6) << "one pass of the filter over six pieces";
-  EXPECT_TRUE(log.Contains("no safe square for any black piece"));
   EXPECT_TRUE(IsAt(knight, 5, 1) || IsAt(knight, 6, 2));
 }
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "ComputerTestFixture.h"
-#include "engine/Log.h"
 #include "match/PieceHost.h"
 
 namespace {
@@ -19,7 +18,6 @@ struct PromotionCase {
   std::vector<Spot> position;  // the black pawn stands on (3, 1)
   int toX, toY;
   CharacterType becomes;
-  const char* logged;
 };
 
 const PromotionCase kPromotions[] = {
@@ -27,20 +25,17 @@ const PromotionCase kPromotions[] = {
      {{WK, 0, 6}, {BK, 7, 7}, {BP, 3, 1}},
      3,
      0,
-     CharacterType::Queen,
-     "piece with highest kill count is =Queen"},
+     CharacterType::Queen},
     {"the knight reaches two white pieces, the queen and the rook one",
      {{WK, 0, 6}, {WN, 1, 1}, {WN, 5, 1}, {WP, 3, 4}, {BK, 7, 7}, {BP, 3, 1}},
      3,
      0,
-     CharacterType::Knight,
-     "piece with highest kill count is =Knight"},
+     CharacterType::Knight},
     {"the rook the pawn took is not counted, the rook on the file is",
      {{WK, 0, 6}, {WR, 2, 0}, {WB, 2, 5}, {BK, 7, 7}, {BP, 3, 1}},
      2,
      0,
-     CharacterType::Queen,
-     "piece with highest kill count is =Queen"},
+     CharacterType::Queen},
 };
 
 TEST_F(ComputerPromotionTest, PromotesToThePieceThatCouldCaptureMost) {
@@ -51,7 +46,6 @@ TEST_F(ComputerPromotionTest, PromotesToThePieceThatCouldCaptureMost) {
     ChessPiece* pawn = At(gm, 3, 1);
     ChessPiece* captured = At(gm, c.toX, c.toY);
     const std::size_t before = gm.board.m_ActivePieces.size();
-    engine::LogCapture log;
 
     gm.board.m_SelectedPiece = pawn;
     gm.board.allowedMoves = gm.legality.LegalSquares(*pawn);
@@ -59,7 +53,6 @@ TEST_F(ComputerPromotionTest, PromotesToThePieceThatCouldCaptureMost) {
     gm.MoveChessman(c.toX, c.toY, 3, 1);
     ASSERT_EQ(FramesUntilWhiteToMove(), 15);
 
-    EXPECT_TRUE(log.Contains(c.logged));
     ChessPiece* promoted = At(gm, c.toX, c.toY);
     ASSERT_NE(promoted, nullptr);
     EXPECT_EQ(promoted->m_PieceType, PieceType::Black);

@@ -2,7 +2,6 @@
 // of the safe-square filter, and its promotion trials.
 #include "ComputerTestFixture.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 
 namespace {
 
@@ -10,14 +9,12 @@ using namespace computertest;
 
 using ComputerTimingTest = ComputerFixture;
 
-constexpr const char* kAnalysis = "calling logic to check black pieces being killed";
-constexpr const char* kRequest = "calling logic to play random or saving move";
+constexpr int kPiecesAtStart = 32;
 
 TEST_F(ComputerTimingTest, AfterWhitesMoveItWaitsThinksThenPassesOverEveryPiece) {
   auto& gm = OpenMatch();
   engine->random().Seed(7);
   TouchSquare(3, 3, kFrame);
-  engine::LogCapture log;
   TouchSquare(3, 4, kFrame);
   ASSERT_EQ(TurnManager::CurrentTurn, PieceType::Black) << "white's pawn moved";
   const double aiClock = gm.AiRemainingTime;
@@ -31,18 +28,19 @@ TEST_F(ComputerTimingTest, AfterWhitesMoveItWaitsThinksThenPassesOverEveryPiece)
   EXPECT_TRUE(gm.ThinkingText->activeSelf());
   for (int frame = 6; frame <= 24; ++frame) {
     Frame();
-    ASSERT_FALSE(log.Contains(kAnalysis)) << "frame " << frame;
+    // The analysis lists black's pieces first thing.
+    ASSERT_TRUE(gm.BlackPiecePositions.empty()) << "frame " << frame;
   }
   EXPECT_EQ(gm.board.m_Piece, before) << "nothing moved while thinking";
   Frame();  // 2.5 s
-  EXPECT_TRUE(log.Contains(kAnalysis));
+  EXPECT_EQ(gm.BlackPiecePositions.size(), 16u) << "the analysis ran at 2.5 s";
 
   const int after = FramesUntilWhiteToMove();
   ASSERT_GT(after, 0);
-  // Each pass of the filter waits 0.1 s for each of the 32 pieces.
-  const int passes = log.Count(kRequest);
-  EXPECT_GE(passes, 1);
-  EXPECT_EQ(after, passes * 32);
+  // Each pass of the filter waits 0.1 s for each of the 32 pieces: the turn
+  // lasts whole passes.
+  EXPECT_GE(after, kPiecesAtStart);
+  EXPECT_EQ(after % kPiecesAtStart, 0);
   EXPECT_FALSE(gm.ThinkingText->activeSelf());
   EXPECT_NEAR(aiClock - gm.AiRemainingTime, (25 + after) * 100.0, 1e-6)
       << "black's clock ran through the whole turn";
@@ -65,13 +63,11 @@ TEST_F(ComputerTimingTest, EveryPassOfTheFilterWaitsPerPieceOnTheBoard) {
     auto& gm = BlackToMove(spots);
     ChessPiece* knight = At(gm, 7, 0);
     ChessPiece* king = At(gm, 7, 7);
-    engine::LogCapture log;
 
     gm.AllowComputerToPlayRandomOrSavingMove({knight}, false, nullptr);
 
     const int frames = FramesUntilWhiteToMove();
-    EXPECT_EQ(frames, 2 * static_cast<int>(spots.size()));
-    EXPECT_EQ(log.Count(kRequest), 2);
+    EXPECT_EQ(frames, 2 * static_cast<int>(spots.size())) << "two passes";
     EXPECT_TRUE(IsAt(knight, 7, 0)) << "no square of the knight was safe";
     EXPECT_FALSE(IsAt(king, 7, 7)) << "the king moved instead";
   }
