@@ -262,5 +262,4 @@ class GamePlayManager : public engine::Behaviour {
   engine::Routine GameOverSequence();
   engine::Routine DrawSequence();
   bool gameOverRunning_ = false;
-  friend class MatchSnapshot;  // the rules tool rolls moves back, game-over guard included
 };

@@ -4,13 +4,9 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/Transform.h"
-#include "engine/ui/Button.h"
-#include "frontend/PlayerManager.h"
 #include "match/PieceHost.h"
 #include "match/ProjectManager.h"
 #include "match/TurnManager.h"
-#include "presentation/SmoothMovement.h"
 #include "rules/ChessPiece.h"
 #include "rules/King.h"
 #include "rules/Pawn.h"
@@ -25,34 +21,12 @@ ChessPiece* PieceOf(engine::GameObject* object) {
 
 }  // namespace
 
-std::array<engine::GameObject*, MatchSnapshot::kShownObjects> MatchSnapshot::ShownObjects(
-    const GamePlayManager& gm) {
-  return {gm.m_CheckAlert,
-          gm.m_CheckMateAlert,
-          gm.m_PlayerTurnIndicator[0],
-          gm.m_PlayerTurnIndicator[1],
-          gm.m_WhiteChessManPiecesPanel,
-          gm.m_BlackChessManPiecesPanel,
-          gm.m_DrawPanel,
-          gm.m_GameWinnerPanel,
-          gm.m_GameoverPanel};
-}
-
-engine::Button* MatchSnapshot::BlackPanelFirstButton(const GamePlayManager& gm) {
-  return gm.m_BlackChessManPiecesPanel
-             ? gm.m_BlackChessManPiecesPanel->GetComponentInChildren<engine::Button>()
-             : nullptr;
-}
-
 void MatchSnapshot::Track(ChessPiece* piece) {
   if (!piece || std::ranges::find(trackedSorted_, piece) != trackedSorted_.end()) {
     return;
   }
   trackedSorted_.push_back(piece);
-  PieceState s;
-  s.piece = piece;
-  s.x = piece->currentX;
-  s.y = piece->currentY;
+  PieceState s{piece, piece->currentX, piece->currentY};
   switch (piece->m_CharacterType) {
     case CharacterType::King:
       s.isMove = static_cast<King*>(piece)->isMove;
@@ -71,16 +45,6 @@ void MatchSnapshot::Track(ChessPiece* piece) {
     }
     default:
       break;
-  }
-  if (auto* host = PieceHost::Of(piece)) {
-    s.movement = host->gameObject().GetComponent<SmoothMovement>();
-  }
-  if (s.movement) {
-    const engine::Transform& target = s.movement->TargetTransform();
-    s.targetPosition = target.position();
-    s.targetRotation = target.rotation();
-    s.positionDamp = s.movement->_positionDamp;
-    s.canSlide = s.movement->m_CanSlide;
   }
   pieces_.push_back(s);
 }
@@ -110,8 +74,6 @@ void MatchSnapshot::Capture(GamePlayManager& gm) {
 
   grid_ = board.m_Piece;
   active_ = board.m_ActivePieces;
-  whiteKing_ = board.m_WhiteKing;
-  blackKing_ = board.m_BlackKing;
   selected_ = board.m_SelectedPiece;
   allowedMoves_ = board.allowedMoves;
   inactiveWhite_ = gm.m_InactiveWhite;
@@ -130,28 +92,10 @@ void MatchSnapshot::Capture(GamePlayManager& gm) {
   holdY_ = gm.m_HoldY;
   dontRayCast_ = gm.m_DontRayCast;
   whitePieceToRemove_ = gm.whitePieceToRemove;
-  gameOverRunning_ = gm.gameOverRunning_;
-  selectionX_ = gm.selectionX;
-  selectionY_ = gm.selectionY;
-  playerRemainingTime_ = gm.playerRemainingTime;
-  aiRemainingTime_ = gm.AiRemainingTime;
-  activeTimer_ = gm.Txt_ActiveTimer;
 
   currentTurn_ = TurnManager::CurrentTurn;
-  timerStarted_ = TurnManager::timerStarted;
-  startTime_ = TurnManager::startTime;
-  currentTurnIndex_ = TurnManager::currentTurnIndex;
   inCheck_ = GamePlayManager::m_InCheck;
   gameState_ = ProjectManager::CurrentGameState;
-  winnerName_ = PlayerManager::m_WinnerName;
-  winnerAvatar_ = PlayerManager::m_WinnerAvatarIndex;
-
-  const auto shown = ShownObjects(gm);
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    shown_[i] = shown[i] && shown[i]->activeSelf();
-  }
-  const engine::Button* button = BlackPanelFirstButton(gm);
-  blackFirstButtonUsable_ = button && button->interactable;
   routinesMark_ = gm.engine().scheduler().Mark();
 }
 
@@ -188,15 +132,12 @@ void MatchSnapshot::Restore(GamePlayManager& gm) const {
   }
   destroyIfSpawned(gm.whitePieceToRemove);
   if (destroyed) {
-    // Destruction takes effect at the end of a frame. The frame goes first, so
-    // that whatever it touches (the clock's text) is then put back below.
-    engine.Tick(0);
+    engine.Tick(0);  // destruction takes effect at the end of a frame
   }
 
   for (const PieceState& s : pieces_) {
     ChessPiece* piece = s.piece;
-    piece->currentX = s.x;
-    piece->currentY = s.y;
+    piece->SetPosition(s.x, s.y);
     switch (piece->m_CharacterType) {
       case CharacterType::King:
         static_cast<King*>(piece)->isMove = s.isMove;
@@ -216,24 +157,10 @@ void MatchSnapshot::Restore(GamePlayManager& gm) const {
       default:
         break;
     }
-    if (s.movement) {
-      engine::Transform& target = s.movement->TargetTransform();
-      // Set only what changed: a rotation set anew is normalised again.
-      if (target.position() != s.targetPosition) {
-        target.position(s.targetPosition);
-      }
-      if (target.rotation() != s.targetRotation) {
-        target.rotation(s.targetRotation);
-      }
-      s.movement->_positionDamp = s.positionDamp;
-      s.movement->m_CanSlide = s.canSlide;
-    }
   }
 
   board.m_Piece = grid_;
   board.m_ActivePieces = active_;
-  board.m_WhiteKing = whiteKing_;
-  board.m_BlackKing = blackKing_;
   board.m_SelectedPiece = selected_;
   board.allowedMoves = allowedMoves_;
   gm.m_InactiveWhite = inactiveWhite_;
@@ -252,29 +179,8 @@ void MatchSnapshot::Restore(GamePlayManager& gm) const {
   gm.m_HoldY = holdY_;
   gm.m_DontRayCast = dontRayCast_;
   gm.whitePieceToRemove = whitePieceToRemove_;
-  gm.gameOverRunning_ = gameOverRunning_;
-  gm.selectionX = selectionX_;
-  gm.selectionY = selectionY_;
-  gm.playerRemainingTime = playerRemainingTime_;
-  gm.AiRemainingTime = aiRemainingTime_;
-  gm.Txt_ActiveTimer = activeTimer_;
 
   TurnManager::CurrentTurn = currentTurn_;
-  TurnManager::timerStarted = timerStarted_;
-  TurnManager::startTime = startTime_;
-  TurnManager::currentTurnIndex = currentTurnIndex_;
   GamePlayManager::m_InCheck = inCheck_;
   ProjectManager::CurrentGameState = gameState_;
-  PlayerManager::m_WinnerName = winnerName_;
-  PlayerManager::m_WinnerAvatarIndex = winnerAvatar_;
-
-  const auto shown = ShownObjects(gm);
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    if (shown[i] && shown[i]->activeSelf() != shown_[i]) {
-      shown[i]->SetActive(shown_[i]);
-    }
-  }
-  if (engine::Button* button = BlackPanelFirstButton(gm)) {
-    button->interactable = blackFirstButtonUsable_;
-  }
 }
