@@ -322,6 +322,24 @@ TEST(Loopback, APeerThatStopsAnsweringPingsIsClosed) {
   EXPECT_EQ(deaf->WaitClosed(), 4001);
 }
 
+TEST(Loopback, AConnectionThatSendsNothingIsClosedAsIdle) {
+  server::ServerSettings s = LiveServer::Defaults();
+  s.session.pingInterval = Ms(50);
+  s.session.idleTimeout = Ms(400);
+  LiveServer server(s);
+  auto quiet = Player(server, "Quiet", 0);
+  auto talker = Player(server, "Talker", 0);
+  // Both answer pings; only one sends messages.
+  for (int i = 0; i < 8; ++i) {
+    talker->Send(GetTime{static_cast<std::uint32_t>(i)});
+    EXPECT_EQ(talker->Expect<Time>().token, static_cast<std::uint32_t>(i));
+    std::this_thread::sleep_for(Ms(100));
+  }
+  EXPECT_EQ(quiet->WaitClosed(), 4002);
+  EXPECT_EQ(quiet->CloseReason(), "idle");
+  EXPECT_TRUE(talker->Open());
+}
+
 TEST(Loopback, AFullServerRefusesMoreConnections) {
   server::ServerSettings s = LiveServer::Defaults();
   s.maxConnections = 2;

@@ -40,6 +40,8 @@ bool SplitListen(std::string_view text, std::string& host, std::uint16_t& port) 
       return false;
     }
     h = h.substr(1, h.size() - 2);
+  } else if (h.find(':') != std::string_view::npos) {
+    return false;  // an IPv6 address needs its brackets, or its port is ambiguous
   }
   const auto p = Integer(text.substr(colon + 1), 0, 65535);
   boost::system::error_code ec;
