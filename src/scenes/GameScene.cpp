@@ -146,26 +146,37 @@ engine::GameObject& PromotionPanel(engine::Engine& e, engine::Transform& canvas,
 
 // The end panels: winner, loser and draw, each with its way home.
 void EndPanels(engine::Engine& e, engine::Transform& canvas, GamePlayManager& gm) {
-  const Color panelColour{0.08f, 0.05f, 0.03f, 0.88f};
+  const Color panelColour{0.1f, 0.065f, 0.04f, 0.95f};
   auto& winner = scenekit::Picture(e, canvas, "GameWinnerPanel",
                                    {{0.5f, 0.5f}, {0, 0}, {1000, 700}}, panelColour);
-  scenekit::Label(e, winner.transform(), "VictoryTitle", {{0.5f, 1}, {0, -80}, {900, 100}},
-                  "VICTORY", 72, Color::FromBytes(255, 204, 80))
+  scenekit::Label(e, winner.transform(), "VictoryTitle", {{0.5f, 1}, {0, -80}, {900, 110}},
+                  "VICTORY", 84, Color::FromBytes(255, 204, 80))
       .bold = true;
   gm.m_WinnerAvatarWinnerPanel = &scenekit::Picture(e, winner.transform(), "VictoryAvatar",
                                                     {{0.5f, 0.5f}, {0, 60}, {220, 220}});
   gm.WinnerCoins =
-      &scenekit::Label(e, winner.transform(), "VictoryCoins", {{0.5f, 0.5f}, {0, -110}, {400, 70}},
+      &scenekit::Label(e, winner.transform(), "VictoryCoins", {{0.5f, 0.5f}, {30, -110}, {300, 70}},
                        "", 52, Color::FromBytes(255, 220, 120));
-  PanelButton(e, winner.transform(), "Claim", {{0.5f, 0}, {0, 90}, {360, 100}}, "CLAIM")
-      .onClick.AddListener([&gm] { gm.M_winnerClaimCoins(); });
+  gm.WinnerCoins->bold = true;
+  scenekit::Picture(e, winner.transform(), "VictoryCoinIcon",
+                    {{0.5f, 0.5f}, {-110, -110}, {66, 66}})
+      .sprite = scenekit::UiSprite("Icons/Coin");
+  auto& claim =
+      PanelButton(e, winner.transform(), "Claim", {{0.5f, 0}, {0, 90}, {360, 100}}, "CLAIM");
+  claim.onClick.AddListener([&gm] { gm.M_winnerClaimCoins(); });
+  // The happy way out is the bright one.
+  claim.gameObject().GetComponent<engine::Image>()->color = Color::FromBytes(196, 120, 40);
   winner.gameObject().SetActive(false);
   gm.m_GameWinnerPanel = &winner.gameObject();
 
   auto& over = scenekit::Picture(e, canvas, "GameoverPanel", {{0.5f, 0.5f}, {0, 0}, {1000, 700}},
                                  panelColour);
+  scenekit::Label(e, over.transform(), "GameoverCaption", {{0.5f, 1}, {0, -55}, {900, 50}},
+                  "WINNER", 30, Color::FromBytes(255, 204, 80))
+      .bold = true;
   gm.m_WinnerName = &scenekit::Label(e, over.transform(), "GameoverWinnerName",
-                                     {{0.5f, 1}, {0, -80}, {900, 90}}, "", 56);
+                                     {{0.5f, 1}, {0, -115}, {900, 90}}, "", 64);
+  gm.m_WinnerName->bold = true;
   gm.m_WinnerAvatar = &scenekit::Picture(e, over.transform(), "GameoverAvatar",
                                          {{0.5f, 0.5f}, {-300, 40}, {220, 220}});
   gm.DialogText = &scenekit::Label(e, over.transform(), "GameoverDialog",
@@ -200,7 +211,7 @@ void Alerts(engine::Engine& e, engine::Transform& canvas, GamePlayManager& gm) {
 
 // The computer opponent's turn: shown while it thinks.
 void ThinkingText(engine::Engine& e, engine::Transform& canvas, GamePlayManager& gm) {
-  auto& text = scenekit::Label(e, canvas, "ThinkingText", {{0.5f, 1}, {0, -150}, {700, 80}},
+  auto& text = scenekit::Label(e, canvas, "ThinkingText", {{0.5f, 1}, {0, -60}, {700, 80}},
                                "AI is thinking...", 48, Color::FromBytes(255, 230, 180));
   text.gameObject().SetActive(false);
   gm.ThinkingText = &text.gameObject();
