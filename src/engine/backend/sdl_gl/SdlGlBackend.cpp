@@ -148,11 +148,6 @@ std::unique_ptr<SdlGlBackend> SdlGlBackend::Open(const WindowOptions& options, s
   } else {
     SDL_GL_SetSwapInterval(0);
   }
-  b->scene_ = std::make_unique<SceneRenderer>();
-  if (std::string failed = b->scene_->Init(); !failed.empty()) {
-    error = failed;
-    return nullptr;
-  }
   b->ui_ = std::make_unique<UiRenderer>();
   if (std::string failed = b->ui_->Init(); !failed.empty()) {
     error = failed;
@@ -248,7 +243,18 @@ void SdlGlBackend::Render(Engine& engine) {
   // Black where no camera draws, as a phone shows it.
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  scene_->Draw(engine, widthPx_, heightPx_);
+  // The world's meshes and textures are made when a scene first has a camera,
+  // so that the menu shows without waiting for them.
+  if (!scene_ && !engine.cameras().empty()) {
+    scene_ = std::make_unique<SceneRenderer>();
+    if (std::string failed = scene_->Init(); !failed.empty()) {
+      Log::Error("cannot draw the world: " + failed);
+      quit_ = true;
+    }
+  }
+  if (scene_ && !quit_) {
+    scene_->Draw(engine, widthPx_, heightPx_);
+  }
   ui_->Draw(engine, widthPx_, heightPx_);
   framePending_ = true;
   drewAny_ = true;
