@@ -238,10 +238,10 @@ void BuildGameScene(engine::Engine& e) {
   // Scenery. The two boards serve both environments.
   auto& tavern = scenery::Tavern(e);
   auto& tavernTable = gameviews::Table(e, tavern.transform(), "Scenery/TavernTable", Color::white);
-  scenery::DressTable(tavernTable, "Wood");
+  scenery::DressTable(tavernTable, "TableWood");
   auto& park = scenery::Park(e);
   auto& parkTable = gameviews::Table(e, park.transform(), "Scenery/ParkTable", Color::white);
-  scenery::DressTable(parkTable, "Stone");
+  scenery::DressTable(parkTable, "TableStone");
   gm.tavern = &tavern;
   gm.park = &park;
   gm.woodenBoard_tavern = &scenery::Board(e, "WoodenBoard", "Board/Wood");

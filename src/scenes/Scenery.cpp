@@ -32,8 +32,8 @@ engine::GameObject& Environment(engine::Engine& e, const char* name,
 
 engine::GameObject& Tavern(engine::Engine& e) {
   return Environment(e, "Tavern",
-                     {{"Walls", "Scenery/TavernRoom", "Plaster"},
-                      {"Floor", "Scenery/TavernFloor", "Wood"},
+                     {{"Walls", "Scenery/TavernRoom", "Plain"},
+                      {"Floor", "Scenery/TavernFloor", "Plain"},
                       {"Beams", "Scenery/TavernBeams", "Wood"},
                       {"Furniture", "Scenery/TavernProps", "Wood"},
                       {"Lamp", "Scenery/TavernLamp", "Lamp"},
@@ -43,7 +43,7 @@ engine::GameObject& Tavern(engine::Engine& e) {
 
 engine::GameObject& Park(engine::Engine& e) {
   return Environment(e, "Park",
-                     {{"Lawn", "Scenery/ParkGround", "Grass"},
+                     {{"Lawn", "Scenery/ParkGround", "Plain"},
                       {"Trunks", "Scenery/ParkTrees", "Bark"},
                       {"Leaves", "Scenery/ParkFoliage", "Leaves"}});
 }

@@ -17,26 +17,37 @@ std::vector<MaterialLook> Build() {
     m.shininess = shininess;
     return m;
   };
+  auto fine = [&add](std::string_view name, std::string_view texture, float specular,
+                     float shininess) -> MaterialLook& {
+    MaterialLook& m = add(name, texture, specular, shininess);
+    m.fine = true;
+    return m;
+  };
   // Pieces: polished ivory, and lacquered ebony that keeps a bright rim on dark squares.
-  add("Piece/Ivory", "", 0.45f, 48).rim = 0.12f;
-  add("Piece/Ebony", "", 0.9f, 64).rim = 0.45f;
-  add("Board/Wood", "Board/Wood", 0.3f, 40);
-  add("Board/Marble", "Board/Marble", 0.55f, 80);
+  fine("Piece/Ivory", "", 0.45f, 48).rim = 0.12f;
+  fine("Piece/Ebony", "", 0.9f, 64).rim = 0.45f;
+  // The boards and tables take the pieces' shadows; casting their own would
+  // fill the whole map for a sliver of shade.
+  fine("Board/Wood", "Board/Wood", 0.3f, 40).castsShadow = false;
+  fine("Board/Marble", "Board/Marble", 0.55f, 80).castsShadow = false;
+  fine("TableWood", "Detail/Wood", 0.15f, 24).castsShadow = false;
+  fine("TableStone", "Detail/Stone", 0.12f, 24).castsShadow = false;
+  fine("Candle", "", 0.25f, 20).castsShadow = false;
+  // The spinning trophy would redraw the shadow map every frame.
+  MaterialLook& gold = fine("Gold", "", 1.2f, 60);
+  gold.rim = 0.2f;
+  gold.castsShadow = false;
   MaterialLook& marker = add("Marker", "", 0, 1);
   marker.marker = true;
   marker.castsShadow = false;
-  // Scenery takes shadows but casts none: the map is kept for what stands on the board.
-  add("Wood", "Detail/Wood", 0.12f, 20).castsShadow = false;
-  add("Plaster", "Detail/Plaster", 0.02f, 8).castsShadow = false;
-  add("Stone", "Detail/Stone", 0.12f, 24).castsShadow = false;
-  add("Grass", "Detail/Grass", 0.02f, 8).castsShadow = false;
-  add("Bark", "Detail/Bark", 0.03f, 8).castsShadow = false;
-  add("Leaves", "Detail/Leaves", 0.05f, 8).castsShadow = false;
-  MaterialLook& lamp = add("Lamp", "", 0.3f, 24);
+  // Scenery: colours in its vertices, a detail texture only on what is near.
+  add("Wood", "Detail/Wood", 0, 1).castsShadow = false;
+  add("Plain", "", 0, 1).castsShadow = false;
+  add("Bark", "Detail/Bark", 0, 1).castsShadow = false;
+  add("Leaves", "", 0, 1).castsShadow = false;
+  MaterialLook& lamp = add("Lamp", "", 0, 1);
   lamp.castsShadow = false;
   lamp.twoSided = true;
-  add("Candle", "", 0.25f, 20);
-  add("Gold", "", 1.2f, 60).rim = 0.2f;
   MaterialLook& glow = add("Glow", "", 0, 1);
   glow.glows = true;
   glow.castsShadow = false;

@@ -13,6 +13,9 @@ struct MaterialLook {
   float shininess = 16;      // its tightness
   float rim = 0;             // light along the silhouette, so dark shapes keep their outline
   bool castsShadow = true;
+  // Shadows, highlights and rim: for what the player looks at. The rest of
+  // the scenery is shaded plainly, which matters where the GPU is the CPU.
+  bool fine = false;
   bool twoSided = false;
   bool glows = false;   // unlit: shows its colour at full strength
   bool marker = false;  // a see-through highlight on the board

@@ -51,8 +51,9 @@ Mesh Blob(glm::vec3 centre, float radius, std::uint32_t seed) {
 Mesh ParkGroundMesh() {
   // Rings of a wide disc; the lawn rolls into low hills towards the horizon.
   Mesh ground;
-  constexpr int kSpokes = 96;
-  const float radii[] = {0, 12, 14, 20, 35, 60, 100, 160, 240, 340, 460, 620, 800};
+  constexpr int kSpokes = 128;
+  const float radii[] = {0,   12,  14,  18,  23,  29,  36,  45,  56,  70,  88,
+                         110, 140, 175, 220, 280, 340, 400, 460, 540, 620, 800};
   constexpr int kRings = static_cast<int>(std::size(radii));
   for (int r = 0; r < kRings; ++r) {
     for (int s = 0; s <= kSpokes; ++s) {
@@ -60,7 +61,7 @@ Mesh ParkGroundMesh() {
       const glm::vec2 xz = kCentre + radii[r] * glm::vec2(std::sin(a), std::cos(a));
       const float hill = std::max(0.0f, radii[r] - 280) / 520;
       const float y = kFloor + hill * hill * 140 * Fbm(xz * 0.006f, 3, 5);
-      const float tone = Fbm(xz * 0.05f, 3, 9);
+      const float tone = Fbm(xz * 0.09f, 4, 9);
       glm::vec3 colour =
           glm::mix(glm::vec3(0.32f, 0.5f, 0.2f), glm::vec3(0.45f, 0.6f, 0.26f), tone);
       if (radii[r] >= 12 && radii[r] <= 14) {

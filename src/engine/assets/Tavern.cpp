@@ -84,12 +84,21 @@ Mesh TavernRoomMesh() {
 }
 
 Mesh TavernFloorMesh() {
-  Mesh floor = Box(kCentre + glm::vec3(-kHalfX, kFloor - 0.5f, -kHalfZ),
-                   kCentre + glm::vec3(kHalfX, kFloor, kHalfZ));
-  for (Vertex& v : floor.vertices) {
-    v.uv = glm::vec2(v.position.x * 0.02f, v.position.z * 0.12f);
-    v.color = glm::vec3(0.3f, 0.2f, 0.13f);
+  // Planks across the room, each its own shade: colour in the vertices, no
+  // texture to sample over the widest surface in view.
+  Mesh floor;
+  Scatter rnd(3);
+  constexpr float kPlank = 2.4f;
+  for (float z = -kHalfZ; z < kHalfZ; z += kPlank) {
+    Mesh plank = Box(kCentre + glm::vec3(-kHalfX, kFloor - 0.5f, z + 0.08f),
+                     kCentre + glm::vec3(kHalfX, kFloor, z + kPlank - 0.08f));
+    plank.Paint(glm::vec3(0.3f, 0.2f, 0.13f) * rnd.Range(0.75f, 1.15f));
+    floor.Append(plank);
   }
+  Mesh gaps = Box(kCentre + glm::vec3(-kHalfX, kFloor - 0.6f, -kHalfZ),
+                  kCentre + glm::vec3(kHalfX, kFloor - 0.1f, kHalfZ));
+  gaps.Paint({0.08f, 0.05f, 0.035f});
+  floor.Append(gaps);
   return floor;
 }
 

@@ -36,27 +36,14 @@ float PlankWood(glm::vec2 uv) {
   return v < 0.03f || v > 0.97f ? s * 0.55f : s;
 }
 
-float Plaster(glm::vec2 uv) {
-  return 0.84f + 0.16f * TileFbm(uv * 8.0f, 8, 5, 12);
-}
-
 float Stone(glm::vec2 uv) {
   const float grit = TileNoise(uv * 128.0f, 128, 21);
   return 0.78f + 0.14f * TileFbm(uv * 8.0f, 8, 4, 22) + 0.08f * grit;
 }
 
-float Grass(glm::vec2 uv) {
-  const float blades = TileNoise({uv.x * 128, uv.y * 32}, 32, 31);
-  return 0.72f + 0.16f * TileFbm(uv * 4.0f, 4, 4, 32) + 0.12f * blades;
-}
-
 float Bark(glm::vec2 uv) {
   const float furrows = TileNoise({uv.x * 24, uv.y * 4}, 4, 41);
   return 0.6f + 0.3f * std::pow(furrows, 0.6f) + 0.1f * TileFbm(uv * 16.0f, 16, 3, 42);
-}
-
-float Leaves(glm::vec2 uv) {
-  return 0.62f + 0.38f * std::pow(TileFbm(uv * 16.0f, 16, 4, 51), 1.5f);
 }
 
 struct Maker {
@@ -68,11 +55,8 @@ constexpr Maker kMakers[] = {
     {"Board/Wood", [] { return WoodBoardTexture(kBoardSize); }},
     {"Board/Marble", [] { return MarbleBoardTexture(kBoardSize); }},
     {"Detail/Wood", [] { return Detail(PlankWood); }},
-    {"Detail/Plaster", [] { return Detail(Plaster); }},
     {"Detail/Stone", [] { return Detail(Stone); }},
-    {"Detail/Grass", [] { return Detail(Grass); }},
     {"Detail/Bark", [] { return Detail(Bark); }},
-    {"Detail/Leaves", [] { return Detail(Leaves); }},
 };
 
 constexpr auto kNames = [] {

@@ -56,9 +56,28 @@ float Falloff(float distance, float range) {
   return window * window / (1 + 25 * x * x);
 }
 
+// The lit program's variants, by what a material needs.
+enum Shading { kPlain, kMatte, kShiny, kGlow, kMarker, kShadings };
+constexpr const char* kShadingDefines[kShadings] = {"#define PLAIN\n", "", "#define SHINY\n",
+                                                    "#define GLOW\n", "#define MARKER\n"};
+
+Shading ShadingOf(const assets::MaterialLook& look) {
+  if (look.glows) {
+    return kGlow;
+  }
+  if (look.marker) {
+    return kMarker;
+  }
+  if (look.fine) {
+    return kShiny;
+  }
+  return look.texture.empty() ? kPlain : kMatte;
+}
+
 struct Material {
   const assets::MaterialLook* look;
   const gl::GpuTexture* texture;
+  Shading shading;
 };
 
 struct Item {
@@ -73,8 +92,12 @@ struct LitUniforms {
   GLint model, normalMatrix, viewProjection, shadowMatrix, texture, shadowMap, tint, camera,
       ambient, bounce, dirCount, dirTowards, dirColor, spotCount, spotPosition, spotForward,
       spotColor, spotShape, pointCount, pointPosition, pointColor, pointRange, shadowDirectional,
-      shadowSpot, shadowTexel, specular, shininess, rim, mode, twoSided, fog, fogColor, fogDensity,
-      exposure;
+      shadowSpot, specular, shininess, rim, twoSided, fog, fogColor, fogDensity, exposure;
+};
+
+struct LitProgram {
+  gl::GlProgram program;
+  LitUniforms u{};
 };
 
 struct Lights {
@@ -91,8 +114,8 @@ struct Lights {
 }  // namespace
 
 struct SceneRenderer::State {
-  gl::GlProgram lit, depth, skyProgram;
-  LitUniforms u{};
+  LitProgram lit[kShadings];
+  gl::GlProgram depth, skyProgram;
   GLint depthModel = -1, depthLightViewProjection = -1;
   GLint skyInverse = -1, skyCamera = -1, skySampler = -1;
   GLuint emptyVao = 0;
@@ -155,7 +178,7 @@ struct SceneRenderer::State {
       if (!name.empty() && look.name.empty()) {
         Report(kMaterial, name);
       }
-      it = materials.emplace(name, Material{&look, Texture(look.texture)}).first;
+      it = materials.emplace(name, Material{&look, Texture(look.texture), ShadingOf(look)}).first;
     }
     return &it->second;
   }
@@ -191,58 +214,63 @@ SceneRenderer::~SceneRenderer() = default;
 std::string SceneRenderer::Init() {
   state_ = std::make_unique<State>();
   State& s = *state_;
+  for (int v = 0; v < kShadings; ++v) {
+    const std::string head = std::string("#version 330 core\n") + kShadingDefines[v];
+    const std::string vs = head + gl::kLitVertex, fs = head + gl::kLitFragment;
+    if (std::string error = s.lit[v].program.Build(vs.c_str(), fs.c_str(), "lit"); !error.empty()) {
+      state_.reset();
+      return error;
+    }
+    const gl::GlProgram& p = s.lit[v].program;
+    s.lit[v].u = {p.Uniform("uModel"),
+                  p.Uniform("uNormalMatrix"),
+                  p.Uniform("uViewProjection"),
+                  p.Uniform("uShadowMatrix"),
+                  p.Uniform("uTexture"),
+                  p.Uniform("uShadowMap"),
+                  p.Uniform("uTint"),
+                  p.Uniform("uCameraPosition"),
+                  p.Uniform("uAmbient"),
+                  p.Uniform("uBounce"),
+                  p.Uniform("uDirectionalCount"),
+                  p.Uniform("uDirectionalTowards"),
+                  p.Uniform("uDirectionalColor"),
+                  p.Uniform("uSpotCount"),
+                  p.Uniform("uSpotPosition"),
+                  p.Uniform("uSpotForward"),
+                  p.Uniform("uSpotColor"),
+                  p.Uniform("uSpotShape"),
+                  p.Uniform("uPointCount"),
+                  p.Uniform("uPointPosition"),
+                  p.Uniform("uPointColor"),
+                  p.Uniform("uPointRange"),
+                  p.Uniform("uShadowDirectional"),
+                  p.Uniform("uShadowSpot"),
+                  p.Uniform("uSpecular"),
+                  p.Uniform("uShininess"),
+                  p.Uniform("uRim"),
+                  p.Uniform("uTwoSided"),
+                  p.Uniform("uFog"),
+                  p.Uniform("uFogColor"),
+                  p.Uniform("uFogDensity"),
+                  p.Uniform("uExposure")};
+    p.Use();
+    glUniform1i(s.lit[v].u.texture, kTextureUnit);
+    glUniform1i(s.lit[v].u.shadowMap, kShadowUnit);
+  }
   for (auto [program, vs, fs, name] :
-       {std::tuple{&s.lit, gl::kLitVertex, gl::kLitFragment, "lit"},
-        std::tuple{&s.depth, gl::kDepthVertex, gl::kDepthFragment, "shadow"},
+       {std::tuple{&s.depth, gl::kDepthVertex, gl::kDepthFragment, "shadow"},
         std::tuple{&s.skyProgram, gl::kSkyVertex, gl::kSkyFragment, "sky"}}) {
     if (std::string error = program->Build(vs, fs, name); !error.empty()) {
       state_.reset();
       return error;
     }
   }
-  const gl::GlProgram& p = s.lit;
-  s.u = {p.Uniform("uModel"),
-         p.Uniform("uNormalMatrix"),
-         p.Uniform("uViewProjection"),
-         p.Uniform("uShadowMatrix"),
-         p.Uniform("uTexture"),
-         p.Uniform("uShadowMap"),
-         p.Uniform("uTint"),
-         p.Uniform("uCameraPosition"),
-         p.Uniform("uAmbient"),
-         p.Uniform("uBounce"),
-         p.Uniform("uDirectionalCount"),
-         p.Uniform("uDirectionalTowards"),
-         p.Uniform("uDirectionalColor"),
-         p.Uniform("uSpotCount"),
-         p.Uniform("uSpotPosition"),
-         p.Uniform("uSpotForward"),
-         p.Uniform("uSpotColor"),
-         p.Uniform("uSpotShape"),
-         p.Uniform("uPointCount"),
-         p.Uniform("uPointPosition"),
-         p.Uniform("uPointColor"),
-         p.Uniform("uPointRange"),
-         p.Uniform("uShadowDirectional"),
-         p.Uniform("uShadowSpot"),
-         p.Uniform("uShadowTexel"),
-         p.Uniform("uSpecular"),
-         p.Uniform("uShininess"),
-         p.Uniform("uRim"),
-         p.Uniform("uMode"),
-         p.Uniform("uTwoSided"),
-         p.Uniform("uFog"),
-         p.Uniform("uFogColor"),
-         p.Uniform("uFogDensity"),
-         p.Uniform("uExposure")};
   s.depthModel = s.depth.Uniform("uModel");
   s.depthLightViewProjection = s.depth.Uniform("uLightViewProjection");
   s.skyInverse = s.skyProgram.Uniform("uInverseViewProjection");
   s.skyCamera = s.skyProgram.Uniform("uCameraPosition");
   s.skySampler = s.skyProgram.Uniform("uSky");
-  s.lit.Use();
-  glUniform1i(s.u.texture, kTextureUnit);
-  glUniform1i(s.u.shadowMap, kShadowUnit);
   s.skyProgram.Use();
   glUniform1i(s.skySampler, kSkyUnit);
   glUseProgram(0);
@@ -370,27 +398,34 @@ void SceneRenderer::State::GatherLights(Engine& engine) {
 
 void SceneRenderer::State::DrawItems(const std::vector<Item>& items) {
   const Material* bound = nullptr;
+  const LitUniforms* u = nullptr;
+  int program = -1;
   for (const Item& item : items) {
+    if (item.material->shading != program) {
+      program = item.material->shading;
+      lit[program].program.Use();
+      u = &lit[program].u;
+      bound = nullptr;
+    }
     if (item.material != bound) {
       bound = item.material;
       const assets::MaterialLook& look = *bound->look;
       bound->texture->Bind(kTextureUnit);
-      glUniform1f(u.specular, look.specular);
-      glUniform1f(u.shininess, look.shininess);
-      glUniform1f(u.rim, look.rim);
-      glUniform1i(u.mode, look.glows ? 1 : look.marker ? 2 : 0);
-      glUniform1i(u.twoSided, look.twoSided ? 1 : 0);
+      glUniform1f(u->specular, look.specular);
+      glUniform1f(u->shininess, look.shininess);
+      glUniform1f(u->rim, look.rim);
+      glUniform1i(u->twoSided, look.twoSided ? 1 : 0);
       if (look.twoSided) {
         glDisable(GL_CULL_FACE);
       } else {
         glEnable(GL_CULL_FACE);
       }
     }
-    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    glUniformMatrix4fv(u->model, 1, GL_FALSE, glm::value_ptr(item.model));
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-    glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniformMatrix3fv(u->normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
     const glm::vec3 tint = Linear(item.tint);
-    glUniform4f(u.tint, tint.r, tint.g, tint.b, item.tint.a);
+    glUniform4f(u->tint, tint.r, tint.g, tint.b, item.tint.a);
     item.mesh->Draw();
   }
 }
@@ -514,31 +549,34 @@ void SceneRenderer::State::DrawCamera(Engine& engine, const Camera& camera, int 
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // the view matrix mirrors Z: outward faces arrive clockwise
 
-  lit.Use();
-  glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
-  glUniform3fv(u.camera, 1, glm::value_ptr(eye));
-  glUniform3fv(u.ambient, 1, glm::value_ptr(Linear(settings.ambientLight)));
-  glUniform3fv(u.bounce, 1, glm::value_ptr(lights.bounce));
-  glUniform1i(u.dirCount, lights.dirCount);
-  glUniform3fv(u.dirTowards, lights.dirCount, glm::value_ptr(lights.dirTowards[0]));
-  glUniform3fv(u.dirColor, lights.dirCount, glm::value_ptr(lights.dirColor[0]));
-  glUniform1i(u.spotCount, lights.spotCount);
-  glUniform3fv(u.spotPosition, lights.spotCount, glm::value_ptr(lights.spotPosition[0]));
-  glUniform3fv(u.spotForward, lights.spotCount, glm::value_ptr(lights.spotForward[0]));
-  glUniform3fv(u.spotColor, lights.spotCount, glm::value_ptr(lights.spotColor[0]));
-  glUniform3fv(u.spotShape, lights.spotCount, glm::value_ptr(lights.spotShape[0]));
-  glUniform1i(u.pointCount, lights.pointCount);
-  glUniform3fv(u.pointPosition, lights.pointCount, glm::value_ptr(lights.pointPosition[0]));
-  glUniform3fv(u.pointColor, lights.pointCount, glm::value_ptr(lights.pointColor[0]));
-  glUniform1fv(u.pointRange, lights.pointCount, lights.pointRange);
-  glUniform1i(u.shadowDirectional, shadows ? dirIndex : -1);
-  glUniform1i(u.shadowSpot, shadows ? spotIndex : -1);
-  glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(shadow.size()));
-  glUniform1i(u.fog, settings.fog ? 1 : 0);
-  glUniform3fv(u.fogColor, 1, glm::value_ptr(Linear(settings.fogColor)));
-  glUniform1f(u.fogDensity, settings.fogDensity);
-  glUniform1f(u.exposure, 1.1f);
+  // What every variant shares this frame.
+  for (const LitProgram& variant : lit) {
+    const LitUniforms& u = variant.u;
+    variant.program.Use();
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+    glUniform3fv(u.camera, 1, glm::value_ptr(eye));
+    glUniform3fv(u.ambient, 1, glm::value_ptr(Linear(settings.ambientLight)));
+    glUniform3fv(u.bounce, 1, glm::value_ptr(lights.bounce));
+    glUniform1i(u.dirCount, lights.dirCount);
+    glUniform3fv(u.dirTowards, lights.dirCount, glm::value_ptr(lights.dirTowards[0]));
+    glUniform3fv(u.dirColor, lights.dirCount, glm::value_ptr(lights.dirColor[0]));
+    glUniform1i(u.spotCount, lights.spotCount);
+    glUniform3fv(u.spotPosition, lights.spotCount, glm::value_ptr(lights.spotPosition[0]));
+    glUniform3fv(u.spotForward, lights.spotCount, glm::value_ptr(lights.spotForward[0]));
+    glUniform3fv(u.spotColor, lights.spotCount, glm::value_ptr(lights.spotColor[0]));
+    glUniform3fv(u.spotShape, lights.spotCount, glm::value_ptr(lights.spotShape[0]));
+    glUniform1i(u.pointCount, lights.pointCount);
+    glUniform3fv(u.pointPosition, lights.pointCount, glm::value_ptr(lights.pointPosition[0]));
+    glUniform3fv(u.pointColor, lights.pointCount, glm::value_ptr(lights.pointColor[0]));
+    glUniform1fv(u.pointRange, lights.pointCount, lights.pointRange);
+    glUniform1i(u.shadowDirectional, shadows ? dirIndex : -1);
+    glUniform1i(u.shadowSpot, shadows ? spotIndex : -1);
+    glUniform1i(u.fog, settings.fog ? 1 : 0);
+    glUniform3fv(u.fogColor, 1, glm::value_ptr(Linear(settings.fogColor)));
+    glUniform1f(u.fogDensity, settings.fogDensity);
+    glUniform1f(u.exposure, 1.1f);
+  }
   shadow.Bind(kShadowUnit);
   DrawItems(opaque);
 
@@ -555,7 +593,6 @@ void SceneRenderer::State::DrawCamera(Engine& engine, const Camera& camera, int 
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
-    lit.Use();
   }
 
   if (!seeThrough.empty()) {

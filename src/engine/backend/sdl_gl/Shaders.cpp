@@ -2,7 +2,7 @@
 
 namespace engine::gl {
 
-const char* const kLitVertex = R"(#version 330 core
+const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -29,7 +29,9 @@ void main() {
 
 // Colours are given as display (sRGB) values and turned linear before
 // shading; light adds up in linear space and a filmic curve brings it back.
-const char* const kLitFragment = R"(#version 330 core
+// Built in variants (see SceneShading) rather than branching on uniforms: a
+// software rasteriser runs every branch of a shader for every pixel.
+const char* const kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -59,12 +61,10 @@ uniform float uPointRange[4];
 
 uniform int uShadowDirectional;  // index of the shadowing light, or -1
 uniform int uShadowSpot;
-uniform float uShadowTexel;
 
 uniform float uSpecular;
 uniform float uShininess;
 uniform float uRim;
-uniform int uMode;  // 0 lit, 1 glowing, 2 board marker
 uniform bool uTwoSided;
 
 uniform bool uFog;
@@ -85,70 +85,85 @@ float Falloff(float distance, float range) {
 
 float Lit() {
   vec3 p = vShadow.xyz / vShadow.w;
-  if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-  // Two filtered taps: soft enough at this resolution, and cheap where the
-  // GPU is the CPU.
-  float o = uShadowTexel * 0.7;
-  return 0.5 * (texture(uShadowMap, vec3(p.xy + vec2(-o, o), p.z)) +
-                texture(uShadowMap, vec3(p.xy + vec2(o, -o), p.z)));
+  // One filtered tap: each costs dearly where the GPU is the CPU.
+  float inside = step(0.0, p.x) * step(p.x, 1.0) * step(0.0, p.y) * step(p.y, 1.0) * step(p.z, 1.0);
+  return mix(1.0, texture(uShadowMap, p), inside);
 }
 
 void main() {
   // sRGB textures arrive linear already; colours were made linear before.
+#if defined(PLAIN)
+  vec3 albedo = vColor * uTint.rgb;
+#else
   vec3 albedo = texture(uTexture, vUv).rgb * vColor * uTint.rgb;
+#endif
   vec3 toCamera = uCameraPosition - vWorld;
   float cameraDistance = length(toCamera);
-  vec3 v = toCamera / max(cameraDistance, 1e-4);
-  vec3 color;
   float alpha = uTint.a;
-  if (uMode == 1) {
-    color = albedo * 1.6;
-  } else if (uMode == 2) {
-    float edge = max(abs(vUv.x - 0.5), abs(vUv.y - 0.5)) * 2.0;
-    alpha *= mix(0.42, 0.95, smoothstep(0.70, 0.84, edge));
-    color = albedo * 0.9;
-  } else {
-    vec3 n = normalize(vNormal);
-    if (uTwoSided && !gl_FrontFacing) n = -n;
-    float up = n.y * 0.5 + 0.5;
-    vec3 diffuse = uAmbient * mix(0.55, 1.0, up) + uBounce * mix(0.35, 1.0, up);
-    vec3 specular = vec3(0.0);
-    vec3 around = vec3(0.0);
-    float shininess = max(uShininess, 1.0);
-    float norm = (shininess + 8.0) / 25.0;
-    for (int i = 0; i < uDirectionalCount; ++i) {
-      vec3 l = uDirectionalTowards[i];
-      float nl = max(dot(n, l), 0.0);
-      vec3 radiance = uDirectionalColor[i] * (i == uShadowDirectional ? Lit() : 1.0);
-      diffuse += radiance * nl;
-      specular += radiance * pow(max(dot(n, normalize(l + v)), 0.0), shininess) * norm * step(0.0, nl);
-      around += uDirectionalColor[i];
-    }
-    for (int i = 0; i < uSpotCount; ++i) {
-      vec3 d = uSpotPosition[i] - vWorld;
-      float dist = length(d);
-      vec3 l = d / max(dist, 1e-4);
-      float cone = smoothstep(uSpotShape[i].y, uSpotShape[i].z, dot(-l, uSpotForward[i]));
-      vec3 radiance = uSpotColor[i] * Falloff(dist, uSpotShape[i].x) * cone;
-      around += radiance;
-      if (i == uShadowSpot) radiance *= Lit();
-      float nl = max(dot(n, l), 0.0);
-      diffuse += radiance * nl;
-      specular += radiance * pow(max(dot(n, normalize(l + v)), 0.0), shininess) * norm * step(0.0, nl);
-    }
-    for (int i = 0; i < uPointCount; ++i) {
-      vec3 d = uPointPosition[i] - vWorld;
-      float dist = length(d);
-      vec3 l = d / max(dist, 1e-4);
-      vec3 radiance = uPointColor[i] * Falloff(dist, uPointRange[i]);
-      around += radiance;
-      float nl = max(dot(n, l), 0.0);
-      diffuse += radiance * nl;
-      specular += radiance * pow(max(dot(n, normalize(l + v)), 0.0), shininess) * norm * step(0.0, nl);
-    }
-    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 3.0);
-    color = albedo * diffuse + specular * uSpecular + uRim * fresnel * (around * 0.5 + uAmbient);
+#if defined(GLOW)
+  vec3 color = albedo * 1.6;
+#elif defined(MARKER)
+  float edge = max(abs(vUv.x - 0.5), abs(vUv.y - 0.5)) * 2.0;
+  alpha *= mix(0.42, 0.95, smoothstep(0.70, 0.84, edge));
+  vec3 color = albedo * 0.9;
+#else
+  vec3 v = toCamera / max(cameraDistance, 1e-4);
+  vec3 n = normalize(vNormal);
+  if (uTwoSided && !gl_FrontFacing) n = -n;
+  float up = n.y * 0.5 + 0.5;
+  vec3 diffuse = uAmbient * mix(0.55, 1.0, up) + uBounce * mix(0.35, 1.0, up);
+#if defined(SHINY)
+  float shade = Lit();
+  vec3 specular = vec3(0.0);
+  vec3 around = vec3(0.0);
+  float shininess = max(uShininess, 1.0);
+#else
+  float shade = 1.0;
+#endif
+  for (int i = 0; i < uDirectionalCount; ++i) {
+    vec3 l = uDirectionalTowards[i];
+    float nl = max(dot(n, l), 0.0);
+    vec3 radiance = uDirectionalColor[i] * (i == uShadowDirectional ? shade : 1.0);
+    diffuse += radiance * nl;
+#if defined(SHINY)
+    specular += radiance * pow(max(dot(n, normalize(l + v)), 0.0), shininess) * step(0.0, nl);
+    around += uDirectionalColor[i];
+#endif
   }
+  for (int i = 0; i < uSpotCount; ++i) {
+    vec3 d = uSpotPosition[i] - vWorld;
+    float dist = length(d);
+    vec3 l = d / max(dist, 1e-4);
+    float cone = smoothstep(uSpotShape[i].y, uSpotShape[i].z, dot(-l, uSpotForward[i]));
+    vec3 radiance = uSpotColor[i] * Falloff(dist, uSpotShape[i].x) * cone;
+#if defined(SHINY)
+    around += radiance;
+#endif
+    radiance *= i == uShadowSpot ? shade : 1.0;
+    float nl = max(dot(n, l), 0.0);
+    diffuse += radiance * nl;
+#if defined(SHINY)
+    specular += radiance * pow(max(dot(n, normalize(l + v)), 0.0), shininess) * step(0.0, nl);
+#endif
+  }
+  for (int i = 0; i < uPointCount; ++i) {
+    vec3 d = uPointPosition[i] - vWorld;
+    float dist = length(d);
+    vec3 l = d / max(dist, 1e-4);
+    vec3 radiance = uPointColor[i] * Falloff(dist, uPointRange[i]);
+    diffuse += radiance * max(dot(n, l), 0.0);
+#if defined(SHINY)
+    around += radiance;
+    specular += radiance * pow(max(dot(n, normalize(l + v)), 0.0), shininess);
+#endif
+  }
+  vec3 color = albedo * diffuse;
+#if defined(SHINY)
+  color += specular * (uSpecular * (shininess + 8.0) / 25.0);
+  float rim = 1.0 - max(dot(n, v), 0.0);
+  color += uRim * rim * rim * rim * (around * 0.5 + uAmbient);
+#endif
+#endif
   if (uFog) {
     float f = uFogDensity * cameraDistance;
     color = mix(uFogColor, color, exp(-f * f));
