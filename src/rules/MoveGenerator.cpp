@@ -280,6 +280,28 @@ std::uint64_t MoveGenerator::CountLegalMoves(const Position& position) {
   return sink.count;
 }
 
+std::optional<MoveEffect> MoveGenerator::PlayIfLegal(Position& position, Move move) {
+  if (move.from >= 64 || move.to >= 64 || position.Outcome() != Ending::None) {
+    return std::nullopt;
+  }
+  if (move.Promotes() && (move.promotion > static_cast<std::uint8_t>(CharacterType::Pawn) ||
+                          move.PromotionKind() == CharacterType::King)) {
+    return std::nullopt;
+  }
+  // The generator lists each promotion once per usual piece; any piece the
+  // match accepts stands for the same squares.
+  const Move listed =
+      move.Promotes() ? Move::Promoting(move.from, move.to, CharacterType::Queen) : move;
+  MoveList moves;
+  LegalMoves(position, moves);
+  for (const Move& m : moves) {
+    if (m == listed) {
+      return position.Apply(move);
+    }
+  }
+  return std::nullopt;
+}
+
 Bitboard MoveGenerator::Checkers(const Position& position) {
   const View v(position);
   return v.king == kNoSquare ? 0 : AttackersOfKing(v, v.occupied);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "rules/Bitboard.h"
 #include "rules/Move.h"
@@ -29,6 +30,12 @@ class MoveGenerator {
   static bool LastMoverMatters(const Position& position);
   // The search itself, piece by piece, for when the last mover matters.
   static bool HasMoveLookingThroughLastMover(const Position& position);
+
+  // Plays `move` when it is legal here, for moves that come from outside (a
+  // peer's message, a file); none, and the position untouched, otherwise. A
+  // pawn reaching its last line may become any piece but a king, as the match
+  // lets a promotion choose; any other move must not name a piece.
+  static std::optional<MoveEffect> PlayIfLegal(Position& position, Move move);
 
   // The pieces other than the king that attack the king of the side to move.
   static Bitboard Checkers(const Position& position);

@@ -133,3 +133,49 @@ TEST_F(CompactApplyTest, TheTemplateLayoutNamesEveryPieceOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CompactPlayIfLegalTest, PlaysOnlyWhatTheRulesAllow) {
+  struct Case {
+    const char* name;
+    rules::Move move;
+    bool played;
+  };
+  const Case cases[] = {
+      {"a legal move", M("d4d6"), true},
+      {"a piece that cannot go there", M("d4d7"), false},
+      {"a square off the board", rules::Move{200, 3, rules::Move::kNoPromotion}, false},
+      {"the other side's piece", M("e5e4"), false},
+      {"a promotion on an ordinary move",
+       rules::Move::Promoting(Sq("d4"), Sq("d6"), CharacterType::Queen), false},
+      {"an unknown piece kind",
+       rules::Move{static_cast<std::uint8_t>(Sq("d4")), static_cast<std::uint8_t>(Sq("d6")), 9},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rules::Position p = rules::Position::Initial();
+    const rules::Position before = p;
+    EXPECT_EQ(rules::MoveGenerator::PlayIfLegal(p, c.move).has_value(), c.played);
+    if (!c.played) {
+      EXPECT_EQ(p, before) << "a refused move changes nothing";
+    }
+  }
+
+  // A pawn may become any piece but a king; it needs to become one.
+  rules::Position p = rules::Position::Initial();
+  for (const char* m : {"a5a7", "h4h3"}) {
+    ASSERT_TRUE(rules::MoveGenerator::PlayIfLegal(p, M(m)));
+  }
+  rules::Position q = p;
+  EXPECT_FALSE(rules::MoveGenerator::PlayIfLegal(q, M("a7a8")));
+  EXPECT_FALSE(rules::MoveGenerator::PlayIfLegal(
+      q, rules::Move::Promoting(Sq("a7"), Sq("a8"), CharacterType::King)));
+  ASSERT_TRUE(rules::MoveGenerator::PlayIfLegal(
+      q, rules::Move::Promoting(Sq("a7"), Sq("a8"), CharacterType::Pawn)));
+  EXPECT_EQ(q.At(Sq("a8")), (rules::PlacedPiece{W, CharacterType::Pawn}));
+  EXPECT_EQ(q.PawnStateAt(Sq("a8")), rules::PawnState::OnStart) << "a new pawn starts there";
+}
+
+}  // namespace
