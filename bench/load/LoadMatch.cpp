@@ -29,6 +29,15 @@ const std::shared_ptr<const Bytes>& TurnFrame() {
   return frame;
 }
 
+// Well-mixed seeds: a linear generator's first draw grows with its seed, which
+// would start every match within the first few milliseconds.
+std::mt19937::result_type Seed(int index) {
+  std::seed_seq seq{index, 0x5eed};
+  std::mt19937::result_type out;
+  seq.generate(&out, &out + 1);
+  return out;
+}
+
 }  // namespace
 
 LoadMatch::LoadMatch(net::io_context& io, const LoadTarget& target, int index,
@@ -38,7 +47,7 @@ LoadMatch::LoadMatch(net::io_context& io, const LoadTarget& target, int index,
       index_(index),
       pace_(movePace),
       timer_(strand_),
-      random_(static_cast<unsigned>(index) + 1) {
+      random_(Seed(index)) {
   for (Side& s : sides_) {
     s.conn = std::make_shared<LoadConnection>(strand_);
   }

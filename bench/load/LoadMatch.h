@@ -55,7 +55,7 @@ class LoadMatch : public std::enable_shared_from_this<LoadMatch> {
   Side sides_[2];
   boost::asio::steady_timer timer_;
   std::function<void(bool)> setupDone_;
-  std::minstd_rand random_;
+  std::mt19937 random_;
   bool roomClosed_ = false;
   bool playing_ = false;
   bool stopped_ = false;
