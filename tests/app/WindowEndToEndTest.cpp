@@ -15,6 +15,7 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/PrefStore.h"
+#include "engine/ui/Widget.h"
 #include "match/MatchStatics.h"
 #include "scenes/Scenes.h"
 #include "support/TempDir.h"
@@ -101,6 +102,7 @@ bool HaveXvfb() {
 // match: the same scene, built headless, seen through the same camera.
 struct Board {
   engine::Vector2 px[8][8];  // window pixels, y from the top
+  engine::Rect playerPanel;  // the engine's own rect, pixels from the bottom-left
 };
 
 Board ProjectSquares(const std::filesystem::path& dataDir, int frames) {
@@ -129,6 +131,11 @@ Board ProjectSquares(const std::filesystem::path& dataDir, int frames) {
     for (int y = 0; y < 8; ++y) {
       const engine::Vector3 p = cam->WorldToScreenPoint({x + 0.5f, 0, y + 0.5f});
       board.px[x][y] = {p.x, kHeight - p.y};
+    }
+  }
+  if (auto* panel = e.Find("PlayerPanel")) {
+    if (auto* w = panel->GetComponent<engine::Widget>()) {
+      board.playerPanel = w->screenRect();
     }
   }
   ResetMatchStatics();
@@ -215,6 +222,22 @@ TEST(WindowEndToEndTest, PlaysACaptureAndTurnsTheBoardAsTheScreenshotsShow) {
   EXPECT_LT(Difference(before, after, int(still.x) - 6, int(still.y) - 6, int(still.x) + 6,
                        int(still.y) + 6),
             4);
+
+  // The interface is drawn where the engine hit-tests it: the player's panel
+  // darkens the world inside its rect, right up to the rect's edges.
+  const engine::Rect r = board.playerPanel;
+  ASSERT_GT(r.size.x, 0);
+  const int midY = kHeight - static_cast<int>(r.center().y);
+  for (const float edgeX : {r.min.x, r.max().x}) {
+    const int inward = edgeX == r.min.x ? 1 : -1;
+    const auto inside = overview.Mean(static_cast<int>(edgeX) + inward * 8, midY, 3);
+    const auto outside = overview.Mean(static_cast<int>(edgeX) - inward * 10, midY, 3);
+    EXPECT_LT(Luma(inside), Luma(outside) - 25) << "panel edge at x " << edgeX;
+  }
+  const int midX = static_cast<int>(r.center().x) + 60;  // clear of the avatar
+  EXPECT_LT(Luma(overview.Mean(midX, kHeight - static_cast<int>(r.max().y) + 8, 3)),
+            Luma(overview.Mean(midX, kHeight - static_cast<int>(r.max().y) - 12, 3)) - 25)
+      << "panel's top edge";
 
   // The overview turns the board: the middle of the picture changes a lot.
   EXPECT_GT(Difference(after, overview, kWidth / 4, kHeight / 4, 3 * kWidth / 4, 3 * kHeight / 4),
