@@ -142,11 +142,13 @@ Board ProjectSquares(const std::filesystem::path& dataDir, int frames) {
   return board;
 }
 
+// Two rasteriser threads: the tests beside this one keep their share of the machine.
 int RunWindowed(const std::filesystem::path& dir, const std::string& script) {
   const std::string command =
       "cd '" + dir.string() + "' && xvfb-run -a -s '-screen 0 " + std::to_string(kWidth) + "x" +
       std::to_string(kHeight) +
-      "x24' env ASAN_OPTIONS=detect_leaks=0 LIBGL_ALWAYS_SOFTWARE=1 CORNERCHESS_DATA_DIR='" +
+      "x24' env ASAN_OPTIONS=detect_leaks=0 LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 "
+      "CORNERCHESS_DATA_DIR='" +
       dir.string() + "' '" CORNERCHESS_BIN "' --scene Game --virtual-time --seed 7 --script '" +
       script + "' > run.log 2>&1";
   const int status = std::system(command.c_str());
