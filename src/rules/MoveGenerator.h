@@ -5,6 +5,7 @@
 
 #include "rules/Bitboard.h"
 #include "rules/Move.h"
+#include "rules/MoveList.h"
 #include "rules/Position.h"
 
 namespace rules {

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <array>
+#include <cassert>
+#include <cstddef>
+
+#include "rules/Move.h"
+
+namespace rules {
+
+// The legal moves of one position, without touching the heap.
+class MoveList {
+ public:
+  // No side has more than 16 pieces; 15 queens and a castling king reach at
+  // most 415 squares, and pawns that promote fewer still.
+  static constexpr std::size_t kCapacity = 448;
+
+  void Add(Move m) {
+    assert(size_ < kCapacity);
+    moves_[size_++] = m;
+  }
+  void Clear() { size_ = 0; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const Move& operator[](std::size_t i) const { return moves_[i]; }
+  const Move* begin() const { return moves_.data(); }
+  const Move* end() const { return moves_.data() + size_; }
+
+ private:
+  std::array<Move, kCapacity> moves_;
+  std::size_t size_ = 0;
+};
+
+}  // namespace rules
