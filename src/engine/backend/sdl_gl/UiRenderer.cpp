@@ -1,6 +1,5 @@
 #include "engine/backend/sdl_gl/UiRenderer.h"
 
-#include <backends/imgui_impl_opengl3.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -133,6 +132,8 @@ UiRenderer::UiRenderer() {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // nothing of ImGui's own is saved
   io.LogFilename = nullptr;
+  // Our renderer honours the vertex offset, so big interfaces need no 32-bit indices.
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
 }
 
 UiRenderer::~UiRenderer() {
@@ -142,16 +143,16 @@ UiRenderer::~UiRenderer() {
       glDeleteTextures(1, &texture.id);
     }
   }
-  if (ready_) {
-    ImGui_ImplOpenGL3_Shutdown();
-  }
+  gl_.reset();
   ImGui::DestroyContext(context_);
 }
 
 std::string UiRenderer::Init() {
   ImGui::SetCurrentContext(context_);
-  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
-    return "the interface's OpenGL renderer did not start";
+  gl_ = std::make_unique<ImGuiGl>();
+  if (std::string failed = gl_->Init(); !failed.empty()) {
+    gl_.reset();
+    return failed;
   }
   ready_ = true;
   return "";
@@ -192,13 +193,11 @@ void UiRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
   width_ = static_cast<float>(widthPx);
   height_ = static_cast<float>(heightPx);
   if (fonts_.Fit(height_)) {
-    ImGui_ImplOpenGL3_DestroyFontsTexture();
-    ImGui_ImplOpenGL3_CreateFontsTexture();
+    gl_->UploadFonts();
   }
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = {width_, height_};
   io.DeltaTime = 1.0f / 60.0f;  // ImGui animates nothing of ours
-  ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
   ImDrawList& dl = *ImGui::GetBackgroundDrawList();
 
@@ -213,7 +212,7 @@ void UiRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
   }
 
   ImGui::Render();
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  gl_->Render(*ImGui::GetDrawData(), widthPx, heightPx);
 }
 
 void UiRenderer::DrawWidget(ImDrawList& dl, Engine& engine, Widget& widget) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "engine/Color.h"
 #include "engine/Math.h"
 #include "engine/backend/sdl_gl/Fonts.h"
+#include "engine/backend/sdl_gl/ImGuiGl.h"
 #include "engine/ui/Rect.h"
 
 struct ImDrawList;
@@ -65,6 +67,7 @@ class UiRenderer {
   float height_ = 0;
   float width_ = 0;
   ImGuiContext* context_ = nullptr;
+  std::unique_ptr<ImGuiGl> gl_;
   bool ready_ = false;
   Fonts fonts_;
   std::vector<Widget*> widgets_;  // reused frame to frame
