@@ -33,7 +33,7 @@ namespace engine {
 namespace {
 
 constexpr int kShadowSize = 2048;
-constexpr int kSkySize = 256;
+constexpr int kSkySize = 128;  // skies are smooth; a bigger cube only costs start-up
 constexpr int kMaxDirectional = 2;
 constexpr int kMaxSpots = 4;
 constexpr int kMaxPoints = 4;

@@ -104,7 +104,7 @@ void main() {
   vec3 color = albedo * 1.6;
 #elif defined(MARKER)
   float edge = max(abs(vUv.x - 0.5), abs(vUv.y - 0.5)) * 2.0;
-  alpha *= mix(0.42, 0.95, smoothstep(0.70, 0.84, edge));
+  alpha *= mix(0.3, 0.92, smoothstep(0.70, 0.84, edge));
   vec3 color = albedo * 0.9;
 #else
   vec3 v = toCamera / max(cameraDistance, 1e-4);
