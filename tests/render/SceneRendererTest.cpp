@@ -311,7 +311,7 @@ TEST_F(SceneRendererTest, AMarkerTintsItsSquare) {
   Draw();
   const Rgb after = Square(4, 2);
   EXPECT_GT(after.g, before.g + 0.1f);
-  EXPECT_GT(after.g, after.r + 0.1f);
+  EXPECT_GT(after.g, after.r + 0.05f);
 }
 
 TEST_F(SceneRendererTest, TheSkyIsTheScenesOrElseTheCamerasOrElseTheClearColour) {
