@@ -92,7 +92,9 @@ TEST(CliBinaryTest, TheBuiltToolAnswersAndCleansUpAfterItself) {
   const Outcome illegal = RunTool({"moves", "d4d7"}, tmp.path());
   EXPECT_EQ(illegal.code, 2);
   EXPECT_EQ(illegal.out, "");
-  EXPECT_EQ(illegal.err, "cornerchess-cli: illegal move 'd4d7' (move 1)\n");
+  EXPECT_EQ(illegal.err,
+            "cornerchess-cli: illegal move 'd4d7': d7 is not a legal square for the piece on d4 "
+            "(move 1)\n");
 
   const Outcome unknown = RunTool({"selfplay-all-night"}, tmp.path());
   EXPECT_EQ(unknown.code, 2);
@@ -130,7 +132,8 @@ TEST(CliBinaryInterruptTest, AnInterruptedRunRemovesItsTemporaryStore) {
       const int devnull = open("/dev/null", O_WRONLY);
       dup2(devnull, 1);
       dup2(devnull, 2);
-      execl(CORNERCHESS_CLI_BIN, CORNERCHESS_CLI_BIN, "perft", "--through-match", "9",
+      // The deepest count through the match runs for many seconds.
+      execl(CORNERCHESS_CLI_BIN, CORNERCHESS_CLI_BIN, "perft", "--through-match", "6",
             static_cast<char*>(nullptr));
       _exit(127);
     }

@@ -105,19 +105,19 @@ TEST_P(CliTest, BadCommandLinesAndIllegalMovesGetOneLineAndExitTwo) {
       {{"play"}, "unknown command 'play'; the commands are moves, perft, divide, selfplay"},
       {{"perft"}, "perft needs a DEPTH"},
       {{"divide"}, "divide needs a DEPTH"},
-      {{"perft", "x"}, "the depth must be a whole number from 0 to 20, not 'x'"},
-      {{"perft", "-1"}, "the depth must be a whole number from 0 to 20, not '-1'"},
-      {{"perft", "21"}, "the depth must be a whole number from 0 to 20, not '21'"},
-      {{"perft", "2x"}, "the depth must be a whole number from 0 to 20, not '2x'"},
-      {{"perft", ""}, "the depth must be a whole number from 0 to 20, not ''"},
-      {{"divide", "0"}, "the depth must be a whole number from 1 to 20, not '0'"},
       {{"moves", "d4"},
        "'d4' is not a move: write it as from-square and to-square, like d4d5 or "
        "h7h8q"},
       {{"perft", "1", "d4e5", "z9z9"},
        "'z9z9' is not a move: its squares take a file a-h and a rank 1-8"},
-      {{"moves", "d4d7"}, "illegal move 'd4d7' (move 1)"},
-      {{"moves", "d4e5", "d4e5"}, "illegal move 'd4e5' (move 2)"},
+      {{"moves", "d4d7"},
+       "illegal move 'd4d7': d7 is not a legal square for the piece on d4 (move 1)"},
+      {{"moves", "d4e5", "d4e5"}, "illegal move 'd4e5': no piece stands on d4 (move 2)"},
+      {{"moves", "a6a5"}, "illegal move 'a6a5': no piece stands on a6 (move 1)"},
+      {{"moves", "e5e4"},
+       "illegal move 'e5e4': the piece on e5 is black's and it is white's turn (move 1)"},
+      {{"moves", "d4e5", "a1a2"},
+       "illegal move 'a1a2': the piece on a1 is white's and it is black's turn (move 2)"},
       {{"divide", "1", "a5a7", "h4h3", "a7a8"},
        "illegal move 'a7a8': a pawn reaching its last line needs q, r, b or n (move 3)"},
   };
@@ -131,6 +131,37 @@ TEST_P(CliTest, BadCommandLinesAndIllegalMovesGetOneLineAndExitTwo) {
   EXPECT_EQ(afterMate.code, kExitUsage);
   EXPECT_EQ(afterMate.err,
             "cornerchess-cli: illegal move 'h8g7': the match has ended (no-move) (move 8)\n");
+}
+
+// The depth is checked before any board opens; the match scene, slower per
+// move, stops a ply sooner.
+TEST(CliDepthTest, DepthsThatCannotFinishAreRefusedWithTheDeepestAllowed) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"perft", "x"}, "the depth must be a whole number from 0 to 7, not 'x'"},
+      {{"perft", "-1"}, "the depth must be a whole number from 0 to 7, not '-1'"},
+      {{"perft", "2x"}, "the depth must be a whole number from 0 to 7, not '2x'"},
+      {{"perft", ""}, "the depth must be a whole number from 0 to 7, not ''"},
+      {{"perft", "-99999999999"},
+       "the depth must be a whole number from 0 to 7, not '-99999999999'"},
+      {{"perft", "1\x1b[2J"}, "the depth must be a whole number from 0 to 7, not '1\\x1b[2J'"},
+      {{"divide", "0"}, "the depth must be a whole number from 1 to 7, not '0'"},
+      {{"perft", "8"}, "a depth of 8 would not end in reasonable time; the deepest is 7"},
+      {{"divide", "99999999999"},
+       "a depth of 99999999999 would not end in reasonable time; the deepest is 7"},
+      {{"perft", "--through-match", "x"}, "the depth must be a whole number from 0 to 6, not 'x'"},
+      {{"perft", "--through-match", "7"},
+       "a depth of 7 would not end in reasonable time; the deepest is 6"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = RunTool(c.args);
+    EXPECT_EQ(o.code, kExitUsage) << c.err;
+    EXPECT_EQ(o.err, std::string("cornerchess-cli: ") + c.err + "\n");
+    EXPECT_EQ(o.out, "") << c.err;
+  }
 }
 
 TEST_P(CliTest, HelpListsTheCommands) {

@@ -124,10 +124,10 @@ TEST_F(MatchDriverTest, AnIllegalMoveIsNamedAndChangesNothing) {
     const char* error;
   };
   const Case cases[] = {
-      {{}, "d4d7", "illegal move 'd4d7'"},
-      {{}, "a1a2", "illegal move 'a1a2'"},
-      {{}, "e5e4", "illegal move 'e5e4'"},  // black's pawn, white to move
-      {{}, "c4c5", "illegal move 'c4c5'"},  // nothing there
+      {{}, "d4d7", "illegal move 'd4d7': d7 is not a legal square for the piece on d4"},
+      {{}, "a1a2", "illegal move 'a1a2': a2 is not a legal square for the piece on a1"},
+      {{}, "e5e4", "illegal move 'e5e4': the piece on e5 is black's and it is white's turn"},
+      {{}, "c4c5", "illegal move 'c4c5': no piece stands on c4"},
       {{"a5a7", "h4h3"},
        "a7a8",
        "illegal move 'a7a8': a pawn reaching its last line needs q, r, b or n"},

@@ -6,6 +6,7 @@
 #include "app/cli/CompactBoard.h"
 #include "app/cli/MatchBoard.h"
 #include "app/cli/Notation.h"
+#include "engine/Log.h"
 
 namespace {
 
@@ -40,13 +41,23 @@ int CliUsageError(std::ostream& err, std::string_view line) {
   return kExitUsage;
 }
 
-std::optional<int> ParseCliDepth(std::string_view text, int lowest, std::ostream& err) {
+std::optional<int> ParseCliDepth(std::string_view text, int lowest, int highest,
+                                 std::ostream& err) {
   int depth = -1;
   const char* end = text.data() + text.size();
   const auto [stop, ec] = std::from_chars(text.data(), end, depth);
-  if (text.empty() || ec != std::errc{} || stop != end || depth < lowest || depth > kMaxCliDepth) {
+  const bool number =
+      !text.empty() && stop == end && (ec == std::errc{} || ec == std::errc::result_out_of_range);
+  // A count too deep to finish says so, rather than only giving the range.
+  if (number && text.front() != '-' && (ec != std::errc{} || depth > highest)) {
+    CliUsageError(err, "a depth of " + engine::Log::Escape(text) +
+                           " would not end in reasonable time; the deepest is " +
+                           std::to_string(highest));
+    return std::nullopt;
+  }
+  if (!number || ec != std::errc{} || depth < lowest) {
     CliUsageError(err, "the depth must be a whole number from " + std::to_string(lowest) + " to " +
-                           std::to_string(kMaxCliDepth) + ", not '" + std::string(text) + "'");
+                           std::to_string(highest) + ", not '" + engine::Log::Escape(text) + "'");
     return std::nullopt;
   }
   return depth;

@@ -34,9 +34,13 @@ std::string CliUsage();
 // Helpers the commands share. Each writes its one error line to `err`.
 // "cornerchess-cli: <line>", then kExitUsage.
 int CliUsageError(std::ostream& err, std::string_view line);
-// A search depth from `lowest` to kMaxCliDepth; none (after the error line) otherwise.
-inline constexpr int kMaxCliDepth = 20;
-std::optional<int> ParseCliDepth(std::string_view text, int lowest, std::ostream& err);
+// The deepest counts that still end in reasonable time (within a minute or so
+// in a release build): every ply multiplies the work by about 25, and the match
+// scene is some fifty times slower per leaf than the compact position.
+inline constexpr int kMaxCliDepth = 7;
+inline constexpr int kMaxCliDepthThroughMatch = 6;
+// A search depth from `lowest` to `highest`; none (after the error line) otherwise.
+std::optional<int> ParseCliDepth(std::string_view text, int lowest, int highest, std::ostream& err);
 // The option that runs a rules command through the real match scene instead of
 // the compact position, as a cross-check; the output is the same.
 inline constexpr const char* kThroughMatchOption = "--through-match";

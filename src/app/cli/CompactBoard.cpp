@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "rules/Bitboard.h"
 #include "rules/MoveGenerator.h"
 #include "rules/Perft.h"
 
@@ -31,6 +32,15 @@ std::vector<DivideLine> CompactBoard::Divide(int depth) {
   std::ranges::sort(
       lines, [](const DivideLine& a, const DivideLine& b) { return MoveTextLess(a.move, b.move); });
   return lines;
+}
+
+MoveStart CompactBoard::StartOf(BoardSquare square) const {
+  MoveStart start;
+  start.toMove = position_.SideToMove();
+  if (const auto piece = position_.At(rules::SquareAt(square.x, square.y))) {
+    start.piece = piece->colour;
+  }
+  return start;
 }
 
 void CompactBoard::PlayLegal(const BoardMove& move) {

@@ -16,6 +16,7 @@ class CompactBoard : public RulesBoard {
   const rules::Position& position() const { return position_; }
 
  protected:
+  MoveStart StartOf(BoardSquare square) const override;
   void PlayLegal(const BoardMove& move) override;
 
  private:

@@ -19,6 +19,7 @@ class MatchBoard : public RulesBoard {
   MatchDriver& driver() const { return *driver_; }
 
  protected:
+  MoveStart StartOf(BoardSquare square) const override { return driver_->StartOf(square); }
   void PlayLegal(const BoardMove& move) override { driver_->PlayListed(move); }
 
  private:

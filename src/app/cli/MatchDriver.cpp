@@ -113,11 +113,20 @@ std::vector<BoardMove> MatchDriver::SortedLegalMoves() {
 std::string MatchDriver::Play(const BoardMove& move) {
   std::vector<BoardMove> moves;
   LegalMoves(moves);
-  std::string why = WhyNotPlayable(move, moves, Ending());
+  std::string why = WhyNotPlayable(move, moves, Ending(), StartOf(move.from));
   if (why.empty()) {
     PlayListed(move);
   }
   return why;
+}
+
+MoveStart MatchDriver::StartOf(BoardSquare square) const {
+  MoveStart start;
+  start.toMove = TurnManager::CurrentTurn;
+  if (const ChessPiece* piece = match_->board.m_Piece[square.x][square.y]) {
+    start.piece = piece->m_PieceType;
+  }
+  return start;
 }
 
 void MatchDriver::PlayListed(const BoardMove& move) {

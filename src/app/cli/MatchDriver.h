@@ -48,6 +48,8 @@ class MatchDriver {
   // Plays `move` when it is legal here; otherwise returns WhyNotPlayable and
   // changes nothing. Empty when played.
   std::string Play(const BoardMove& move);
+  // What stands on `square` on the match's board, and whose turn it is.
+  MoveStart StartOf(BoardSquare square) const;
   // Plays a move that LegalMoves just listed, as a touch and a promotion choice
   // would: selection's squares, MoveChessman, then M_PawnEndPosition.
   void PlayListed(const BoardMove& move);

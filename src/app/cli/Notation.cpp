@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "engine/Log.h"
 #include "rules/MoveRecord.h"
 
 namespace {
@@ -10,11 +11,9 @@ bool IsPromotionLetter(char c) {
   return c == 'q' || c == 'r' || c == 'b' || c == 'n';
 }
 
+// Text from the command line, quoted and safe to print.
 std::string Quoted(std::string_view text) {
-  std::string quoted = "'";
-  quoted += text;
-  quoted += '\'';
-  return quoted;
+  return "'" + engine::Log::Escape(text) + "'";
 }
 
 }  // namespace

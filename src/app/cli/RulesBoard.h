@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/cli/Notation.h"
+#include "rules/PieceTypes.h"
 
 // How the present position ended: the turn change declared a draw, or the
 // search after the move found the side to move without a move.
@@ -17,10 +19,18 @@ struct DivideLine {
   std::uint64_t nodes = 0;
 };
 
+// What stands where a move would start, and whose turn it is.
+struct MoveStart {
+  std::optional<PieceType> piece;  // the colour of the piece there; none on an empty square
+  PieceType toMove = PieceType::White;
+};
+
 // Why `move` cannot be played where `legal` are the moves and `ending` says how
-// the position ended: one line naming the move; empty when it is legal.
+// the position ended: one line naming the move and the reason (the match has
+// ended, no piece there, not that side's turn, a promotion letter missing or
+// out of place, not a legal square); empty when it is legal.
 std::string WhyNotPlayable(const BoardMove& move, const std::vector<BoardMove>& legal,
-                           MatchEnding ending);
+                           MatchEnding ending, const MoveStart& start);
 
 // The rules tool's questions about the position a line of moves reaches. Two
 // implementations answer them alike: the compact position, and the match's
@@ -47,6 +57,8 @@ class RulesBoard {
   std::string Play(const BoardMove& move);
 
  protected:
+  // What stands on `square` and whose turn it is, for the reason a move fails.
+  virtual MoveStart StartOf(BoardSquare square) const = 0;
   // Plays a move that SortedLegalMoves lists.
   virtual void PlayLegal(const BoardMove& move) = 0;
 };

@@ -34,7 +34,9 @@ DepthAndBoard OpenForCount(const char* command, const CliArgs& args, int lowest,
   if (words.args.empty()) {
     return {0, {nullptr, CliUsageError(err, std::string(command) + " needs a DEPTH")}};
   }
-  const auto depth = ParseCliDepth(words.args.front(), lowest, err);
+  const auto depth =
+      ParseCliDepth(words.args.front(), lowest,
+                    words.throughMatch ? kMaxCliDepthThroughMatch : kMaxCliDepth, err);
   if (!depth) {
     return {0, {nullptr, kExitUsage}};
   }
