@@ -1,5 +1,7 @@
 #include "engine/PrefStore.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
@@ -7,7 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
+#include <cstring>
 #include <system_error>
 #include <utility>
 
@@ -235,6 +239,99 @@ std::string Inspect(const std::filesystem::path& file) {
   return CheckSchema(db);
 }
 
+// Removes what creations cut short by a crash left: "<file>.new-<pid>" and its
+// journal, log and index, for processes that no longer run.
+void RemoveStaleCreations(const std::filesystem::path& file) {
+  const std::string prefix = file.filename().string() + ".new-";
+  std::error_code ec;
+  const auto dir = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(prefix)) {
+      continue;
+    }
+    long pid = 0;
+    const char* digits = name.c_str() + prefix.size();
+    const auto [end, rc] = std::from_chars(digits, name.c_str() + name.size(), pid);
+    if (rc == std::errc{} && end != digits && pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 &&
+        errno == ESRCH) {
+      std::filesystem::remove(entry.path(), ec);
+    }
+  }
+}
+
+// Makes a new store under a name of its own and links it into place whole, so
+// that a crash during the first writes (which run under a rollback journal
+// until WAL mode is on) never leaves a half-made file, with a hot journal,
+// where the game looks for its store. Returns the reason on failure.
+std::string CreateFresh(const std::filesystem::path& file) {
+  RemoveStaleCreations(file);
+  const std::string fresh = file.string() + ".new-" + std::to_string(getpid());
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+    std::error_code ec;
+    std::filesystem::remove(fresh + suffix, ec);
+  }
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(fresh.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  bool ok = false;
+  std::string why;
+  if (rc == SQLITE_OK) {
+    sqlite3_extended_result_codes(db, 1);
+    bool read = false;
+    const std::string mode = FirstText(db, "PRAGMA journal_mode=WAL", &read);
+    if (!read) {
+      why = Why(db, sqlite3_extended_errcode(db), fresh);
+    } else if (!EqualsNoCase(mode, "wal")) {
+      why = "it cannot be put in WAL mode (mode is " + mode + ")";
+    } else if (sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) !=
+                   SQLITE_OK ||
+               sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) {
+      why = Why(db, sqlite3_extended_errcode(db), fresh);
+    } else {
+      ok = true;
+    }
+  } else {
+    why = db != nullptr ? Why(db, rc, fresh) : sqlite3_errstr(rc);
+  }
+  // The last close folds the log into the file and removes it.
+  if (sqlite3_close(db) != SQLITE_OK) {
+    if (ok) {
+      ok = false;
+      why = Why(db, sqlite3_extended_errcode(db), fresh);
+    }
+    sqlite3_close_v2(db);
+  }
+  // A log left behind means the fold failed: the file alone is not the store.
+  if (ok && std::filesystem::exists(fresh + "-wal")) {
+    ok = false;
+    why = OutOfRoom(fresh) ? "the disk is full" : "the new store could not be completed";
+  }
+  if (ok) {
+    if (std::string bad = Inspect(fresh); !bad.empty()) {
+      ok = false;
+      why = "the new store could not be completed: " + bad;
+    }
+  }
+  if (ok && link(fresh.c_str(), file.c_str()) != 0 && errno != EEXIST) {
+    // EEXIST: another game process made the store first; that one is used.
+    ok = false;
+    why = std::string("cannot put the new store in place: ") + std::strerror(errno);
+  }
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+    std::error_code ec;
+    std::filesystem::remove(fresh + suffix, ec);
+  }
+  if (ok) {
+    // The new name is on disk before anything is stored under it.
+    const auto dir = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    if (const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY); fd >= 0) {
+      fsync(fd);
+      close(fd);
+    }
+  }
+  return why;
+}
+
 }  // namespace
 
 PrefStore::OpenResult PrefStore::Open(const std::filesystem::path& file) {
@@ -277,6 +374,8 @@ PrefStore::OpenResult PrefStore::Open(const std::filesystem::path& file) {
     if (const std::string why = Inspect(file); !why.empty()) {
       return refuse(why);
     }
+  } else if (const std::string why = CreateFresh(file); !why.empty()) {
+    return fail(why);
   }
 
   RefusedDb guard;

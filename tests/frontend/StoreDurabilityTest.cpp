@@ -108,4 +108,43 @@ TEST(StoreDurabilityTest, HundredKillsLoseNothingAcknowledged) {
   EXPECT_GT(wins, 100) << "the kills came before much was written";
 }
 
+// A kill while a store is first made, before it runs in WAL mode, must not
+// leave a half-made file (with a hot journal) that every later start refuses.
+TEST(StoreDurabilityTest, AKillWhileTheStoreIsFirstMadeLeavesNothingToRefuse) {
+  TempDir dir;
+  std::mt19937 rng(1224);
+  std::uniform_int_distribution<int> delayUs(500, 15000);
+  for (int kill = 0; kill < 40; ++kill) {
+    SCOPED_TRACE("kill " + std::to_string(kill));
+    const auto round = dir.path() / std::to_string(kill);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Nothing but first starts, one store after another, until killed.
+      for (int i = 0;; ++i) {
+        auto opened = engine::PrefStore::Open(round / std::to_string(i) / "prefs.sqlite3");
+        if (!opened || !opened.store->SetInt("totalcoins", 1000)) {
+          _exit(2);
+        }
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped on its own: " << status;
+    if (!std::filesystem::exists(round)) {
+      continue;
+    }
+    for (const auto& store : std::filesystem::directory_iterator(round)) {
+      const auto opened = engine::PrefStore::Open(store.path() / "prefs.sqlite3");
+      ASSERT_TRUE(opened) << opened.error;
+      for (const auto& left : std::filesystem::directory_iterator(store.path())) {
+        EXPECT_EQ(left.path().filename().string().find(".new-"), std::string::npos)
+            << "a cut-short creation is cleared away: " << left.path();
+      }
+    }
+  }
+}
+
 }  // namespace
