@@ -103,9 +103,11 @@ int main(int argc, char** argv) {
   }
   engine::Engine engine;
   engine.SetAudioDevice(&backend->audio());
+  bool vsynced = false;
   if (auto* sdl = dynamic_cast<engine::SdlGlBackend*>(backend.get())) {
     engine.SetScreenSize(
         {static_cast<float>(sdl->drawableWidth()), static_cast<float>(sdl->drawableHeight())});
+    vsynced = sdl->vsynced();
   }
   engine.SetPrefs(opened.store.get());
   engine.SetWallClock(RealWallTime);
@@ -124,9 +126,10 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // A vsynced window keeps the pace itself; sleeping as well could miss a refresh.
   GameLoop loop{engine, *backend,
                 options.virtualTime ? nullptr : std::function<double()>(RealSeconds),
-                options.frames, /*pace=*/!options.virtualTime};
+                options.frames, /*pace=*/!options.virtualTime && !vsynced};
   // Headless, nobody can take over once the script is done: the run ends there.
   std::optional<ScriptRunner> runner;
   if (!options.script.empty()) {

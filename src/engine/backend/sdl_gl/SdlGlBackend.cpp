@@ -174,6 +174,10 @@ SdlGlBackend::~SdlGlBackend() {
   }
 }
 
+bool SdlGlBackend::vsynced() const {
+  return SDL_GL_GetSwapInterval() != 0;
+}
+
 void SdlGlBackend::UpdateSize(Engine& engine) {
   SDL_GL_GetDrawableSize(window_, &widthPx_, &heightPx_);
   int w = 0, h = 0;

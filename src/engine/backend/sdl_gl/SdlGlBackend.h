@@ -51,6 +51,8 @@ class SdlGlBackend : public Backend {
   // Writes the frame drawn last as a PNG of the window's size, top row first.
   std::string Screenshot(const std::string& path) override;
 
+  // Whether showing a frame waits for the display's refresh.
+  bool vsynced() const;
   int drawableWidth() const { return widthPx_; }
   int drawableHeight() const { return heightPx_; }
 
