@@ -86,6 +86,7 @@ struct Item {
   glm::mat4 model;
   Color tint;
   float reach;  // distance from the camera to the far side of its bounding sphere
+  int spots;    // how many of the frame's spot lights it takes: all, or none out of their reach
 };
 
 struct LitUniforms {
@@ -331,13 +332,21 @@ void SceneRenderer::State::Gather(Engine& engine, const glm::vec3& eye,
                   glm::length(glm::vec3(model[2]))});
     const float reach =
         glm::distance(eye, glm::vec3(model * glm::vec4(m.centre(), 1))) + m.radius() * scale;
-    Item item{&m, material, model, r->color, reach};
+    const glm::vec3 centre(model * glm::vec4(m.centre(), 1));
+    const float radius = m.radius() * scale;
+    // A spot light's loop costs every pixel of what it is run for: skip it
+    // for what lies beyond every spot's range (the far walls and floor).
+    int spots = 0;
+    for (int i = 0; i < lights.spotCount; ++i) {
+      if (glm::distance(centre, lights.spotPosition[i]) - radius < lights.spotShape[i].x) {
+        spots = lights.spotCount;
+      }
+    }
+    Item item{&m, material, model, r->color, reach, spots};
     const bool seeThroughItem = material->look->marker || r->color.a < 1;
     if (material->look->castsShadow && !seeThroughItem) {
       casters.push_back(item);
     }
-    const glm::vec3 centre(model * glm::vec4(m.centre(), 1));
-    const float radius = m.radius() * scale;
     bool inView = true;
     for (const glm::vec4& p : planes) {
       if (glm::dot(glm::vec3(p), centre) + p.w < -radius * glm::length(glm::vec3(p))) {
@@ -426,6 +435,7 @@ void SceneRenderer::State::DrawItems(const std::vector<Item>& items) {
     glUniformMatrix3fv(u->normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
     const glm::vec3 tint = Linear(item.tint);
     glUniform4f(u->tint, tint.r, tint.g, tint.b, item.tint.a);
+    glUniform1i(u->spotCount, item.spots);
     item.mesh->Draw();
   }
 }
