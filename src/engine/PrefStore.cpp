@@ -14,6 +14,7 @@
 #include <cstring>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "engine/Log.h"
 
@@ -91,13 +92,32 @@ std::string FirstText(sqlite3* db, const char* sql, bool* ok) {
   return sqlite3_errmsg(db);
 }
 
-// SQL text compared without regard to case or layout.
-std::string Squeezed(std::string_view sql) {
-  std::string out;
-  for (char c : sql) {
-    if (c != ' ' && c != '\n' && c != '\r' && c != '\t' && c != '\f' && c != '\v') {
-      out += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+// SQL text as its words and marks, in lower case: two texts with the same
+// tokens differ only in case and layout. Quotes and comments stay marks, so a
+// quoted name or a comment makes the text differ.
+std::vector<std::string> Tokens(std::string_view sql) {
+  const auto word = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < sql.size();) {
+    const char c = sql[i];
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v') {
+      ++i;
+      continue;
     }
+    std::size_t end = i + 1;
+    if (word(c)) {
+      while (end < sql.size() && word(sql[end])) {
+        ++end;
+      }
+    }
+    std::string token(sql.substr(i, end - i));
+    for (char& t : token) {
+      t = static_cast<char>(t >= 'A' && t <= 'Z' ? t - 'A' + 'a' : t);
+    }
+    out.push_back(std::move(token));
+    i = end;
   }
   return out;
 }
@@ -119,7 +139,7 @@ std::string CheckSchema(sqlite3* db) {
     const std::string type = Text(rows.stmt, 0);
     const std::string name = Text(rows.stmt, 1);
     if (EqualsNoCase(name, "prefs")) {
-      if (type != "table" || Squeezed(Text(rows.stmt, 2)) != Squeezed(kOurTable)) {
+      if (type != "table" || Tokens(Text(rows.stmt, 2)) != Tokens(kOurTable)) {
         return "its prefs table has an unexpected shape";
       }
       prefs = true;

@@ -128,6 +128,11 @@ TEST_F(PrefStoreRefusalTest, OnlyOurExactTableIsAccepted) {
       {"a default value",
        built("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value DEFAULT 0) WITHOUT ROWID;"),
        "shape"},
+      {"words run together differently",
+       built("CREATE TABLE prefs(keyT EXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"), "shape"},
+      {"a quoted name",
+       built("CREATE TABLE prefs(\"key\" TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"),
+       "shape"},
       {"a key that replaces on conflict",
        built("CREATE TABLE prefs(key TEXT PRIMARY KEY ON CONFLICT REPLACE NOT NULL, value) "
              "WITHOUT ROWID;"),
