@@ -99,6 +99,8 @@ struct LitUniforms {
 struct LitProgram {
   gl::GlProgram program;
   LitUniforms u{};
+  bool built = false;
+  bool failed = false;
 };
 
 struct Lights {
@@ -207,7 +209,69 @@ struct SceneRenderer::State {
   void DrawCamera(Engine& engine, const Camera& camera, int width, int height, GLint target);
   bool ShadowPass(const glm::vec3& focus, glm::mat4& shadowMatrix, int& dirIndex, int& spotIndex);
   void DrawItems(const std::vector<Item>& items);
+  // Compiles a variant of the lit program; "" or the driver's complaint.
+  std::string BuildVariant(int v);
+  // Builds it on first need; false if it cannot be built (logged once).
+  bool EnsureVariant(int v);
 };
+
+std::string SceneRenderer::State::BuildVariant(int v) {
+  const std::string head = std::string("#version 330 core\n") + kShadingDefines[v];
+  const std::string vs = head + gl::kLitVertex, fs = head + gl::kLitFragment;
+  if (std::string error = lit[v].program.Build(vs.c_str(), fs.c_str(), "lit"); !error.empty()) {
+    lit[v].failed = true;
+    return error;
+  }
+  const gl::GlProgram& p = lit[v].program;
+  lit[v].u = {p.Uniform("uModel"),
+              p.Uniform("uNormalMatrix"),
+              p.Uniform("uViewProjection"),
+              p.Uniform("uShadowMatrix"),
+              p.Uniform("uTexture"),
+              p.Uniform("uShadowMap"),
+              p.Uniform("uTint"),
+              p.Uniform("uCameraPosition"),
+              p.Uniform("uAmbient"),
+              p.Uniform("uBounce"),
+              p.Uniform("uDirectionalCount"),
+              p.Uniform("uDirectionalTowards"),
+              p.Uniform("uDirectionalColor"),
+              p.Uniform("uSpotCount"),
+              p.Uniform("uSpotPosition"),
+              p.Uniform("uSpotForward"),
+              p.Uniform("uSpotColor"),
+              p.Uniform("uSpotShape"),
+              p.Uniform("uPointCount"),
+              p.Uniform("uPointPosition"),
+              p.Uniform("uPointColor"),
+              p.Uniform("uPointRange"),
+              p.Uniform("uShadowDirectional"),
+              p.Uniform("uShadowSpot"),
+              p.Uniform("uSpecular"),
+              p.Uniform("uShininess"),
+              p.Uniform("uRim"),
+              p.Uniform("uTwoSided"),
+              p.Uniform("uFog"),
+              p.Uniform("uFogColor"),
+              p.Uniform("uFogDensity"),
+              p.Uniform("uExposure")};
+  p.Use();
+  glUniform1i(lit[v].u.texture, kTextureUnit);
+  glUniform1i(lit[v].u.shadowMap, kShadowUnit);
+  lit[v].built = true;
+  return "";
+}
+
+bool SceneRenderer::State::EnsureVariant(int v) {
+  if (lit[v].built || lit[v].failed) {
+    return lit[v].built;
+  }
+  if (std::string error = BuildVariant(v); !error.empty()) {
+    Log::Error("renderer: " + error);
+    return false;
+  }
+  return true;
+}
 
 SceneRenderer::SceneRenderer() = default;
 SceneRenderer::~SceneRenderer() = default;
@@ -215,49 +279,11 @@ SceneRenderer::~SceneRenderer() = default;
 std::string SceneRenderer::Init() {
   state_ = std::make_unique<State>();
   State& s = *state_;
-  for (int v = 0; v < kShadings; ++v) {
-    const std::string head = std::string("#version 330 core\n") + kShadingDefines[v];
-    const std::string vs = head + gl::kLitVertex, fs = head + gl::kLitFragment;
-    if (std::string error = s.lit[v].program.Build(vs.c_str(), fs.c_str(), "lit"); !error.empty()) {
-      state_.reset();
-      return error;
-    }
-    const gl::GlProgram& p = s.lit[v].program;
-    s.lit[v].u = {p.Uniform("uModel"),
-                  p.Uniform("uNormalMatrix"),
-                  p.Uniform("uViewProjection"),
-                  p.Uniform("uShadowMatrix"),
-                  p.Uniform("uTexture"),
-                  p.Uniform("uShadowMap"),
-                  p.Uniform("uTint"),
-                  p.Uniform("uCameraPosition"),
-                  p.Uniform("uAmbient"),
-                  p.Uniform("uBounce"),
-                  p.Uniform("uDirectionalCount"),
-                  p.Uniform("uDirectionalTowards"),
-                  p.Uniform("uDirectionalColor"),
-                  p.Uniform("uSpotCount"),
-                  p.Uniform("uSpotPosition"),
-                  p.Uniform("uSpotForward"),
-                  p.Uniform("uSpotColor"),
-                  p.Uniform("uSpotShape"),
-                  p.Uniform("uPointCount"),
-                  p.Uniform("uPointPosition"),
-                  p.Uniform("uPointColor"),
-                  p.Uniform("uPointRange"),
-                  p.Uniform("uShadowDirectional"),
-                  p.Uniform("uShadowSpot"),
-                  p.Uniform("uSpecular"),
-                  p.Uniform("uShininess"),
-                  p.Uniform("uRim"),
-                  p.Uniform("uTwoSided"),
-                  p.Uniform("uFog"),
-                  p.Uniform("uFogColor"),
-                  p.Uniform("uFogDensity"),
-                  p.Uniform("uExposure")};
-    p.Use();
-    glUniform1i(s.lit[v].u.texture, kTextureUnit);
-    glUniform1i(s.lit[v].u.shadowMap, kShadowUnit);
+  // The variant for the pieces now, so that a driver that cannot build our
+  // shaders says so here; the others when something first needs them.
+  if (std::string error = s.BuildVariant(kShiny); !error.empty()) {
+    state_.reset();
+    return error;
   }
   for (auto [program, vs, fs, name] :
        {std::tuple{&s.depth, gl::kDepthVertex, gl::kDepthFragment, "shadow"},
@@ -410,6 +436,9 @@ void SceneRenderer::State::DrawItems(const std::vector<Item>& items) {
   const LitUniforms* u = nullptr;
   int program = -1;
   for (const Item& item : items) {
+    if (!lit[item.material->shading].built) {
+      continue;
+    }
     if (item.material->shading != program) {
       program = item.material->shading;
       lit[program].program.Use();
@@ -560,7 +589,16 @@ void SceneRenderer::State::DrawCamera(Engine& engine, const Camera& camera, int 
   glFrontFace(GL_CW);  // the view matrix mirrors Z: outward faces arrive clockwise
 
   // What every variant shares this frame.
+  for (const Item& item : opaque) {
+    EnsureVariant(item.material->shading);
+  }
+  for (const Item& item : seeThrough) {
+    EnsureVariant(item.material->shading);
+  }
   for (const LitProgram& variant : lit) {
+    if (!variant.built) {
+      continue;
+    }
     const LitUniforms& u = variant.u;
     variant.program.Use();
     glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
