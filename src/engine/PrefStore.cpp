@@ -238,9 +238,8 @@ std::string Inspect(const std::filesystem::path& file) {
   sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   sqlite3_busy_timeout(db, 2000);
 
-  bool ok = false;
-  const std::string result = FirstText(db, "PRAGMA quick_check", &ok);
-  if (!ok) {
+  // Why a read failed: the first read is where a hot journal shows.
+  const auto failed = [&](const std::string& result) -> std::string {
     switch (sqlite3_extended_errcode(db)) {
       case SQLITE_READONLY_ROLLBACK:
         // Rolling it back would rewrite the file; that is its writer's business.
@@ -252,11 +251,25 @@ std::string Inspect(const std::filesystem::path& file) {
         // SQLite's own words say "not a database" for a foreign file.
         return result;
     }
+  };
+  bool ok = false;
+  if (std::string result = FirstText(db, "SELECT count(*) FROM sqlite_schema", &ok); !ok) {
+    return failed(result);
+  }
+  // The schema first, which is quick: a foreign file need not be read whole.
+  if (std::string why = CheckSchema(db); !why.empty()) {
+    return why;
+  }
+  // The full check: the quick one misses rows out of key order, which only
+  // the first write would meet.
+  const std::string result = FirstText(db, "PRAGMA integrity_check(1)", &ok);
+  if (!ok) {
+    return failed(result);
   }
   if (result != "ok") {
     return "it is damaged: " + Log::Escape(result);
   }
-  return CheckSchema(db);
+  return "";
 }
 
 // Removes what creations cut short by a crash left: "<file>.new-<pid>" and its
@@ -285,7 +298,6 @@ void RemoveStaleCreations(const std::filesystem::path& file) {
 // until WAL mode is on) never leaves a half-made file, with a hot journal,
 // where the game looks for its store. Returns the reason on failure.
 std::string CreateFresh(const std::filesystem::path& file) {
-  RemoveStaleCreations(file);
   const std::string fresh = file.string() + ".new-" + std::to_string(getpid());
   for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
     std::error_code ec;
@@ -380,6 +392,7 @@ PrefStore::OpenResult PrefStore::Open(const std::filesystem::path& file) {
                   ec.message());
     }
   }
+  RemoveStaleCreations(file);
   if (ReadOnlyDirectory(dir)) {
     return fail("the data directory " + Log::Escape(dir.empty() ? "." : dir.string(), 1024) +
                 " is read-only");
