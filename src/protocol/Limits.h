@@ -17,7 +17,6 @@ struct Limits {
   static constexpr std::size_t kMaxProperties = 8;
   // A string or byte value among the properties.
   static constexpr std::size_t kMaxPropertyValueBytes = 64;
-  static constexpr std::size_t kMaxArguments = 16;
   // The encoded move list of a move call; a castling is two short records.
   static constexpr std::size_t kMaxMoveBytes = 2048;
   static constexpr int kMaxRoomPlayers = 16;
