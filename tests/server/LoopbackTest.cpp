@@ -44,8 +44,10 @@ class LiveServer {
 
   static server::ServerSettings Defaults() {
     server::ServerSettings s;
+    // Short enough for the test of a silent connection; the pings stay rare
+    // so that a client that is busy sending is not cut off for unanswered ones.
     s.session.handshakeTimeout = Ms(500);
-    s.session.pingInterval = Ms(200);
+    s.session.pingInterval = Ms(1000);
     s.session.keepAliveTimeout = Ms(5000);
     return s;
   }
@@ -282,7 +284,8 @@ TEST(Loopback, HostileClientsAreRefusedWhileAMatchGoesOn) {
     auto y = Player(server, "Mate", 0);
     x->Send(CreateRoom{"FloodRoom", 2, true, true});
     x->Expect<Joined>();
-    for (int i = 0; i < 500 && x->Open(); ++i) {
+    // 60 at once and 30 a second are allowed; ten refusals close the connection.
+    for (int i = 0; i < 120 && x->Open(); ++i) {
       x->Send(Call{Target::Others, "RPC_ChangeTurnData", {}});
     }
     EXPECT_EQ(x->WaitClosed(), 4000);
@@ -313,6 +316,8 @@ TEST(Loopback, APeerThatStopsAnsweringPingsIsClosed) {
   server::ServerSettings s = LiveServer::Defaults();
   s.session.pingInterval = Ms(50);
   s.session.keepAliveTimeout = Ms(300);
+  // Time for the deaf one to read its close frame before the server cuts it off.
+  s.session.handshakeTimeout = Ms(20000);
   LiveServer server(s);
   auto deaf = Player(server, "Deaf", 0);
   auto alive = Player(server, "Alive", 0);
@@ -326,6 +331,7 @@ TEST(Loopback, AConnectionThatSendsNothingIsClosedAsIdle) {
   server::ServerSettings s = LiveServer::Defaults();
   s.session.pingInterval = Ms(50);
   s.session.idleTimeout = Ms(400);
+  s.session.handshakeTimeout = Ms(20000);
   LiveServer server(s);
   auto quiet = Player(server, "Quiet", 0);
   auto talker = Player(server, "Talker", 0);
