@@ -285,9 +285,14 @@ TEST(Loopback, HostileClientsAreRefusedWhileAMatchGoesOn) {
     x->Send(CreateRoom{"FloodRoom", 2, true, true});
     x->Expect<Joined>();
     // 60 at once and 30 a second are allowed; ten refusals close the connection.
-    for (int i = 0; i < 120 && x->Open(); ++i) {
+    int refused = 0;
+    for (int i = 0; i < 1000 && x->Open(); ++i) {
       x->Send(Call{Target::Others, "RPC_ChangeTurnData", {}});
+      while (std::optional<ServerMessage> m = x->Next(Ms(1))) {
+        refused += std::holds_alternative<Error>(*m);
+      }
     }
+    EXPECT_EQ(refused, 10);
     EXPECT_EQ(x->WaitClosed(), 4000);
   }
   matchGoesOn();
