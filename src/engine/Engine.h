@@ -86,6 +86,9 @@ class Engine {
     return all.empty() ? nullptr : all.front();
   }
   std::size_t objectCount() const { return objects_.size(); }
+  // Every object in creation order, inactive ones and those marked for
+  // destruction included.
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
   // Components by kind, in the order they were attached: every one attached and
   // not yet removed, whether or not it is enabled or its object active (filter

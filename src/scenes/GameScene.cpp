@@ -114,7 +114,8 @@ engine::GameObject& PromotionPanel(engine::Engine& e, engine::Transform& canvas,
   } choices[] = {{"Queen", 1}, {"Rook", 4}, {"Bishop", 3}, {"Knight", 2}};
   // Each choice shows its piece in the promoting side's colour.
   const bool white = firstIndex == 0;
-  const std::string colour = white ? "White" : "Black";
+  // "Promote..." keeps the buttons' names clear of the pieces' ("WhiteQueen").
+  const std::string colour = white ? "PromoteWhite" : "PromoteBlack";
   float x = -330;
   for (const auto& c : choices) {
     const int index = firstIndex + c.offset;

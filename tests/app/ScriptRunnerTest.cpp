@@ -120,6 +120,14 @@ TEST_F(ScriptRunnerTest, AFailedExpectationOrACommandThatCannotActStopsTheRunAtI
   }
 }
 
+TEST_F(ScriptRunnerTest, PressAimsAtAThingOfTheWorldThroughTheMainCamera) {
+  ProjectManager::CurrentGameState = GameState::Play;  // as the menu leaves it
+  Run("press WhiteKing\nquit", kGameScene);
+  ASSERT_EQ(runner->exitCode(), ScriptRunner::kQuit) << runner->error();
+  ChessPiece* king = GamePlayManager::instance->board.m_SelectedPiece;
+  EXPECT_EQ(king, GamePlayManager::instance->board.m_WhiteKing) << "the touch went to a1";
+}
+
 TEST_F(ScriptRunnerTest, PressAimsAtOneActiveObjectOnTheScreen) {
   Run("press PlayButton\nwait 2\npress \"Main Camera\"\nquit");
   EXPECT_EQ(runner->error(), "test.script:3: 'Main Camera' is not on the screen")

@@ -36,6 +36,14 @@ TEST_F(ControlNamesTest, EveryWidgetOfEachSceneHasItsOwnName) {
     for (const auto& [name, count] : names) {
       EXPECT_EQ(count, 1) << scene << ": '" << name << "'";
     }
+    // Nor does a widget share its name with a thing of the world (a piece).
+    std::map<std::string, int> all;
+    for (const auto& o : engine->objects()) {
+      ++all[o->name];
+    }
+    for (const auto& [name, count] : names) {
+      EXPECT_EQ(all[name], 1) << scene << ": '" << name << "' names something else too";
+    }
   }
 }
 

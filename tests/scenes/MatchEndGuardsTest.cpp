@@ -64,7 +64,7 @@ TEST_F(MatchEndGuardsTest, APromotionThatAnswersCheckClearsIt) {
   ASSERT_TRUE(GamePlayManager::m_InCheck);
   ASSERT_TRUE(gm.m_CheckAlert->activeSelf());
   PlayWhite(gm, 6, 1, 7, 0);  // the pawn takes the rook and promotes
-  ButtonIn(gm.m_WhiteChessManPiecesPanel, "WhiteKnight").Click();
+  ButtonIn(gm.m_WhiteChessManPiecesPanel, "PromoteWhiteKnight").Click();
   EXPECT_FALSE(GamePlayManager::m_InCheck);
   EXPECT_FALSE(gm.m_CheckAlert->activeSelf());
 }

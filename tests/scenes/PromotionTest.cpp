@@ -54,7 +54,7 @@ TEST_F(PromotionTest, AWhitePawnOnTheLastRowWaitsForTheChoiceThenBecomesIt) {
   EXPECT_EQ(gm.AllMoves, (std::vector<Record>{{5, 6, 5, 7}}));
   EXPECT_LT(engine::Angle(gm.PawnRotationAngle, rotation), 1e-3f);
 
-  EXPECT_TRUE(ButtonIn(gm.m_WhiteChessManPiecesPanel, "WhiteQueen").Click());
+  EXPECT_TRUE(ButtonIn(gm.m_WhiteChessManPiecesPanel, "PromoteWhiteQueen").Click());
 
   ChessPiece* queen = gm.board.m_Piece[5][7];
   ASSERT_NE(dynamic_cast<Queen*>(queen), nullptr);
@@ -97,7 +97,7 @@ TEST_F(PromotionTest, APawnThatCapturesOntoTheLastLineTakesItsVictimOnlyWithTheC
   EXPECT_EQ(gm.board.m_Piece[6][2], nullptr);
   EXPECT_FALSE(dynamic_cast<Pawn*>(pawn)->DirectionConfirmed) << "a capture fixes no axis";
 
-  EXPECT_TRUE(ButtonIn(gm.m_WhiteChessManPiecesPanel, "WhiteKnight").Click());
+  EXPECT_TRUE(ButtonIn(gm.m_WhiteChessManPiecesPanel, "PromoteWhiteKnight").Click());
 
   ChessPiece* promoted = gm.board.m_Piece[7][3];
   ASSERT_NE(dynamic_cast<Knight*>(promoted), nullptr);
@@ -130,7 +130,7 @@ TEST_F(PromotionTest, APromotionThatChecksShowsTheAlertAndOneThatMatesEndsTheMat
       SetUp(gm, {{WK, 0, 0}, {WP, 5, 6}, {BK, 7, 7}, {BP, 3, 3}});
     }
     PlayWhite(gm, 5, 6, 5, 7);
-    ASSERT_TRUE(ButtonIn(gm.m_WhiteChessManPiecesPanel, "WhiteQueen").Click());
+    ASSERT_TRUE(ButtonIn(gm.m_WhiteChessManPiecesPanel, "PromoteWhiteQueen").Click());
 
     const bool mate = c.rookOnRow6;
     EXPECT_TRUE(gm.RPC_check);
@@ -164,7 +164,7 @@ TEST_F(PromotionTest, BlacksPanelOfflineLeavesTheChoiceToTheComputer) {
   EXPECT_TRUE(gm.m_BlackChessManPiecesPanel->activeSelf());
   EXPECT_FALSE(gm.m_WhiteChessManPiecesPanel->activeSelf());
   EXPECT_TRUE(gm.m_DontRayCast);
-  for (const char* choice : {"BlackQueen", "BlackRook", "BlackBishop", "BlackKnight"}) {
+  for (const char* choice : {"PromoteBlackQueen", "PromoteBlackRook", "PromoteBlackBishop", "PromoteBlackKnight"}) {
     auto& button = ButtonIn(gm.m_BlackChessManPiecesPanel, choice);
     EXPECT_FALSE(button.interactable) << choice << ": offline the computer chooses";
     EXPECT_FALSE(button.Click());
