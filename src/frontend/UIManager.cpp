@@ -3,70 +3,194 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/ScrollSnap.h"
 #include "engine/ui/Text.h"
-#include "frontend/GameStat.h"
+#include "frontend/DateTimeBinary.h"
 #include "frontend/PlayerManager.h"
-#include "frontend/UnreadableRecord.h"
 #include "match/GameTypes.h"
 #include "match/ProjectManager.h"
+
+namespace {
+
+void Show(engine::GameObject* object, bool on) {
+  if (object) {
+    object->SetActive(on);
+  }
+}
+
+bool SameName(const engine::GameObject* a, const engine::GameObject* b) {
+  return a && b && a->name == b->name;
+}
+
+}  // namespace
+
+int UIManager::CheckedAvatarIndex(long long stored) {
+  return stored >= 0 && stored < kAvatarCount ? static_cast<int>(stored) : 0;
+}
+
+int UIManager::StoredAvatarIndex() const {
+  return CheckedAvatarIndex(engine().prefs().GetInt("MyCurrentPlayerIndex"));
+}
 
 void UIManager::Awake() {
   // The menu of an unloaded scene no longer counts.
   if (!instance) {
     instance = this;
   }
+  auto& prefs = engine().prefs();
+  PlayerManager::currency = prefs.GetInt("totalcoins");
+  ShowCurrency(PlayerManager::currency);
+  // Only an absent key marks the first creation: "" is what it then holds.
+  if (!prefs.HasKey("PlayerOwnsKing")) {
+    WriteFirstRunKeys();
+  }
+  if (!prefs.HasKey("AppRestarted")) {
+    prefs.SetString("AppRestarted", "false");
+  } else if (prefs.GetString("AppRestarted") == "true") {
+    engine::Log::Info("the app has been restarted");
+    const engine::WallTime now = engine().Now();
+    prefs.SetString("logintime", DateTimeBinary::ToBinaryLocalText(now.utc, now.utcOffset));
+    prefs.SetString("AppRestarted", "false");
+  }
+}
+
+void UIManager::WriteFirstRunKeys() {
+  auto& prefs = engine().prefs();
+  for (const char* key :
+       {"PlayerOwnsQueen", "PlayerOwnsKing", "PlayerOwnsBishop", "PlayerOwnsGiant",
+        "PlayerOwnsPawn", "PlayerOwnsKnight", "PlayerOwnsPark"}) {
+    prefs.SetString(key, "");
+  }
+  prefs.SetString("PlayerOwnsNoAds", "false");
 }
 
 void UIManager::Start() {
   ProjectManager::CurrentGameState = GameState::Over;
-  auto& prefs = engine().prefs();
-  PlayerManager::currency = prefs.GetInt("totalcoins");
-  ShowCurrency(PlayerManager::currency);
-  if (prefs.HasKey("PLAYERDATA")) {
-    PlayerManager::M_LoadPlayerInfo();
+  M_UpdateSession();
+  IsFound = false;
+  if (m_EditProfile_Scroller) {
+    m_EditProfile_Scroller->startingScreen = StoredAvatarIndex();
+    m_EditProfile_Scroller->GoToScreen(StoredAvatarIndex());
   }
-  if (m_MainPanel) {
-    m_MainPanel->SetActive(true);
-  }
-}
-
-void UIManager::M_OnClickPlayBTN() {
-  if (ProjectManager::instance) {
-    ProjectManager::instance->StartOfflineMatch();
-  }
-  PlayerManager::m_OppositePlayerName = "AI";
-  PlayerManager::m_OpponentPlayerAvatarIndex = 1;
-  AddMatchIntoStat(PlayerManager::m_OppositePlayerName);
-  ProjectManager::CurrentGameState = GameState::Play;
-  engine().LoadScene("Game");
-}
-
-void UIManager::AddMatchIntoStat(const std::string& opponent) {
-  auto& prefs = engine::Engine::Current().prefs();
-  const engine::PrefStore::Value stored = prefs.Read("STAT");
-  GameStat stat;
-  std::string why = unreadable_record::WhyNotText(stored);
-  if (why.empty() && !stored.text.empty()) {
-    if (auto parsed = GameStat::FromJson(stored.text, &why)) {
-      stat = std::move(*parsed);
-    }
-  }
-  // Unreadable, so this run has no history: a new one begins once the old one
-  // is kept aside. An earlier unreadable history is kept aside already: then
-  // this one stays too, and this match goes unrecorded.
-  if (!why.empty() && !unreadable_record::KeepAside(prefs, "STAT", "match history", why)) {
-    engine::Log::Error("match history is unreadable (" + why + ") and was left as stored");
-    return;
-  }
-  stat._Match.emplace_back(static_cast<int>(stat._Match.size()) + 1, opponent, "lose");
-  prefs.SetString("STAT", stat.ToJson());
 }
 
 void UIManager::OnDestroy() {
   if (instance == this) {
     instance = nullptr;
+  }
+}
+
+void UIManager::OnApplicationPause(bool paused) {
+  engine().prefs().SetString("AppRestarted", paused ? "true" : "false");
+}
+
+void UIManager::OnApplicationFocus(bool focused) {
+  engine().prefs().SetString("AppRestarted", focused ? "false" : "true");
+}
+
+void UIManager::M_UpdateSession() {
+  StartCoroutine(StartUpRoutine());
+}
+
+engine::Routine UIManager::StartUpRoutine() {
+  if (!m_SplashDisplayed) {
+    m_SplashDisplayed = true;
+    M_ActivatePanel(m_IntroPanel);
+    const int seconds = ProjectManager::instance ? ProjectManager::instance->m_SplashTime : 3;
+    co_await engine::WaitForSeconds{static_cast<double>(seconds)};
+  }
+  if (engine().prefs().HasKey("PLAYERDATA")) {
+    PlayerManager::M_LoadPlayerInfo();
+    engine::Log::Info("update main panel");
+    M_ActivatePanel(m_MainPanel);
+    OfferDailyBonus();
+  } else {
+    M_ActivatePanel(m_LoginPanel);
+  }
+}
+
+void UIManager::M_ActivatePanel(engine::GameObject* panel) {
+  if (SameName(panel, m_ProfilePanel)) {
+    inAvatarSelectionUI = true;
+    if (m_EditProfile_Scroller) {
+      m_EditProfile_Scroller->startingScreen = StoredAvatarIndex();
+    }
+  }
+  for (engine::GameObject* each :
+       {m_IntroPanel, m_LoginPanel, m_ProfilePanel, m_MainPanel, m_AboutUsPanel, m_ContactUsPanel,
+        m_TutorialPanel, m_BattleSplashPanel, m_StatsPanel, m_ShopPanel, m_GameWaitingPanel}) {
+    Show(each, SameName(each, panel));
+  }
+}
+
+void UIManager::M_ActivatePopup(engine::GameObject* popup) {
+  Show(m_SettingsPopup, SameName(m_SettingsPopup, popup));
+  Show(m_DailyBonusPanel, SameName(m_DailyBonusPanel, popup));
+}
+
+void UIManager::M_HideAllPopups() {
+  Show(m_SettingsPopup, false);
+  Show(m_DailyBonusPanel, false);
+}
+
+void UIManager::M_ShowPopUp(const std::string& message, std::function<void()> action) {
+  if (m_UniPopupText) {
+    m_UniPopupText->text = message;
+  }
+  if (m_UniOKButton) {
+    m_UniOKButton->gameObject().SetActive(true);
+    m_UniOKButton->onClick.RemoveAllListeners();
+    m_UniOKButton->onClick.AddListener(std::move(action));
+  }
+  Show(m_UniPopupGO, true);
+  if (m_UniOKButton) {
+    m_UniOKButton->Select();  // Return answers the popup
+  }
+}
+
+void UIManager::M_HidePopUp() {
+  if (m_UniOKButton) {
+    m_UniOKButton->onClick.RemoveAllListeners();
+  }
+  Show(m_UniPopupGO, false);
+}
+
+void UIManager::M_UpdatePlayerInfo(bool login) {
+  auto& prefs = engine().prefs();
+  engine::ScrollSnap* last = engine::ScrollSnap::lastStarted();
+  if (login && m_PlayerNameIF_Login && !m_PlayerNameIF_Login->text().empty()) {
+    const int page = last ? CheckedAvatarIndex(last->CurrentPage()) : 0;
+    PlayerManager::M_SetPlayerInfo(m_PlayerNameIF_Login->text(), static_cast<std::uint8_t>(page));
+    M_ActivatePanel(m_MainPanel);
+    engine::Log::Info(" in update player  info " + std::to_string(page));
+    if (last) {
+      last->startingScreen = page;
+      last->GoToScreen(page);
+    }
+    if (m_EditProfile_Scroller) {
+      m_EditProfile_Scroller->startingScreen = page;
+    }
+    prefs.SetInt("MyCurrentPlayerIndex", page);
+    return;
+  }
+  if (!m_PlayerNameIF_UpdateProfile || m_PlayerNameIF_UpdateProfile->text().empty()) {
+    M_ShowPopUp("Please enter your name !", [this] { M_HidePopUp(); });
+    return;
+  }
+  inAvatarSelectionUI = false;
+  const int page =
+      m_EditProfile_Scroller ? CheckedAvatarIndex(m_EditProfile_Scroller->CurrentPage()) : 0;
+  PlayerManager::M_SetPlayerInfo(m_PlayerNameIF_UpdateProfile->text(),
+                                 static_cast<std::uint8_t>(page));
+  M_ActivatePanel(m_MainPanel);
+  if (last) {
+    last->startingScreen = CheckedAvatarIndex(last->CurrentPage());
+    prefs.SetInt("MyCurrentPlayerIndex", CheckedAvatarIndex(last->CurrentPage()));
+  } else {
+    prefs.SetInt("MyCurrentPlayerIndex", page);
   }
 }
 
@@ -89,31 +213,17 @@ void UIManager::M_InitPlayerInfo(const std::string& playerName, std::uint8_t ava
   }
 }
 
+void UIManager::M_ResetAvatarSelection() {
+  if (m_ProfileAvatarParent) {
+    for (engine::Transform* child : m_ProfileAvatarParent->transform().children()) {
+      child->localScale(engine::Vector3(1, 1, 1));
+    }
+  }
+  inAvatarSelectionUI = false;
+}
+
 void UIManager::ShowCurrency(std::int32_t coins) {
   if (currencyUI) {
     currencyUI->text = std::to_string(coins);
   }
-}
-
-void UIManager::UpdateLast(const std::string& result) {
-  auto& prefs = engine::Engine::Current().prefs();
-  const engine::PrefStore::Value stored = prefs.Read("STAT");
-  std::string why = unreadable_record::WhyNotText(stored);
-  if (why.empty() && stored.text.empty()) {
-    return;  // no match was recorded
-  }
-  std::optional<GameStat> stat;
-  if (why.empty()) {
-    stat = GameStat::FromJson(stored.text, &why);
-  }
-  if (!stat) {
-    // Never overwrite a history we cannot read: it stays for a later fix.
-    engine::Log::Error("match history is unreadable and was left as stored: " + why);
-    return;
-  }
-  if (stat->_Match.empty()) {
-    return;
-  }
-  stat->_Match.back().result = result;
-  prefs.SetString("STAT", stat->ToJson());
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,45 +10,127 @@
 #include "engine/Behaviour.h"
 
 namespace engine {
+class AudioSource;
+class Button;
 class Image;
 class InputField;
+class ScrollSnap;
 class Text;
 struct Sprite;
 }  // namespace engine
 
-// The menu controller. This holds what the profile shows; the menu's panels
-// and popups build on it.
+// The menu controller: which panel shows, the profile, the popups, the coins,
+// and the start of a match from the Play button.
 class UIManager : public engine::Behaviour {
  public:
   static inline UIManager* instance = nullptr;
+  // The intro shows once per run of the application.
+  static inline bool m_SplashDisplayed = false;
   // Where a match history that no longer parses is kept aside, once.
   static constexpr const char* kUnreadableStat = "STAT.unreadable";
+  static constexpr float kWaitingSeconds = 120;
+  static constexpr int kAvatarCount = 6;
+  // The day of the last daily bonus collected, counted from 1970 in local time.
+  static constexpr const char* kDailyBonusDayKey = "dailybonusday";
+  // Offered once a local day when nothing stored says how much.
+  static constexpr int kDefaultDailyBonus = 100;
+
+  // Panels: exactly one shows at a time.
+  engine::GameObject* m_IntroPanel = nullptr;
+  engine::GameObject* m_LoginPanel = nullptr;
+  engine::GameObject* m_ProfilePanel = nullptr;  // named "Profile"
+  engine::GameObject* m_MainPanel = nullptr;
+  engine::GameObject* m_AboutUsPanel = nullptr;
+  engine::GameObject* m_ContactUsPanel = nullptr;
+  engine::GameObject* m_TutorialPanel = nullptr;
+  engine::GameObject* m_BattleSplashPanel = nullptr;
+  engine::GameObject* m_StatsPanel = nullptr;
+  engine::GameObject* m_ShopPanel = nullptr;
+  engine::GameObject* m_GameWaitingPanel = nullptr;
+
+  // Popups over the panels.
+  engine::GameObject* m_SettingsPopup = nullptr;
+  engine::GameObject* m_DailyBonusPanel = nullptr;
+  engine::Text* m_DailyBonusAmount = nullptr;
+  engine::GameObject* m_UniPopupGO = nullptr;
+  engine::Text* m_UniPopupText = nullptr;
+  engine::Button* m_UniOKButton = nullptr;
+
+  engine::InputField* m_PlayerNameIF_Login = nullptr;
+  engine::InputField* m_PlayerNameIF_UpdateProfile = nullptr;
+  engine::ScrollSnap* m_LoginAvatar_Scroller = nullptr;
+  engine::ScrollSnap* m_EditProfile_Scroller = nullptr;
+  engine::GameObject* m_ProfileAvatarParent = nullptr;
+  bool inAvatarSelectionUI = false;
 
   engine::Text* m_PlayerName_Home = nullptr;
   engine::Image* m_PlayerAvatar_Home = nullptr;
   std::array<engine::Text*, 2> m_PlayerName_Waiting{};  // 0: the local player
   std::array<engine::Image*, 2> m_PlayerAvatar_Waiting{};
-  engine::InputField* m_PlayerNameIF_UpdateProfile = nullptr;
+  engine::GameObject* m_GameWaitingGO = nullptr;
+  engine::GameObject* m_OpponentPlayerGO = nullptr;
   engine::Text* currencyUI = nullptr;
   std::vector<std::shared_ptr<engine::Sprite>> m_PiecesSprite;  // by avatar index
 
-  engine::GameObject* m_MainPanel = nullptr;
+  engine::Text* WaitingTimer = nullptr;
+  float WaitingTime = kWaitingSeconds;
+  bool IsFound = false;
+  engine::AudioSource* BattleSoundSource = nullptr;
 
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationFocus(bool focused) override;
 
-  // The Play button. For now it starts an offline match against the computer
-  // at once; the waiting room and the battle splash come with the full menu.
-  void M_OnClickPlayBTN();
-  // Appends a match to the history as a loss; the match's end updates it.
-  static void AddMatchIntoStat(const std::string& opponent);
+  // Shows exactly this panel (matched by object name); popups stay as they are.
+  void M_ActivatePanel(engine::GameObject* panel);
+  void M_ActivatePopup(engine::GameObject* popup);
+  void M_HideAllPopups();
+  // The one-button message popup; its OK runs `action`, which should hide it.
+  void M_ShowPopUp(const std::string& message, std::function<void()> action);
+  void M_HidePopUp();
 
+  // The start-up routine: the intro once a run, then home or the first run.
+  void M_UpdateSession();
+  // Confirms the profile: from the first-run panel (true) or the profile panel.
+  void M_UpdatePlayerInfo(bool login);
   // Shows a profile on the home panel, the waiting room and the profile panel.
   void M_InitPlayerInfo(const std::string& playerName, std::uint8_t avatarIndex);
-  // Shows a coin balance in the coin label.
-  void ShowCurrency(std::int32_t coins);
+  void M_ResetAvatarSelection();
+
+  void M_OnClickPlayBTN();
+  void WaitingExitButton();
+  // One tick of the waiting room's countdown; schedules the next while it runs.
+  void StartWaitingTimer();
+  void M_ShowOpponentInfo();
+
+  void M_SetDailyBonus(int dailybonus);
+  void M_OnDailyBonusCollect();
+  // Offers the daily bonus when none was collected on this local day.
+  void OfferDailyBonus();
+
+  // Appends a match to the history as a loss; the match's end updates it.
+  static void AddMatchIntoStat(const std::string& opponent);
   // Sets the result of the newest match-history record. Works from any scene:
   // the history lives in the store.
   static void UpdateLast(const std::string& result);
+
+  // Shows a coin balance in the coin label.
+  void ShowCurrency(std::int32_t coins);
+  // The countdown text for a number of seconds: minutes and seconds, "01:59".
+  static std::string FormatWaitingTime(float seconds);
+  // A stored avatar or page index, or 0 when it names no avatar.
+  static int CheckedAvatarIndex(long long stored);
+
+ private:
+  engine::Routine StartUpRoutine();
+  engine::Routine OfflineStartRoutine();
+  void WriteFirstRunKeys();
+  void ScheduleWaitingTick(std::uint64_t chain);
+  int StoredAvatarIndex() const;
+
+  // Each Play starts a new countdown chain; ticks of an older one stop.
+  std::uint64_t waitingChain_ = 0;
+  engine::RoutineHandle offlineStart_;
 };

@@ -1,55 +1,99 @@
 #include "scenes/MainScene.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/ScrollSnap.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "frontend/UIManager.h"
 #include "match/ProjectManager.h"
+#include "scenes/MainScenePanels.h"
 #include "scenes/SceneKit.h"
 
+using engine::Color;
+using scenekit::Place;
+
+namespace menu {
+
+engine::GameObject& Panel(engine::Engine& e, engine::Transform& canvas, const std::string& name,
+                          Color colour) {
+  auto& panel = scenekit::Picture(e, canvas, name, {{0.5f, 0.5f}, {0, 0}, {1920, 1080}}, colour);
+  panel.Stretch();
+  panel.raycastTarget = true;  // a panel swallows presses meant for what lies under it
+  panel.gameObject().SetActive(false);
+  return panel.gameObject();
+}
+
+engine::Button& MenuButton(engine::Engine& e, engine::Transform& parent, const std::string& name,
+                           const Place& at, const std::string& label, std::function<void()> onClick,
+                           Color colour, const std::string& labelName) {
+  auto& face = scenekit::Picture(e, parent, name, at, colour);
+  face.raycastTarget = true;
+  auto& text = scenekit::Label(e, face.transform(), labelName.empty() ? name + "Label" : labelName,
+                               {{0.5f, 0.5f}, {0, 0}, at.size}, label,
+                               static_cast<int>(std::min(at.size.y * 0.42f, 64.0f)));
+  text.bold = true;
+  auto& button = face.gameObject().AddComponent<engine::Button>();
+  button.onClick.AddListener(std::move(onClick));
+  return button;
+}
+
+engine::InputField& NameField(engine::Engine& e, engine::Transform& parent, const std::string& name,
+                              const Place& at) {
+  auto& face = scenekit::Picture(e, parent, name, at, Color::FromBytes(250, 244, 230));
+  face.raycastTarget = true;
+  auto& field = face.gameObject().AddComponent<engine::InputField>();
+  field.placeholder = "Your name";
+  field.characterLimit(16);
+  return field;
+}
+
+engine::ScrollSnap& AvatarChooser(engine::Engine& e, engine::Transform& parent,
+                                  const std::string& prefix, const UIManager& ui, float y) {
+  auto& view = scenekit::Picture(e, parent, prefix + "Avatars", {{0.5f, 0.5f}, {0, y}, {1200, 340}},
+                                 Color::FromBytes(0, 0, 0, 60));
+  view.raycastTarget = true;
+  auto& list = view.gameObject().AddComponent<engine::ScrollSnap>();
+  list.pageSpacing = 300;
+  static constexpr const char* kNames[] = {"Queen", "King", "Pawn", "Bishop", "Knight", "Giant"};
+  for (int i = 0; i < UIManager::kAvatarCount; ++i) {
+    auto& item = scenekit::Picture(e, view.transform(), prefix + "Avatar" + kNames[i],
+                                   {{0.5f, 0.5f}, {0, 0}, {220, 220}});
+    item.sprite = ui.m_PiecesSprite[i];
+    item.preserveAspect = true;
+  }
+  const Color arrow = Color::FromBytes(120, 80, 50);
+  MenuButton(
+      e, parent, prefix + "Previous", {{0.5f, 0.5f}, {-690, y}, {110, 160}}, "<",
+      [&list] { list.PreviousScreen(); }, arrow);
+  MenuButton(
+      e, parent, prefix + "Next", {{0.5f, 0.5f}, {690, y}, {110, 160}}, ">",
+      [&list] { list.NextScreen(); }, arrow);
+  return list;
+}
+
+}  // namespace menu
+
 void BuildMainScene(engine::Engine& e) {
-  using engine::Color;
   e.CreateObject("ProjectManager").AddComponent<ProjectManager>();
-  auto& menu = e.CreateObject("UIManager");
-  auto& ui = menu.AddComponent<UIManager>();
+  auto& misc = e.CreateObject("Misc");
+  misc.AddComponent<engine::AudioSource>();
+  auto& menuObject = e.CreateObject("UIManager");
+  auto& ui = menuObject.AddComponent<UIManager>();
   ui.m_PiecesSprite = scenekit::AvatarSprites();
+  ui.BattleSoundSource = misc.GetComponent<engine::AudioSource>();
 
   auto& canvas = scenekit::Canvas(e, "Canvas");
-  auto& home =
-      scenekit::Picture(e, canvas.transform(), "MainPanel", {{0.5f, 0.5f}, {0, 0}, {1920, 1080}},
-                        Color::FromBytes(40, 26, 18));
-  ui.m_MainPanel = &home.gameObject();
-  // A top bar with the player on the left and the coins on the right.
-  auto& avatar = scenekit::Picture(e, home.transform(), "Avatar", {{0, 1}, {60, -50}, {170, 170}});
-  avatar.sprite = ui.m_PiecesSprite[0];
-  ui.m_PlayerAvatar_Home = &avatar;
-  auto& name =
-      scenekit::Label(e, home.transform(), "Name", {{0, 1}, {255, -90}, {620, 90}}, "Guest", 52);
-  name.alignment = engine::TextAlignment::MiddleLeft;
-  name.bold = true;
-  ui.m_PlayerName_Home = &name;
-  auto& coins = scenekit::Label(e, home.transform(), "Coins", {{1, 1}, {-60, -90}, {260, 90}}, "0",
-                                52, Color::FromBytes(255, 220, 120));
-  coins.alignment = engine::TextAlignment::MiddleLeft;
-  coins.bold = true;
-  ui.currencyUI = &coins;
-  scenekit::Picture(e, home.transform(), "CoinIcon", {{1, 1}, {-336, -94}, {82, 82}}).sprite =
-      scenekit::UiSprite("Icons/Coin");
-  auto& title = scenekit::Label(e, home.transform(), "Title", {{0.5f, 1}, {0, -300}, {1700, 190}},
-                                "CORNER CHESS 3D", 132, Color::FromBytes(255, 204, 80));
-  title.bold = true;
-
-  auto& play =
-      scenekit::Picture(e, home.transform(), "PlayButton", {{0.5f, 0.5f}, {0, -170}, {560, 180}},
-                        Color::FromBytes(196, 120, 40));
-  play.raycastTarget = true;
-  scenekit::Label(e, play.transform(), "PlayLabel", {{0.5f, 0.5f}, {0, 0}, {560, 180}}, "PLAY", 84)
-      .bold = true;
-  play.gameObject().AddComponent<engine::Button>().onClick.AddListener(
-      [&ui] { ui.M_OnClickPlayBTN(); });
+  menu::BuildIntroAndProfilePanels(e, canvas.transform(), ui);
+  menu::BuildHomePanel(e, canvas.transform(), ui);
+  menu::BuildInfoPanels(e, canvas.transform(), ui);
+  menu::BuildWaitingPanels(e, canvas.transform(), ui);
+  menu::BuildPopups(e, canvas.transform(), ui);
 }

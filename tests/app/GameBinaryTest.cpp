@@ -130,8 +130,15 @@ std::pair<int, std::string> RunScript(const std::filesystem::path& dir, const st
 TEST(GameBinaryTest, AScriptPlaysTheRealGameHeadless) {
   TempDir dir;
   const auto [code, err] = RunScript(dir.path(),
+                                     "# the intro, then the first-run profile\n"
+                                     "wait 200\n"
+                                     "press LoginNameField\n"
+                                     "type Player1\n"
+                                     "press LoginConfirm\n"
+                                     "expect Coins 1000\n"
                                      "# from the menu into a match, two moves for white\n"
                                      "press PlayButton\n"
+                                     "wait 380\n"
                                      "expect OpponentName AI\n"
                                      "square d4\n"
                                      "square d5\n"
@@ -149,8 +156,8 @@ TEST(GameBinaryTest, ScriptsThatGoWrongSayWhereAndExitWithTheirCode) {
     const char* says;
   } cases[] = {
       {"wait 1\nsquare z9\n", 2, "run.script:2: 'z9' is no square"},
-      {"wait 1\nexpect PlayLabel PLAY!\nquit\n", 3,
-       "run.script:2: expect: 'PlayLabel' shows 'PLAY', not 'PLAY!'"},
+      {"wait 200\nexpect LoginConfirmLabel CONFIRM!\nquit\n", 3,
+       "run.script:2: expect: 'LoginConfirmLabel' shows 'CONFIRM', not 'CONFIRM!'"},
       {"screenshot shot.png\n", 3, "screenshots need a window; this run is --headless"},
   };
   for (const auto& c : cases) {

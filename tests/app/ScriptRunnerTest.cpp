@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "frontend/UIManager.h"
 #include "scenes/MatchSceneFixture.h"
 
 namespace {
@@ -37,6 +38,16 @@ class Spawner : public engine::Behaviour {
 
 class ScriptRunnerTest : public MatchSceneFixture {
  protected:
+  ScriptRunnerTest() { ReturningPlayer(); }
+  // A player with a profile, past the intro and today's bonus: the menu opens
+  // on home.
+  void ReturningPlayer() {
+    prefs->SetString("PLAYERDATA", "Player1:3");
+    prefs->SetString("logintime", "-8584035868854775808");
+    prefs->SetInt(UIManager::kDailyBonusDayKey, 0);  // no wall clock: day 0
+    UIManager::m_SplashDisplayed = true;
+  }
+
   // Runs `script` from the given scene; returns the frames run.
   long Run(const std::string& script, const char* scene = kMainScene, long frames = 2000) {
     const ScriptParse parsed = ParseScript(script);
@@ -56,6 +67,8 @@ class ScriptRunnerTest : public MatchSceneFixture {
 TEST_F(ScriptRunnerTest, PlayIsPressedAndMovesArePlayedBySquare) {
   Run("expect PlayLabel PLAY\n"
       "press PlayButton\n"
+      "# the waiting room, the computer and the battle splash\n"
+      "wait 380\n"
       "expect PlayerName Player1\n"
       "expect OpponentName AI\n"
       "square d4\n"
@@ -114,6 +127,7 @@ TEST_F(ScriptRunnerTest, AFailedExpectationOrACommandThatCannotActStopsTheRunAtI
   };
   for (const auto& c : cases) {
     FreshWorld();
+    ReturningPlayer();
     Run(std::string(c.script) + "\nquit");
     EXPECT_EQ(runner->exitCode(), ScriptRunner::kStopped) << c.script;
     EXPECT_EQ(runner->error(), c.error);
@@ -129,7 +143,7 @@ TEST_F(ScriptRunnerTest, PressAimsAtAThingOfTheWorldThroughTheMainCamera) {
 }
 
 TEST_F(ScriptRunnerTest, PressAimsAtOneActiveObjectOnTheScreen) {
-  Run("press PlayButton\nwait 2\npress \"Main Camera\"\nquit");
+  Run("press PlayButton\nwait 380\npress \"Main Camera\"\nquit");
   EXPECT_EQ(runner->error(), "test.script:3: 'Main Camera' is not on the screen")
       << "the camera stands behind its own view";
 

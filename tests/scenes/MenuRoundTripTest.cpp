@@ -10,33 +10,7 @@ namespace {
 
 using MenuRoundTripTest = MatchSceneFixture;
 
-TEST_F(MenuRoundTripTest, PlayStartsAnOfflineMatchAndHomeComesBack) {
-  prefs->SetString("PLAYERDATA", "Ann:2");
-  prefs->SetString("logintime", "-8584035868854775808");
-  prefs->SetInt("totalcoins", 1200);
-  ASSERT_TRUE(engine->LoadScene(kMainScene));
-  engine->Tick(0);
-  engine->Tick(0);
-  ASSERT_NE(UIManager::instance, nullptr);
-  EXPECT_EQ(UIManager::instance->m_PlayerName_Home->text, "Ann");
-  EXPECT_EQ(UIManager::instance->currencyUI->text, "1200");
-  EXPECT_EQ(ProjectManager::CurrentGameState, GameState::Over);
-
-  engine->Find("PlayButton")->GetComponent<engine::Button>()->Click();
-  EXPECT_EQ(ProjectManager::CurrentGameState, GameState::Play);
-  EXPECT_EQ(prefs->GetString("STAT"), R"({"_Match":[{"id":1,"opponent":"AI","result":"lose"}]})");
-  engine->Tick(0);
-  EXPECT_EQ(engine->activeSceneName(), kGameScene);
-  EXPECT_EQ(UIManager::instance, nullptr) << "the menu went with its scene";
-  engine->Tick(0);
-  ASSERT_NE(GamePlayManager::instance, nullptr);
-  EXPECT_EQ(GamePlayManager::instance->m_PlayerNamesText[1]->text, "AI");
-
-  GamePlayManager::instance->M_GoToHome();
-  engine->Tick(0);
-  EXPECT_EQ(engine->activeSceneName(), kMainScene);
-  EXPECT_EQ(GamePlayManager::instance, nullptr);
-}
+// Play through to the match and back home: MenuSceneTest.
 
 TEST_F(MenuRoundTripTest, AnUnreadableHistoryIsKeptAsideAndANewOneBegins) {
   prefs->SetString("STAT", "{not json");

@@ -31,11 +31,19 @@ class PointerPlayTest : public MatchSceneFixture {
 };
 
 TEST_F(PointerPlayTest, PlayIsPressedWithTheMouseAndTheMatchIsPlayedByClicks) {
+  // A returning player past the intro and today's bonus: the menu opens on home.
+  prefs->SetString("PLAYERDATA", "Player1:3");
+  prefs->SetString("logintime", "-8584035868854775808");
+  prefs->SetInt(UIManager::kDailyBonusDayKey, 0);  // no wall clock: day 0
+  UIManager::m_SplashDisplayed = true;
   ASSERT_TRUE(engine->LoadScene(kMainScene));
   engine->Tick(0);
   engine->Tick(0);
   ClickWidget("PlayButton");
-  engine->Tick(0);
+  // The waiting room, the computer and the battle splash come first.
+  for (int frame = 0; frame < 400 && engine->activeSceneName() != kGameScene; ++frame) {
+    engine->Tick(1.0 / 60);
+  }
   ASSERT_EQ(engine->activeSceneName(), kGameScene);
   engine->Tick(0);
   GamePlayManager& gm = *GamePlayManager::instance;

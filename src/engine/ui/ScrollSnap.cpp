@@ -1,0 +1,97 @@
+#include "engine/ui/ScrollSnap.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Widget.h"
+
+namespace engine {
+namespace {
+ScrollSnap* g_lastStarted = nullptr;
+}  // namespace
+
+ScrollSnap* ScrollSnap::lastStarted() {
+  return g_lastStarted;
+}
+
+ScrollSnap::~ScrollSnap() {
+  if (g_lastStarted == this) {
+    g_lastStarted = nullptr;
+  }
+}
+
+std::vector<Widget*> ScrollSnap::Pages() const {
+  std::vector<Widget*> pages;
+  for (Transform* child : transform().children()) {
+    if (auto* w = child->gameObject()->GetComponent<Widget>()) {
+      pages.push_back(w);
+    }
+  }
+  return pages;
+}
+
+int ScrollSnap::pageCount() const {
+  return static_cast<int>(Pages().size());
+}
+
+void ScrollSnap::OnEnable() {
+  g_lastStarted = this;
+  GoToScreen(startingScreen);
+}
+
+void ScrollSnap::GoToScreen(int page) {
+  const int count = pageCount();
+  current_ = count == 0 ? 0 : std::clamp(page, 0, count - 1);
+  pull_ = 0;
+  Layout();
+  onPageSettled.Invoke(current_);
+}
+
+float ScrollSnap::CanvasUnitsPerPixel() const {
+  const Widget* own = widget();
+  const Canvas* canvas = own ? own->rootCanvas() : nullptr;
+  const float scale = canvas ? canvas->ScaleFactor(engine().screenSize()) : 1.0f;
+  return scale > 0 ? 1.0f / scale : 1.0f;
+}
+
+void ScrollSnap::OnBeginDrag(const Vector2& /*position*/) {
+  pull_ = 0;
+}
+
+void ScrollSnap::OnDrag(const Vector2& /*position*/, const Vector2& delta) {
+  pull_ += delta.x * CanvasUnitsPerPixel();
+  // Never past the first or the last page by more than half a page.
+  const float most = (static_cast<float>(current_) + 0.5f) * pageSpacing;
+  const float least = -(static_cast<float>(pageCount() - 1 - current_) + 0.5f) * pageSpacing;
+  pull_ = std::clamp(pull_, std::min(least, 0.0f), std::max(most, 0.0f));
+  Layout();
+}
+
+void ScrollSnap::OnEndDrag(const Vector2& /*position*/) {
+  const int moved = pageSpacing > 0 ? static_cast<int>(std::lround(-pull_ / pageSpacing)) : 0;
+  GoToScreen(current_ + moved);
+}
+
+void ScrollSnap::Layout() {
+  const std::vector<Widget*> pages = Pages();
+  // Sizes are remembered the first time, so growing a page never compounds.
+  for (std::size_t i = baseSizes_.size(); i < pages.size(); ++i) {
+    baseSizes_.push_back(pages[i]->sizeDelta);
+  }
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    Widget& page = *pages[i];
+    page.anchorMin = page.anchorMax = page.pivot = {0.5f, 0.5f};
+    const float offset = static_cast<float>(static_cast<int>(i) - current_) * pageSpacing + pull_;
+    page.anchoredPosition = {offset, 0};
+    // Full growth in the middle, none a page away.
+    const float nearness =
+        pageSpacing > 0 ? std::max(0.0f, 1.0f - std::abs(offset) / pageSpacing) : 0.0f;
+    page.sizeDelta = baseSizes_[i] * (1.0f + (centreGrowth - 1.0f) * nearness);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,260 @@
+#include "scenes/MainScenePanels.h"
+
+#include "engine/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/ScrollSnap.h"
+#include "engine/ui/Text.h"
+#include "frontend/UIManager.h"
+
+using engine::Color;
+
+namespace menu {
+namespace {
+
+const Color kPanelColour = Color::FromBytes(40, 26, 18);
+const Color kGold = Color::FromBytes(255, 204, 80);
+
+engine::Text& Heading(engine::Engine& e, engine::GameObject& panel, const std::string& name,
+                      const std::string& text) {
+  auto& t = scenekit::Label(e, panel.transform(), name, {{0.5f, 1}, {0, -110}, {1700, 140}}, text,
+                            96, kGold);
+  t.bold = true;
+  return t;
+}
+
+engine::Text& Lines(engine::Engine& e, engine::GameObject& panel, const std::string& name,
+                    const std::string& text, float y = 0, int size = 44) {
+  auto& t =
+      scenekit::Label(e, panel.transform(), name, {{0.5f, 0.5f}, {0, y}, {1500, 600}}, text, size);
+  t.alignment = engine::TextAlignment::UpperCenter;
+  return t;
+}
+
+void BackButton(engine::Engine& e, engine::GameObject& panel, const std::string& name,
+                UIManager& ui) {
+  MenuButton(
+      e, panel.transform(), name, {{0, 1}, {150, -100}, {220, 110}}, "BACK",
+      [&ui] { ui.M_ActivatePanel(ui.m_MainPanel); }, kBackColour);
+}
+
+}  // namespace
+
+void BuildIntroAndProfilePanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui) {
+  auto& intro = Panel(e, canvas, "IntroPanel", Color::FromBytes(20, 12, 8));
+  ui.m_IntroPanel = &intro;
+  auto& title =
+      scenekit::Label(e, intro.transform(), "IntroTitle", {{0.5f, 0.5f}, {0, 60}, {1700, 200}},
+                      "CORNER CHESS 3D", 150, kGold);
+  title.bold = true;
+  scenekit::Label(e, intro.transform(), "IntroLine", {{0.5f, 0.5f}, {0, -110}, {1700, 90}},
+                  "Two armies, two corners, one board", 52);
+
+  auto& login = Panel(e, canvas, "LoginPanel", kPanelColour);
+  ui.m_LoginPanel = &login;
+  Heading(e, login, "LoginTitle", "WELCOME");
+  scenekit::Label(e, login.transform(), "LoginPrompt", {{0.5f, 1}, {0, -230}, {1600, 70}},
+                  "Choose a name and an avatar", 48);
+  ui.m_PlayerNameIF_Login =
+      &NameField(e, login.transform(), "LoginNameField", {{0.5f, 1}, {0, -340}, {800, 110}});
+  ui.m_LoginAvatar_Scroller = &AvatarChooser(e, login.transform(), "Login", ui, -60);
+  MenuButton(e, login.transform(), "LoginConfirm", {{0.5f, 0}, {0, 130}, {480, 140}}, "CONFIRM",
+             [&ui] { ui.M_UpdatePlayerInfo(true); });
+
+  auto& profile = Panel(e, canvas, "Profile", kPanelColour);
+  ui.m_ProfilePanel = &profile;
+  Heading(e, profile, "ProfileTitle", "PROFILE");
+  ui.m_PlayerNameIF_UpdateProfile =
+      &NameField(e, profile.transform(), "ProfileNameField", {{0.5f, 1}, {0, -300}, {800, 110}});
+  ui.m_EditProfile_Scroller = &AvatarChooser(e, profile.transform(), "Profile", ui, -40);
+  ui.m_ProfileAvatarParent = &ui.m_EditProfile_Scroller->gameObject();
+  MenuButton(e, profile.transform(), "ProfileConfirm", {{0.5f, 0}, {0, 130}, {480, 140}}, "SAVE",
+             [&ui] { ui.M_UpdatePlayerInfo(false); });
+  MenuButton(
+      e, profile.transform(), "ProfileBack", {{0, 1}, {150, -100}, {220, 110}}, "BACK",
+      [&ui] {
+        ui.M_ResetAvatarSelection();
+        ui.M_ActivatePanel(ui.m_MainPanel);
+      },
+      kBackColour);
+}
+
+void BuildHomePanel(engine::Engine& e, engine::Transform& canvas, UIManager& ui) {
+  auto& home = Panel(e, canvas, "MainPanel", kPanelColour);
+  ui.m_MainPanel = &home;
+  // A top bar with the player on the left and the coins on the right; the
+  // avatar opens the profile.
+  auto& avatar = scenekit::Picture(e, home.transform(), "Avatar", {{0, 1}, {60, -50}, {170, 170}});
+  avatar.sprite = ui.m_PiecesSprite[0];
+  avatar.raycastTarget = true;
+  avatar.gameObject().AddComponent<engine::Button>().onClick.AddListener(
+      [&ui] { ui.M_ActivatePanel(ui.m_ProfilePanel); });
+  ui.m_PlayerAvatar_Home = &avatar;
+  auto& name =
+      scenekit::Label(e, home.transform(), "Name", {{0, 1}, {255, -90}, {620, 90}}, "Guest", 52);
+  name.alignment = engine::TextAlignment::MiddleLeft;
+  name.bold = true;
+  ui.m_PlayerName_Home = &name;
+  auto& coins = scenekit::Label(e, home.transform(), "Coins", {{1, 1}, {-60, -90}, {260, 90}}, "0",
+                                52, Color::FromBytes(255, 220, 120));
+  coins.alignment = engine::TextAlignment::MiddleLeft;
+  coins.bold = true;
+  ui.currencyUI = &coins;
+  scenekit::Picture(e, home.transform(), "CoinIcon", {{1, 1}, {-336, -94}, {82, 82}}).sprite =
+      scenekit::UiSprite("Icons/Coin");
+  auto& title = scenekit::Label(e, home.transform(), "Title", {{0.5f, 1}, {0, -300}, {1700, 190}},
+                                "CORNER CHESS 3D", 132, kGold);
+  title.bold = true;
+
+  MenuButton(
+      e, home.transform(), "PlayButton", {{0.5f, 0.5f}, {0, -110}, {560, 180}}, "PLAY",
+      [&ui] { ui.M_OnClickPlayBTN(); }, kButtonColour, "PlayLabel");
+  struct Entry {
+    const char* name;
+    const char* label;
+    engine::GameObject** panel;
+  };
+  const Entry entries[] = {
+      {"ProfileButton", "PROFILE", &ui.m_ProfilePanel},
+      {"ShopButton", "SHOP", &ui.m_ShopPanel},
+      {"StatsButton", "HISTORY", &ui.m_StatsPanel},
+      {"TutorialButton", "RULES", &ui.m_TutorialPanel},
+      {"AboutButton", "ABOUT", &ui.m_AboutUsPanel},
+      {"ContactButton", "CONTACT", &ui.m_ContactUsPanel},
+  };
+  // One row along the bottom: the panels, then the settings popup.
+  float x = -3 * 262.0f;
+  for (const Entry& entry : entries) {
+    engine::GameObject** panel = entry.panel;
+    MenuButton(
+        e, home.transform(), entry.name, {{0.5f, 0}, {x, 130}, {240, 110}}, entry.label,
+        [&ui, panel] { ui.M_ActivatePanel(*panel); }, kBackColour);
+    x += 262;
+  }
+  MenuButton(
+      e, home.transform(), "SettingsButton", {{0.5f, 0}, {x, 130}, {240, 110}}, "SETTINGS",
+      [&ui] { ui.M_ActivatePopup(ui.m_SettingsPopup); }, kBackColour);
+}
+
+void BuildInfoPanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui) {
+  auto& about = Panel(e, canvas, "AboutUsPanel", kPanelColour);
+  ui.m_AboutUsPanel = &about;
+  Heading(e, about, "AboutTitle", "ABOUT");
+  Lines(e, about, "AboutText",
+        "Corner Chess 3D is chess with a twist: the armies start in opposite corners of the "
+        "board.\n\nPlay the computer offline, or another player online.");
+  BackButton(e, about, "AboutBack", ui);
+
+  auto& contact = Panel(e, canvas, "ContactUsPanel", kPanelColour);
+  ui.m_ContactUsPanel = &contact;
+  Heading(e, contact, "ContactTitle", "CONTACT");
+  Lines(e, contact, "ContactText", "Questions, ideas or a bug to report? Write to us.");
+  BackButton(e, contact, "ContactBack", ui);
+
+  auto& tutorial = Panel(e, canvas, "TutorialPanel", kPanelColour);
+  ui.m_TutorialPanel = &tutorial;
+  Heading(e, tutorial, "TutorialTitle", "THE CORNER RULES");
+  Lines(e, tutorial, "TutorialText",
+        "Each army starts in a corner, its king on the corner square.\n"
+        "A pawn may step along either axis toward the enemy corner; its first straight move "
+        "commits it to that axis.\n"
+        "Castling runs along the two edges that meet at the king's corner.\n"
+        "A pawn promotes on the far row or the far column.\n"
+        "A side with only its king left draws; a side with no legal move loses.",
+        40, 40);
+  BackButton(e, tutorial, "TutorialBack", ui);
+
+  auto& stats = Panel(e, canvas, "StatsPanel", kPanelColour);
+  ui.m_StatsPanel = &stats;
+  Heading(e, stats, "StatsTitle", "HISTORY");
+  Lines(e, stats, "NoHistory", "No matches played yet.");
+  BackButton(e, stats, "StatsBack", ui);
+
+  auto& shop = Panel(e, canvas, "ShopPanel", kPanelColour);
+  ui.m_ShopPanel = &shop;
+  Heading(e, shop, "ShopTitle", "SHOP");
+  BackButton(e, shop, "ShopBack", ui);
+}
+
+void BuildWaitingPanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui) {
+  auto& battle = Panel(e, canvas, "BattleSplashPanel", Color::FromBytes(90, 20, 12));
+  ui.m_BattleSplashPanel = &battle;
+  auto& fight = scenekit::Label(e, battle.transform(), "BattleTitle",
+                                {{0.5f, 0.5f}, {0, 0}, {1700, 240}}, "BATTLE!", 200, kGold);
+  fight.bold = true;
+
+  auto& waiting = Panel(e, canvas, "GameWaitingPanel", kPanelColour);
+  ui.m_GameWaitingPanel = &waiting;
+  Heading(e, waiting, "WaitingTitle", "WAITING ROOM");
+  const char* sides[] = {"WaitingPlayer", "WaitingOpponent"};
+  for (int i = 0; i < 2; ++i) {
+    engine::Transform* parent = &waiting.transform();
+    const float x = i == 0 ? -480.0f : 480.0f;
+    if (i == 1) {
+      auto& group = e.CreateObject("OpponentGroup", parent);
+      ui.m_OpponentPlayerGO = &group;
+      parent = &group.transform();
+      group.SetActive(false);
+    }
+    auto& picture = scenekit::Picture(e, *parent, std::string(sides[i]) + "Avatar",
+                                      {{0.5f, 0.5f}, {x, 40}, {300, 300}});
+    picture.preserveAspect = true;
+    picture.sprite = ui.m_PiecesSprite[0];
+    ui.m_PlayerAvatar_Waiting[i] = &picture;
+    ui.m_PlayerName_Waiting[i] = &scenekit::Label(e, *parent, std::string(sides[i]) + "Name",
+                                                  {{0.5f, 0.5f}, {x, -170}, {600, 80}}, "", 52);
+  }
+  ui.m_GameWaitingGO = &scenekit::Label(e, waiting.transform(), "Searching",
+                                        {{0.5f, 0.5f}, {480, 40}, {600, 80}}, "Searching...", 52)
+                            .gameObject();
+  scenekit::Label(e, waiting.transform(), "Versus", {{0.5f, 0.5f}, {0, 40}, {200, 120}}, "VS", 90,
+                  kGold)
+      .bold = true;
+  ui.WaitingTimer = &scenekit::Label(e, waiting.transform(), "WaitingTimer",
+                                     {{0.5f, 0}, {0, 300}, {400, 100}}, "02:00", 72, kGold);
+  MenuButton(
+      e, waiting.transform(), "WaitingExit", {{0.5f, 0}, {0, 130}, {360, 120}}, "EXIT",
+      [&ui] { ui.WaitingExitButton(); }, kBackColour);
+}
+
+void BuildPopups(engine::Engine& e, engine::Transform& canvas, UIManager& ui) {
+  const Color dim = Color::FromBytes(0, 0, 0, 170);
+  const Color card = Color::FromBytes(70, 46, 30);
+
+  auto& settings = Panel(e, canvas, "SettingsPopup", dim);
+  ui.m_SettingsPopup = &settings;
+  scenekit::Picture(e, settings.transform(), "SettingsCard", {{0.5f, 0.5f}, {0, 0}, {1100, 760}},
+                    card)
+      .raycastTarget = true;
+  scenekit::Label(e, settings.transform(), "SettingsTitle", {{0.5f, 0.5f}, {0, 300}, {1000, 110}},
+                  "SETTINGS", 80, kGold)
+      .bold = true;
+  MenuButton(
+      e, settings.transform(), "SettingsClose", {{0.5f, 0.5f}, {0, -290}, {360, 120}}, "CLOSE",
+      [&ui] { ui.M_HideAllPopups(); }, kBackColour);
+
+  auto& bonus = Panel(e, canvas, "DailyBonusPanel", dim);
+  ui.m_DailyBonusPanel = &bonus;
+  scenekit::Picture(e, bonus.transform(), "DailyBonusCard", {{0.5f, 0.5f}, {0, 0}, {900, 600}},
+                    card)
+      .raycastTarget = true;
+  scenekit::Label(e, bonus.transform(), "DailyBonusTitle", {{0.5f, 0.5f}, {0, 200}, {800, 110}},
+                  "DAILY BONUS", 80, kGold)
+      .bold = true;
+  ui.m_DailyBonusAmount = &scenekit::Label(e, bonus.transform(), "DailyBonusAmount",
+                                           {{0.5f, 0.5f}, {0, 30}, {600, 130}}, "0", 110);
+  MenuButton(e, bonus.transform(), "DailyBonusCollect", {{0.5f, 0.5f}, {0, -180}, {420, 130}},
+             "COLLECT", [&ui] { ui.M_OnDailyBonusCollect(); });
+
+  auto& popup = Panel(e, canvas, "UniPopup", dim);
+  ui.m_UniPopupGO = &popup;
+  scenekit::Picture(e, popup.transform(), "UniPopupCard", {{0.5f, 0.5f}, {0, 0}, {1000, 480}}, card)
+      .raycastTarget = true;
+  ui.m_UniPopupText = &scenekit::Label(e, popup.transform(), "UniPopupText",
+                                       {{0.5f, 0.5f}, {0, 80}, {900, 220}}, "", 56);
+  ui.m_UniOKButton = &MenuButton(e, popup.transform(), "UniOK",
+                                 {{0.5f, 0.5f}, {0, -140}, {300, 120}}, "OK", [] {});
+}
+
+}  // namespace menu

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/Color.h"
+#include "scenes/SceneKit.h"
+
+namespace engine {
+class Button;
+class Engine;
+class GameObject;
+class InputField;
+class ScrollSnap;
+class Transform;
+}  // namespace engine
+class UIManager;
+
+// The menu scene's panels and popups, built into the canvas and bound to the
+// menu controller. Every control has a name of its own (docs/controls.md).
+namespace menu {
+
+inline const engine::Color kButtonColour = engine::Color::FromBytes(196, 120, 40);
+inline const engine::Color kBackColour = engine::Color::FromBytes(90, 60, 40);
+
+// A full-screen panel, hidden until the controller shows it.
+engine::GameObject& Panel(engine::Engine& e, engine::Transform& canvas, const std::string& name,
+                          engine::Color colour);
+// A button with a centred label named NAME + "Label", unless named otherwise.
+engine::Button& MenuButton(engine::Engine& e, engine::Transform& parent, const std::string& name,
+                           const scenekit::Place& at, const std::string& label,
+                           std::function<void()> onClick, engine::Color colour = kButtonColour,
+                           const std::string& labelName = "");
+engine::InputField& NameField(engine::Engine& e, engine::Transform& parent, const std::string& name,
+                              const scenekit::Place& at);
+// The six avatars in a paged list with a button either side; names start with `prefix`.
+engine::ScrollSnap& AvatarChooser(engine::Engine& e, engine::Transform& parent,
+                                  const std::string& prefix, const UIManager& ui, float y);
+
+void BuildIntroAndProfilePanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui);
+void BuildHomePanel(engine::Engine& e, engine::Transform& canvas, UIManager& ui);
+void BuildInfoPanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui);
+void BuildWaitingPanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui);
+void BuildPopups(engine::Engine& e, engine::Transform& canvas, UIManager& ui);
+
+}  // namespace menu
