@@ -57,15 +57,15 @@ engine::InputField& NameField(engine::Engine& e, engine::Transform& parent, cons
 
 engine::ScrollSnap& AvatarChooser(engine::Engine& e, engine::Transform& parent,
                                   const std::string& prefix, const UIManager& ui, float y) {
-  auto& view = scenekit::Picture(e, parent, prefix + "Avatars", {{0.5f, 0.5f}, {0, y}, {1200, 340}},
+  auto& view = scenekit::Picture(e, parent, prefix + "Avatars", {{0.5f, 0.5f}, {0, y}, {1200, 320}},
                                  Color::FromBytes(0, 0, 0, 60));
   view.raycastTarget = true;
   auto& list = view.gameObject().AddComponent<engine::ScrollSnap>();
-  list.pageSpacing = 300;
+  list.pageSpacing = 240;
   static constexpr const char* kNames[] = {"Queen", "King", "Pawn", "Bishop", "Knight", "Giant"};
   for (int i = 0; i < UIManager::kAvatarCount; ++i) {
     auto& item = scenekit::Picture(e, view.transform(), prefix + "Avatar" + kNames[i],
-                                   {{0.5f, 0.5f}, {0, 0}, {220, 220}});
+                                   {{0.5f, 0.5f}, {0, 0}, {200, 200}});
     item.sprite = ui.m_PiecesSprite[i];
     item.preserveAspect = true;
   }

@@ -1,5 +1,8 @@
 #include "scenes/MainScenePanels.h"
 
+#include <string>
+#include <vector>
+
 #include "engine/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -24,12 +27,16 @@ engine::Text& Heading(engine::Engine& e, engine::GameObject& panel, const std::s
   return t;
 }
 
-engine::Text& Lines(engine::Engine& e, engine::GameObject& panel, const std::string& name,
-                    const std::string& text, float y = 0, int size = 44) {
-  auto& t =
-      scenekit::Label(e, panel.transform(), name, {{0.5f, 0.5f}, {0, y}, {1500, 600}}, text, size);
-  t.alignment = engine::TextAlignment::UpperCenter;
-  return t;
+// A label each line, top to bottom from `top`; names are NAME, NAME2, NAME3...
+void Lines(engine::Engine& e, engine::GameObject& panel, const std::string& name,
+           const std::vector<std::string>& lines, float top = 200, int size = 44) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string each = i == 0 ? name : name + std::to_string(i + 1);
+    scenekit::Label(
+        e, panel.transform(), each,
+        {{0.5f, 0.5f}, {0, top - static_cast<float>(i) * (size * 1.8f)}, {1700, size * 1.6f}},
+        lines[i], size);
+  }
 }
 
 void BackButton(engine::Engine& e, engine::GameObject& panel, const std::string& name,
@@ -57,8 +64,8 @@ void BuildIntroAndProfilePanels(engine::Engine& e, engine::Transform& canvas, UI
   scenekit::Label(e, login.transform(), "LoginPrompt", {{0.5f, 1}, {0, -230}, {1600, 70}},
                   "Choose a name and an avatar", 48);
   ui.m_PlayerNameIF_Login =
-      &NameField(e, login.transform(), "LoginNameField", {{0.5f, 1}, {0, -340}, {800, 110}});
-  ui.m_LoginAvatar_Scroller = &AvatarChooser(e, login.transform(), "Login", ui, -60);
+      &NameField(e, login.transform(), "LoginNameField", {{0.5f, 1}, {0, -330}, {800, 110}});
+  ui.m_LoginAvatar_Scroller = &AvatarChooser(e, login.transform(), "Login", ui, -80);
   MenuButton(e, login.transform(), "LoginConfirm", {{0.5f, 0}, {0, 130}, {480, 140}}, "CONFIRM",
              [&ui] { ui.M_UpdatePlayerInfo(true); });
 
@@ -142,33 +149,49 @@ void BuildInfoPanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui
   ui.m_AboutUsPanel = &about;
   Heading(e, about, "AboutTitle", "ABOUT");
   Lines(e, about, "AboutText",
-        "Corner Chess 3D is chess with a twist: the armies start in opposite corners of the "
-        "board.\n\nPlay the computer offline, or another player online.");
+        {"Corner Chess 3D is chess with a twist:", "the armies start in opposite corners.", "",
+         "Play the computer offline, or another player online."});
   BackButton(e, about, "AboutBack", ui);
 
   auto& contact = Panel(e, canvas, "ContactUsPanel", kPanelColour);
   ui.m_ContactUsPanel = &contact;
   Heading(e, contact, "ContactTitle", "CONTACT");
-  Lines(e, contact, "ContactText", "Questions, ideas or a bug to report? Write to us.");
+  Lines(e, contact, "ContactText", {"Questions, ideas or a bug to report?", "Write to us."});
   BackButton(e, contact, "ContactBack", ui);
 
   auto& tutorial = Panel(e, canvas, "TutorialPanel", kPanelColour);
   ui.m_TutorialPanel = &tutorial;
   Heading(e, tutorial, "TutorialTitle", "THE CORNER RULES");
-  Lines(e, tutorial, "TutorialText",
-        "Each army starts in a corner, its king on the corner square.\n"
-        "A pawn may step along either axis toward the enemy corner; its first straight move "
-        "commits it to that axis.\n"
-        "Castling runs along the two edges that meet at the king's corner.\n"
-        "A pawn promotes on the far row or the far column.\n"
-        "A side with only its king left draws; a side with no legal move loses.",
-        40, 40);
+  // A piece beside each rule, so the rule is found at a glance.
+  struct Rule {
+    const char* icon;
+    const char* line;
+  };
+  const Rule rules[] = {
+      {"Icons/King", "Each army starts in a corner, its king on the corner square."},
+      {"Icons/Pawn", "Pawns advance along either axis; the first straight move picks one."},
+      {"Icons/Rook", "Castling runs along the two edges that meet at the king's corner."},
+      {"Icons/Queen", "A pawn promotes on the far row or on the far column."},
+      {"Icons/Bishop", "A king left alone draws; a side with no legal move loses."},
+  };
+  float y = 270;
+  int row = 1;
+  for (const Rule& rule : rules) {
+    const std::string n = std::to_string(row++);
+    scenekit::Picture(e, tutorial.transform(), "TutorialIcon" + n,
+                      {{0.5f, 0.5f}, {-780, y}, {110, 110}})
+        .sprite = scenekit::UiSprite(rule.icon);
+    auto& line = scenekit::Label(e, tutorial.transform(), "TutorialText" + n,
+                                 {{0.5f, 0.5f}, {90, y}, {1560, 110}}, rule.line, 44);
+    line.alignment = engine::TextAlignment::MiddleLeft;
+    y -= 150;
+  }
   BackButton(e, tutorial, "TutorialBack", ui);
 
   auto& stats = Panel(e, canvas, "StatsPanel", kPanelColour);
   ui.m_StatsPanel = &stats;
   Heading(e, stats, "StatsTitle", "HISTORY");
-  Lines(e, stats, "NoHistory", "No matches played yet.");
+  Lines(e, stats, "NoHistory", {"No matches played yet."});
   BackButton(e, stats, "StatsBack", ui);
 
   auto& shop = Panel(e, canvas, "ShopPanel", kPanelColour);

@@ -63,7 +63,7 @@ TEST_F(MenuSceneTest, TheFirstRunAsksForANameThenTakesItWithTheChosenAvatar) {
   Press("LoginPrevious");
   EXPECT_EQ(PageOf(*engine, "LoginAvatars"), 1);
   // A drag of most of a page to the left brings the next page in.
-  const float page = 300 * 720.0f / 1080;
+  const float page = 240 * 720.0f / 1080;
   DragAcross("LoginAvatars", -0.7f * page);
   EXPECT_EQ(PageOf(*engine, "LoginAvatars"), 2);
   DragAcross("LoginAvatars", 0.3f * page);

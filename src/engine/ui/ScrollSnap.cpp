@@ -91,6 +91,11 @@ void ScrollSnap::Layout() {
     const float nearness =
         pageSpacing > 0 ? std::max(0.0f, 1.0f - std::abs(offset) / pageSpacing) : 0.0f;
     page.sizeDelta = baseSizes_[i] * (1.0f + (centreGrowth - 1.0f) * nearness);
+    // Pages wholly or partly outside the list's own rect are not drawn.
+    if (const Widget* view = widget()) {
+      const float reach = std::abs(offset) + page.sizeDelta.x * 0.5f;
+      page.gameObject().SetActive(reach <= view->sizeDelta.x * 0.5f + 1.0f);
+    }
   }
 }
 

@@ -13,7 +13,8 @@ class Widget;
 // A paged horizontal list: the widgets on the child objects of its object are
 // its pages, laid side by side a page width apart with the current one in the
 // middle. A drag pulls them along with the finger; the release settles on the
-// page nearest the middle. The centred page grows a little.
+// page nearest the middle. The centred page grows a little; pages that reach
+// past the list's own rect are hidden.
 class ScrollSnap : public Selectable {
  public:
   // Canvas units from one page's centre to the next.
