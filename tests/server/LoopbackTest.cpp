@@ -319,29 +319,31 @@ TEST(Loopback, HostileClientsAreRefusedWhileAMatchGoesOn) {
 
 TEST(Loopback, APeerThatStopsAnsweringPingsIsClosed) {
   server::ServerSettings s = LiveServer::Defaults();
-  s.session.pingInterval = Ms(50);
-  s.session.keepAliveTimeout = Ms(300);
+  // Margins wide enough for a machine busy with other tests: the live one must
+  // never miss a pong deadline through a scheduling stall.
+  s.session.pingInterval = Ms(100);
+  s.session.keepAliveTimeout = Ms(1500);
   // Time for the deaf one to read its close frame before the server cuts it off.
   s.session.handshakeTimeout = Ms(20000);
   LiveServer server(s);
   auto deaf = Player(server, "Deaf", 0);
   auto alive = Player(server, "Alive", 0);
   // The live one reads (and so answers pings) the whole time; the deaf one never does.
-  EXPECT_FALSE(alive->Next(Ms(800)));
+  EXPECT_FALSE(alive->Next(Ms(3000)));
   EXPECT_TRUE(alive->Open());
   EXPECT_EQ(deaf->WaitClosed(), 4001);
 }
 
 TEST(Loopback, AConnectionThatSendsNothingIsClosedAsIdle) {
   server::ServerSettings s = LiveServer::Defaults();
-  s.session.pingInterval = Ms(50);
-  s.session.idleTimeout = Ms(400);
+  s.session.pingInterval = Ms(100);
+  s.session.idleTimeout = Ms(1500);
   s.session.handshakeTimeout = Ms(20000);
   LiveServer server(s);
   auto quiet = Player(server, "Quiet", 0);
   auto talker = Player(server, "Talker", 0);
-  // Both answer pings; only one sends messages.
-  for (int i = 0; i < 8; ++i) {
+  // Both answer pings; only one sends messages, far more often than the idle limit.
+  for (int i = 0; i < 25; ++i) {
     talker->Send(GetTime{static_cast<std::uint32_t>(i)});
     EXPECT_EQ(talker->Expect<Time>().token, static_cast<std::uint32_t>(i));
     std::this_thread::sleep_for(Ms(100));
