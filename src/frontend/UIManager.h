@@ -15,6 +15,8 @@ class Button;
 class Image;
 class InputField;
 class ScrollSnap;
+class Selectable;
+class Transform;
 class Text;
 struct Sprite;
 }  // namespace engine
@@ -77,7 +79,30 @@ class UIManager : public engine::Behaviour {
   bool IsFound = false;
   engine::AudioSource* BattleSoundSource = nullptr;
 
+  // The avatar chooser's price and buttons, and the purchase prompts.
+  engine::Text* avatarCost = nullptr;
+  engine::Button* buyButton = nullptr;
+  engine::Button* submitButton = nullptr;
+  engine::GameObject* coinsImage = nullptr;
+  engine::Button* profileBackButton = nullptr;
+  engine::Selectable* ParkToggle = nullptr;
+  engine::Text* promptCoinCounter = nullptr;
+  engine::Text* promptCoinCounterSuffix = nullptr;
+  engine::Text* prompLine1 = nullptr;
+  engine::Text* prompLine2 = nullptr;
+  engine::Text* s_promptCoinCounter = nullptr;
+  engine::Text* s_promptCoinCounterSuffix = nullptr;
+  engine::Text* s_prompLine1 = nullptr;
+  engine::Text* s_prompLine2 = nullptr;
+  // The prompts themselves, which the buy buttons open and their OK closes.
+  engine::GameObject* m_PurchasePrompt = nullptr;
+  engine::GameObject* m_PackPrompt = nullptr;
+  // The shop's lists, marked afresh each time the shop opens.
+  engine::Transform* m_ShopAvatarList = nullptr;
+  engine::Transform* m_ShopPackList = nullptr;
+
   void Awake() override;
+  void LateUpdate() override;
   void Start() override;
   void OnDestroy() override;
   void OnApplicationPause(bool paused) override;
@@ -110,6 +135,17 @@ class UIManager : public engine::Behaviour {
   // Offers the daily bonus when none was collected on this local day.
   void OfferDailyBonus();
 
+  // The shop: the chooser's price display and buy button, the shop list's buy
+  // buttons and the marks of owned items.
+  void ShowAvatarCost(int m_CurrentAvatarIndex);
+  void BuyAvatar();
+  void OnShopButtonPress();
+  void M_UpdateShop(engine::Transform& itemList);
+  void M_SetPurchasedCharacterInProfile(const std::string& CharacterName);
+  void M_UpdatePlayerOnPurchase(int index);
+  // Adds coins to the balance and stores it, as every change of the balance is.
+  void addBoughtCoins(int value);
+
   // Appends a match to the history as a loss; the match's end updates it.
   static void AddMatchIntoStat(const std::string& opponent);
   // Sets the result of the newest match-history record. Works from any scene:
@@ -129,6 +165,9 @@ class UIManager : public engine::Behaviour {
   void WriteFirstRunKeys();
   void ScheduleWaitingTick(std::uint64_t chain);
   int StoredAvatarIndex() const;
+  void BuyShopItem(engine::GameObject& item);
+  // Stores a new balance and shows it; false (and nothing changed) when the store refused.
+  bool StoreBalance(long long coins);
 
   // Each Play starts a new countdown chain; ticks of an older one stop.
   std::uint64_t waitingChain_ = 0;

@@ -46,7 +46,68 @@ void BackButton(engine::Engine& e, engine::GameObject& panel, const std::string&
       [&ui] { ui.M_ActivatePanel(ui.m_MainPanel); }, kBackColour);
 }
 
+// A shop item: its picture, a title (first child), the buy button with the
+// price (second child) and the "available" marker (last child).
+void ShopItem(engine::Engine& e, engine::Transform& list, UIManager& ui, const std::string& name,
+              const std::string& tag, const std::string& title, const std::string& price, float x,
+              float y, float width, std::shared_ptr<engine::Sprite> picture) {
+  auto& card = scenekit::Picture(e, list, name, {{0.5f, 0.5f}, {x, y}, {width, 300}},
+                                 Color::FromBytes(84, 56, 36));
+  card.gameObject().tag = tag;
+  scenekit::Label(e, card.transform(), name + "Title", {{0.5f, 1}, {0, -40}, {width - 10, 60}},
+                  title, 40)
+      .bold = true;
+  MenuButton(e, card.transform(), name + "Buy", {{0.5f, 0}, {0, 55}, {width - 50, 80}}, price,
+             [&ui, tag] {
+               ui.OnShopButtonPress();
+               (tag == "Coins" ? ui.m_PackPrompt : ui.m_PurchasePrompt)->SetActive(true);
+             });
+  auto& marker = scenekit::Picture(e, card.transform(), name + "Available",
+                                   {{0.5f, 0.5f}, {0, 20}, {130, 130}});
+  marker.sprite = std::move(picture);
+  marker.preserveAspect = true;
+}
+
 }  // namespace
+
+void BuildShopLists(engine::Engine& e, engine::GameObject& shop, UIManager& ui) {
+  auto& avatars = e.CreateObject("ShopAvatarList", &shop.transform());
+  ui.m_ShopAvatarList = &avatars.transform();
+  const struct {
+    const char* name;
+    const char* tag;
+    const char* price;
+    std::shared_ptr<engine::Sprite> picture;
+  } items[] = {
+      {"Pawn", "Character", "150", ui.m_PiecesSprite[2]},
+      {"Bishop", "Character", "500", ui.m_PiecesSprite[3]},
+      {"Knight", "Character", "750", ui.m_PiecesSprite[4]},
+      {"Giant", "Character", "1,000", ui.m_PiecesSprite[5]},
+      {"Park", "Level", "1,000", scenekit::UiSprite("Icons/Rotate")},
+  };
+  float x = -680;
+  for (const auto& item : items) {
+    ShopItem(e, avatars.transform(), ui, item.name, item.tag, item.name, item.price, x, 170, 300,
+             item.picture);
+    x += 340;
+  }
+  auto& packs = e.CreateObject("ShopPackList", &shop.transform());
+  ui.m_ShopPackList = &packs.transform();
+  const struct {
+    const char* name;
+    const char* label;
+    const char* gives;
+  } offers[] = {{"Coins150", "1.99", "+150"},      {"Coins500", "3.99", "+500"},
+                {"Coins750", "4.99", "+750"},      {"Coins1500", "5.99", "+1500"},
+                {"Coins5000", "11.99", "+5000"},   {"Coins25000", "21.99", "+25000"},
+                {"Coins50000", "31.99", "+50000"}, {"NoAds", "2.99", "NO ADS"}};
+  x = -840;
+  for (const auto& offer : offers) {
+    ShopItem(e, packs.transform(), ui, offer.name, "Coins", std::string("$") + offer.label,
+             offer.gives, x, -200, 220, scenekit::UiSprite("Icons/Coin"));
+    x += 240;
+  }
+}
 
 void BuildIntroAndProfilePanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui) {
   auto& intro = Panel(e, canvas, "IntroPanel", Color::FromBytes(20, 12, 8));
@@ -76,9 +137,23 @@ void BuildIntroAndProfilePanels(engine::Engine& e, engine::Transform& canvas, UI
       &NameField(e, profile.transform(), "ProfileNameField", {{0.5f, 1}, {0, -300}, {800, 110}});
   ui.m_EditProfile_Scroller = &AvatarChooser(e, profile.transform(), "Profile", ui, -40);
   ui.m_ProfileAvatarParent = &ui.m_EditProfile_Scroller->gameObject();
-  MenuButton(e, profile.transform(), "ProfileConfirm", {{0.5f, 0}, {0, 130}, {480, 140}}, "SAVE",
-             [&ui] { ui.M_UpdatePlayerInfo(false); });
-  MenuButton(
+  ui.submitButton =
+      &MenuButton(e, profile.transform(), "ProfileConfirm", {{0.5f, 0}, {0, 130}, {480, 140}},
+                  "SAVE", [&ui] { ui.M_UpdatePlayerInfo(false); });
+  // In place of SAVE while the avatar shown is not owned: its price and BUY.
+  ui.buyButton = &MenuButton(e, profile.transform(), "ProfileBuy",
+                             {{0.5f, 0}, {0, 130}, {480, 140}}, "BUY", [&ui] {
+                               ui.BuyAvatar();
+                               ui.m_PurchasePrompt->SetActive(true);
+                             });
+  auto& coin = scenekit::Picture(e, profile.transform(), "ProfileCostCoin",
+                                 {{0.5f, 0}, {-90, 290}, {70, 70}});
+  coin.sprite = scenekit::UiSprite("Icons/Coin");
+  ui.coinsImage = &coin.gameObject();
+  ui.avatarCost = &scenekit::Label(e, profile.transform(), "ProfileCost",
+                                   {{0.5f, 0}, {40, 290}, {200, 80}}, "", 56, kGold);
+  ui.avatarCost->alignment = engine::TextAlignment::MiddleLeft;
+  ui.profileBackButton = &MenuButton(
       e, profile.transform(), "ProfileBack", {{0, 1}, {150, -100}, {220, 110}}, "BACK",
       [&ui] {
         ui.M_ResetAvatarSelection();
@@ -198,6 +273,7 @@ void BuildInfoPanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui
   ui.m_ShopPanel = &shop;
   Heading(e, shop, "ShopTitle", "SHOP");
   BackButton(e, shop, "ShopBack", ui);
+  BuildShopLists(e, shop, ui);
 }
 
 void BuildWaitingPanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui) {
@@ -269,6 +345,35 @@ void BuildPopups(engine::Engine& e, engine::Transform& canvas, UIManager& ui) {
                                            {{0.5f, 0.5f}, {0, 30}, {600, 130}}, "0", 110);
   MenuButton(e, bonus.transform(), "DailyBonusCollect", {{0.5f, 0.5f}, {0, -180}, {420, 130}},
              "COLLECT", [&ui] { ui.M_OnDailyBonusCollect(); });
+
+  // The purchase prompts: a counter with its suffix and two lines, then OK.
+  const auto prompt = [&](const std::string& name, engine::Text*& counter, engine::Text*& suffix,
+                          engine::Text*& line1, engine::Text*& line2) -> engine::GameObject& {
+    auto& root = Panel(e, canvas, name, dim);
+    scenekit::Picture(e, root.transform(), name + "Card", {{0.5f, 0.5f}, {0, 0}, {1000, 620}}, card)
+        .raycastTarget = true;
+    line1 = &scenekit::Label(e, root.transform(), name + "Line1",
+                             {{0.5f, 0.5f}, {0, 200}, {900, 100}}, "", 64, kGold);
+    line1->bold = true;
+    line2 = &scenekit::Label(e, root.transform(), name + "Line2",
+                             {{0.5f, 0.5f}, {0, 90}, {900, 80}}, "", 48);
+    counter = &scenekit::Label(e, root.transform(), name + "Counter",
+                               {{0.5f, 0.5f}, {0, 0}, {900, 90}}, "", 64, kGold);
+    suffix = &scenekit::Label(e, root.transform(), name + "Suffix",
+                              {{0.5f, 0.5f}, {0, -80}, {900, 70}}, "", 44);
+    MenuButton(e, root.transform(), name + "OK", {{0.5f, 0.5f}, {0, -210}, {300, 110}}, "OK",
+               [&ui, &root] {
+                 root.SetActive(false);
+                 if (ui.profileBackButton) {
+                   ui.profileBackButton->interactable = true;
+                 }
+               });
+    return root;
+  };
+  ui.m_PurchasePrompt = &prompt("PurchasePrompt", ui.promptCoinCounter, ui.promptCoinCounterSuffix,
+                                ui.prompLine1, ui.prompLine2);
+  ui.m_PackPrompt = &prompt("PackPrompt", ui.s_promptCoinCounter, ui.s_promptCoinCounterSuffix,
+                            ui.s_prompLine1, ui.s_prompLine2);
 
   auto& popup = Panel(e, canvas, "UniPopup", dim);
   ui.m_UniPopupGO = &popup;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/Color.h"
@@ -41,6 +42,8 @@ void BuildIntroAndProfilePanels(engine::Engine& e, engine::Transform& canvas, UI
 void BuildHomePanel(engine::Engine& e, engine::Transform& canvas, UIManager& ui);
 void BuildInfoPanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui);
 void BuildWaitingPanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui);
+// The shop's two lists: avatars and the park, then the coin packs and NoAds.
+void BuildShopLists(engine::Engine& e, engine::GameObject& shop, UIManager& ui);
 void BuildPopups(engine::Engine& e, engine::Transform& canvas, UIManager& ui);
 
 }  // namespace menu

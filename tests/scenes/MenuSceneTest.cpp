@@ -82,6 +82,8 @@ TEST_F(MenuSceneTest, TheFirstRunAsksForANameThenTakesItWithTheChosenAvatar) {
 
 TEST_F(MenuSceneTest, TheProfilePanelChangesTheNameAndAvatarButRefusesAnEmptyName) {
   StoreProfile(*prefs, "Ann:2", 2);
+  prefs->SetString("PlayerOwnsKing", "");
+  prefs->SetString("PlayerOwnsPawn", "true");
   // Today's bonus is taken already: the day the fixture's clock reads.
   const auto today =
       std::chrono::floor<std::chrono::days>(engine->Now().utc + engine->Now().utcOffset);
