@@ -105,6 +105,7 @@ constexpr Syntax kCommands[] = {
     {"type", Kind::Type, "type TEXT"},
     {"screenshot", Kind::Screenshot, "screenshot PATH"},
     {"expect", Kind::Expect, "expect NAME TEXT"},
+    {"mute", Kind::Mute, "mute NAME on|off"},
     {"quit", Kind::Quit, "quit"},
 };
 
@@ -186,6 +187,19 @@ std::string ReadArguments(const Syntax& syntax, std::string_view rest, ScriptCom
       c.name = *word;
       c.text = RestText(rest);
       return "";
+    }
+    case Kind::Mute: {
+      const auto word = NextWord(rest);
+      const auto state = NextWord(rest);
+      if (!word || word->empty() || !state) {
+        return missing();
+      }
+      if (*state != "on" && *state != "off") {
+        return "'" + *state + "' is neither on nor off " + usage;
+      }
+      c.name = *word;
+      c.text = *state;
+      break;
     }
     case Kind::Type:
       if (Trim(rest).empty()) {

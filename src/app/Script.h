@@ -10,13 +10,26 @@
 // is the rest of the line, its quotes dropped when it is quoted as a whole (so
 // `expect Name ""` expects an empty text).
 struct ScriptCommand {
-  enum class Kind { Wait, Square, Click, Drag, Zoom, Key, Press, Type, Screenshot, Expect, Quit };
+  enum class Kind {
+    Wait,
+    Square,
+    Click,
+    Drag,
+    Zoom,
+    Key,
+    Press,
+    Type,
+    Screenshot,
+    Expect,
+    Mute,
+    Quit
+  };
   Kind kind = Kind::Wait;
   int line = 0;                 // 1-based, in the file
   std::vector<double> numbers;  // wait N; click X Y; drag X0 Y0 X1 Y1 N; zoom STEPS
   int x = 0, y = 0;             // square: a1 is (0, 0)
-  std::string name;             // key, press, screenshot (the path), expect
-  std::string text;             // type, expect
+  std::string name;             // key, press, screenshot (the path), expect, mute
+  std::string text;             // type, expect; mute: "on" or "off"
 };
 
 struct ScriptParse {

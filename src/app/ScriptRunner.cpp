@@ -3,6 +3,7 @@
 #include <cctype>
 #include <fstream>
 
+#include "engine/AudioSource.h"
 #include "engine/Backend.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -191,6 +192,8 @@ bool ScriptRunner::Before(const ScriptCommand& c, int frame) {
     case Kind::Type:
       feed_.Text(c.text);
       return true;
+    case Kind::Mute:
+      return Mute(c);
     default:
       return true;
   }
@@ -204,6 +207,21 @@ bool ScriptRunner::After(const ScriptCommand& c, int /*frame*/) {
   if (c.kind == Kind::Expect) {
     return Expect(c);
   }
+  return true;
+}
+
+bool ScriptRunner::Mute(const ScriptCommand& c) {
+  const auto found = engine_.FindAll(c.name);
+  if (found.size() != 1) {
+    return Stop(c, found.empty() ? "mute: no active object is named '" + c.name + "'"
+                                 : std::to_string(found.size()) + " active objects are named '" +
+                                       c.name + "'");
+  }
+  auto* source = found[0]->GetComponent<engine::AudioSource>();
+  if (!source) {
+    return Stop(c, "mute: '" + c.name + "' has no sound player");
+  }
+  source->mute(c.text == "on");
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include "frontend/PlayerManager.h"
 #include "match/ProjectManager.h"
 #include "scenes/Scenes.h"
+#include "scenes/Sounds.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
   } else {
     engine::WindowOptions window;
     window.vsync = !options.virtualTime;
+    window.audioFollowsClock = options.virtualTime;
     std::string error;
     auto sdl = engine::SdlGlBackend::Open(window, error);
     if (!sdl) {
@@ -113,6 +115,7 @@ int main(int argc, char** argv) {
   engine.SetWallClock(RealWallTime);
   engine.debugLines().enabled = options.debugLines;
   engine.random().Seed(options.seed ? *options.seed : std::random_device{}());
+  RegisterSounds(engine.resources());
   RegisterScenes(engine);
   const std::string first = options.scene.empty() ? kFirstScene : options.scene;
   if (first == kGameScene) {

@@ -154,6 +154,13 @@ std::unique_ptr<SdlGlBackend> SdlGlBackend::Open(const WindowOptions& options, s
     return nullptr;
   }
   SDL_GL_GetDrawableSize(b->window_, &b->widthPx_, &b->heightPx_);
+  // No sound card is no reason not to play.
+  std::string silent;
+  b->sound_ = SdlAudioDevice::Open(options.audioFollowsClock, silent);
+  if (!b->sound_) {
+    Log::Warning(silent + "; playing without sound");
+  }
+  b->rumble_ = std::make_unique<SdlRumble>();
   // Typed text always flows; the engine gives it to the focused field.
   SDL_StartTextInput();
   return b;
@@ -163,6 +170,8 @@ SdlGlBackend::~SdlGlBackend() {
   ReapChildren();
   ui_.reset();  // their textures and buffers go while the context lives
   scene_.reset();
+  sound_.reset();  // before SDL stops
+  rumble_.reset();
   if (context_) {
     SDL_GL_DeleteContext(context_);
   }
@@ -176,6 +185,13 @@ SdlGlBackend::~SdlGlBackend() {
 
 bool SdlGlBackend::vsynced() const {
   return SDL_GL_GetSwapInterval() != 0;
+}
+
+AudioDevice& SdlGlBackend::audio() {
+  if (sound_) {
+    return *sound_;
+  }
+  return silent_;
 }
 
 void SdlGlBackend::UpdateSize(Engine& engine) {
@@ -242,6 +258,9 @@ bool SdlGlBackend::PumpEvents(Engine& engine) {
 }
 
 void SdlGlBackend::Render(Engine& engine) {
+  if (sound_) {
+    sound_->Advance(engine.scheduler().now());
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, widthPx_, heightPx_);
   // Black where no camera draws, as a phone shows it.
@@ -279,7 +298,10 @@ void SdlGlBackend::Serve(const PlatformRequest& request) {
       OpenUrl(request.url);
       break;
     case PlatformRequest::Kind::Vibrate:
-      break;  // a desktop has no motor
+      if (rumble_) {
+        rumble_->Vibrate();
+      }
+      break;
   }
 }
 

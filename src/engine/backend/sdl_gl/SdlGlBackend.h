@@ -8,6 +8,8 @@
 #include "engine/Backend.h"
 #include "engine/PlatformRequest.h"
 #include "engine/backend/null/NullAudioDevice.h"
+#include "engine/backend/sdl_gl/SdlAudioDevice.h"
+#include "engine/backend/sdl_gl/SdlRumble.h"
 #include "engine/backend/sdl_gl/UiRenderer.h"
 
 struct SDL_Window;
@@ -24,14 +26,18 @@ struct WindowOptions {
   int height = 720;
   // Off for runs on the stepped clock, which go as fast as the machine allows.
   bool vsync = true;
+  // For runs on the stepped clock: the sound follows it sample by sample (see
+  // SdlAudioDevice), so a recording of it is the same every run.
+  bool audioFollowsClock = false;
   std::string title = "Corner Chess 3D";
 };
 
 // The desktop backend: a resizable, high-DPI aware SDL2 window with an OpenGL
 // 3.3 core context (4x MSAA where a GPU offers it). It feeds the window's
 // events to the engine, draws the world and the interface, and serves the
-// engine's platform requests (fullscreen, quit, opening a URL; vibration has
-// no motor here). Sound stays silent for now.
+// engine's platform requests (fullscreen, quit, opening a URL, vibration as a
+// game pad's rumble where there is one). It plays sound through the sound card
+// when there is one, else silently.
 class SdlGlBackend : public Backend {
  public:
   // Null, with one line saying why, when there is no display to open a window
@@ -47,7 +53,8 @@ class SdlGlBackend : public Backend {
   // Draws the frame and serves the frame's requests. The frame is shown at
   // the next PumpEvents, so that until then a screenshot reads exactly it.
   void Render(Engine& engine) override;
-  NullAudioDevice& audio() override { return audio_; }
+  // The sound card, or a silent device when none opened.
+  AudioDevice& audio() override;
   // Writes the frame drawn last as a PNG of the window's size, top row first.
   std::string Screenshot(const std::string& path) override;
 
@@ -74,7 +81,9 @@ class SdlGlBackend : public Backend {
   bool framePending_ = false;  // drawn and not yet shown
   bool drewAny_ = false;
   bool quit_ = false;
-  NullAudioDevice audio_;
+  NullAudioDevice silent_;
+  std::unique_ptr<SdlAudioDevice> sound_;
+  std::unique_ptr<SdlRumble> rumble_;
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<UiRenderer> ui_;
   Engine* fed_ = nullptr;  // the engine the feed writes to
