@@ -3,6 +3,7 @@
 
 #include "app/GameLoop.h"
 #include "app/ScriptRunner.h"
+#include "engine/AudioSource.h"
 #include "engine/Behaviour.h"
 #include "engine/backend/null/NullBackend.h"
 #include "engine/ui/Canvas.h"
@@ -122,6 +123,8 @@ TEST_F(ScriptRunnerTest, AFailedExpectationOrACommandThatCannotActStopsTheRunAtI
       {"expect ProjectManager x", "test.script:1: expect: 'ProjectManager' shows no text"},
       {"press Nowhere", "test.script:1: no active object is named 'Nowhere'"},
       {"square e2", "test.script:1: no main camera to aim at square e2"},
+      {"mute Nowhere on", "test.script:1: mute: no active object is named 'Nowhere'"},
+      {"mute PlayButton on", "test.script:1: mute: 'PlayButton' has no sound player"},
       {"screenshot /tmp/x.png",
        "test.script:1: screenshot /tmp/x.png: screenshots need a window; this run is --headless"},
   };
@@ -140,6 +143,14 @@ TEST_F(ScriptRunnerTest, PressAimsAtAThingOfTheWorldThroughTheMainCamera) {
   ASSERT_EQ(runner->exitCode(), ScriptRunner::kQuit) << runner->error();
   ChessPiece* king = GamePlayManager::instance->board.m_SelectedPiece;
   EXPECT_EQ(king, GamePlayManager::instance->board.m_WhiteKing) << "the touch went to a1";
+}
+
+TEST_F(ScriptRunnerTest, MuteSilencesTheNamedPlayerWhichPlaysOn) {
+  Run("press PlayButton\nwait 3\nmute Music on\nwait 3\nquit");
+  ASSERT_EQ(runner->exitCode(), ScriptRunner::kQuit) << runner->error();
+  const engine::AudioSource& music = *GamePlayManager::instance->mainMusic;
+  EXPECT_TRUE(music.mute());
+  EXPECT_TRUE(music.isPlaying()) << "a muted player plays on";
 }
 
 TEST_F(ScriptRunnerTest, PressAimsAtOneActiveObjectOnTheScreen) {

@@ -26,9 +26,10 @@ TEST(ScriptTest, ReadsEveryCommandWithItsLineAndArguments) {
       "expect PlayerName Zoë Lund\n"
       "expect Score \"\"\n"
       "expect Hash \"C# #1\"\n"
+      "mute Music on\n"
       "quit");
   ASSERT_TRUE(p) << p.errorLine << ": " << p.error;
-  ASSERT_EQ(p.commands.size(), 14u);
+  ASSERT_EQ(p.commands.size(), 15u);
   const auto& c = p.commands;
   EXPECT_EQ(c[0].kind, Kind::Wait);
   EXPECT_EQ(c[0].line, 3);
@@ -48,8 +49,11 @@ TEST(ScriptTest, ReadsEveryCommandWithItsLineAndArguments) {
   EXPECT_EQ(c[10].text, "Zoë Lund");
   EXPECT_EQ(c[11].text, "");
   EXPECT_EQ(c[12].text, "C# #1") << "a quoted # is text";
-  EXPECT_EQ(c[13].kind, Kind::Quit);
-  EXPECT_EQ(c[13].line, 16);
+  EXPECT_EQ(c[13].kind, Kind::Mute);
+  EXPECT_EQ(c[13].name, "Music");
+  EXPECT_EQ(c[13].text, "on");
+  EXPECT_EQ(c[14].kind, Kind::Quit);
+  EXPECT_EQ(c[14].line, 17);
 }
 
 TEST(ScriptTest, SquaresRunFromA1ToH8) {
@@ -103,6 +107,9 @@ TEST(ScriptTest, TheFirstBadLineStopsTheParseWithItsNumberAndOneClearLine) {
       {"type # just a comment", 1, "missing argument (type TEXT)"},
       {"screenshot", 1, "missing argument (screenshot PATH)"},
       {"expect PlayerName", 1, "missing argument (expect NAME TEXT)"},
+      {"mute Music", 1, "missing argument (mute NAME on|off)"},
+      {"mute Music loud", 1, "'loud' is neither on nor off (mute NAME on|off)"},
+      {"mute Music on now", 1, "too many arguments: 'now' (mute NAME on|off)"},
       {"quit now", 1, "too many arguments: 'now' (quit)"},
       {"\n\n# fine\nwait 1\n\x01", 5, "unknown command '\x01'"},
   };

@@ -33,6 +33,7 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(bool followClock, std::stri
     error = std::string("no sound device (") + SDL_GetError() + ")";
     return nullptr;
   }
+  d->bufferFrames_ = std::max<std::int64_t>(have.samples, 1);
   if (const char* name = SDL_GetCurrentAudioDriver()) {
     d->driver_ = name;
   }
@@ -44,13 +45,19 @@ SdlAudioDevice::~SdlAudioDevice() {
   if (device_ != 0) {
     {
       std::unique_lock lock(mutex_);
+      const auto until = std::chrono::steady_clock::now() + kLongestDrain;
       if (followClock_) {
-        // What the last frames played is still on its way to the card.
-        wake_.wait_for(lock, kLongestDrain, [this] { return rendered_ >= clock_; });
+        // What the last frames played is still on its way to the card: let it
+        // catch up to the last buffer that the clock only partly covers...
+        wake_.wait_until(lock, until, [this] { return clock_ - rendered_ < bufferFrames_; });
       }
+      // ...which it then plays out, no longer waiting for the clock.
       closing_ = true;
+      wake_.notify_all();
+      if (followClock_) {
+        wake_.wait_until(lock, until, [this] { return rendered_ >= clock_; });
+      }
     }
-    wake_.notify_all();
     SDL_CloseAudioDevice(device_);
   }
   if (started_) {
@@ -129,7 +136,7 @@ void SdlAudioDevice::Fill(float* out, std::size_t frames) {
       wake_.wait(lock, [&] { return closing_ || clock_ >= end; });
     }
     due_.clear();
-    while (!handed_.empty() && (!followClock_ || closing_ || handed_.front().at < end)) {
+    while (!handed_.empty() && (!followClock_ || handed_.front().at < end)) {
       due_.push_back(std::move(handed_.front()));
       handed_.pop_front();
     }

@@ -59,6 +59,7 @@ class SdlAudioDevice : public AudioDevice {
   std::uint32_t device_ = 0;
   bool started_ = false;  // SDL's audio subsystem is ours to stop
   std::string driver_;
+  std::int64_t bufferFrames_ = 1;    // what the card asks for at a time
   std::vector<MixCommand> pending_;  // main thread only
 
   std::mutex mutex_;
