@@ -47,7 +47,19 @@ Recording PlayWindowed(const TempDir& dir, const std::string& script,
       "' SDL_DISKAUDIODELAY=0 LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 "
       "xvfb-run -a -s '-screen 0 1280x720x24' '" CORNERCHESS_BIN "' " +
       args + " --script '" + scriptFile.string() + "' >/dev/null 2>'" + errFile.string() + "'";
-  const int status = std::system(command.c_str());
+  // xvfb-run -a can lose a race for a display number to a run beside it; the
+  // game then never starts. Such a run is tried again, a few times.
+  int status = -1;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    std::filesystem::remove(heardFile);
+    status = std::system(command.c_str());
+    const bool started = Slurp(errFile).find("Xvfb failed") == std::string::npos &&
+                         !(WIFEXITED(status) && WEXITSTATUS(status) == 2 &&
+                           Slurp(errFile).find("display") != std::string::npos);
+    if (started) {
+      break;
+    }
+  }
   Recording run;
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.errors = Slurp(errFile);
