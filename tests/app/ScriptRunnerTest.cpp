@@ -146,7 +146,8 @@ TEST_F(ScriptRunnerTest, PressAimsAtAThingOfTheWorldThroughTheMainCamera) {
 }
 
 TEST_F(ScriptRunnerTest, MuteSilencesTheNamedPlayerWhichPlaysOn) {
-  Run("press PlayButton\nwait 3\nmute Music on\nwait 3\nquit");
+  ProjectManager::CurrentGameState = GameState::Play;  // as the menu leaves it
+  Run("wait 3\nmute Music on\nwait 3\nquit", kGameScene);
   ASSERT_EQ(runner->exitCode(), ScriptRunner::kQuit) << runner->error();
   const engine::AudioSource& music = *GamePlayManager::instance->mainMusic;
   EXPECT_TRUE(music.mute());

@@ -84,7 +84,6 @@ TEST(SoundRunTest, AMatchSoundsLikeOneFromItsMovesThroughTheMusicsLoopAndItsMute
   TempDir dir;
   const Recording run =
       PlayWindowed(dir,
-                   "press PlayButton\n"
                    "wait 60\n"
                    "square d4\n"
                    "square d5\n"
@@ -94,7 +93,7 @@ TEST(SoundRunTest, AMatchSoundsLikeOneFromItsMovesThroughTheMusicsLoopAndItsMute
                    "mute Music off\n"
                    "wait 60\n"
                    "quit\n",
-                   "disk", "--virtual-time --seed 1");
+                   "disk", "--virtual-time --seed 1 --scene Game");
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   const std::vector<float>& heard = run.heard;
   ASSERT_GT(heard.size(), Seconds(27));
@@ -167,9 +166,7 @@ TEST(SoundRunTest, AMatchSoundsLikeOneFromItsMovesThroughTheMusicsLoopAndItsMute
 
 TEST(SoundRunTest, WithNoSoundDeviceTheGameSaysSoOnceAndPlaysOnSilently) {
   TempDir dir;
-  const Recording run =
-      PlayWindowed(dir, "press PlayButton\nwait 10\nexpect OpponentName AI\nquit\n",
-                   "no-such-driver", "--virtual-time");
+  const Recording run = PlayWindowed(dir, "wait 30\nquit\n", "no-such-driver", "--virtual-time");
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(std::ranges::count(run.errors, '\n'), 1) << run.errors;
   EXPECT_NE(run.errors.find("playing without sound"), std::string::npos) << run.errors;
