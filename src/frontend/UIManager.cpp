@@ -71,6 +71,9 @@ void UIManager::Start() {
   ProjectManager::CurrentGameState = GameState::Over;
   M_UpdateSession();
   IsFound = false;
+  if (engine().prefs().GetString("isMusicOn", "true") == "false") {
+    OnStartSetting(true);
+  }
   if (m_EditProfile_Scroller) {
     m_EditProfile_Scroller->startingScreen = StoredAvatarIndex();
     m_EditProfile_Scroller->GoToScreen(StoredAvatarIndex());

@@ -101,6 +101,11 @@ class UIManager : public engine::Behaviour {
   engine::Transform* m_ShopAvatarList = nullptr;
   engine::Transform* m_ShopPackList = nullptr;
 
+  // The music switch's picture and its two looks.
+  engine::Image* toggleSound = nullptr;
+  std::shared_ptr<engine::Sprite> ToggleOn;
+  std::shared_ptr<engine::Sprite> ToggleOff;
+
   void Awake() override;
   void LateUpdate() override;
   void Start() override;
@@ -145,6 +150,14 @@ class UIManager : public engine::Behaviour {
   void M_UpdatePlayerOnPurchase(int index);
   // Adds coins to the balance and stores it, as every change of the balance is.
   void addBoughtCoins(int value);
+
+  // Settings: the park choice once the park is owned, and the music switch,
+  // which stores the state it leaves ("false" when it mutes).
+  void M_UpdateSettings();
+  void ToggleSwitch();
+  void Togggle_Button(engine::Image& _button);
+  // Applies the stored music setting at the menu's start.
+  void OnStartSetting(bool ismuted);
 
   // Appends a match to the history as a loss; the match's end updates it.
   static void AddMatchIntoStat(const std::string& opponent);

@@ -4,15 +4,19 @@
 #include <memory>
 #include <string>
 
+#include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
+#include "engine/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollSnap.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "frontend/MiscSoundManager.h"
 #include "frontend/UIManager.h"
+#include "frontend/gameMusic.h"
 #include "match/ProjectManager.h"
 #include "scenes/MainScenePanels.h"
 #include "scenes/SceneKit.h"
@@ -81,10 +85,46 @@ engine::ScrollSnap& AvatarChooser(engine::Engine& e, engine::Transform& parent,
 
 }  // namespace menu
 
+namespace {
+
+// A clip by path; a silent stand-in of about its length when none was made.
+std::shared_ptr<engine::AudioClip> Clip(engine::Engine& e, const char* path, double length) {
+  if (auto clip = e.resources().Load<engine::AudioClip>(path)) {
+    return clip;
+  }
+  auto clip = std::make_shared<engine::AudioClip>();
+  clip->name = path;
+  clip->length = length;
+  e.resources().Register(path, clip);
+  return clip;
+}
+
+// A button anywhere under `root`, shown or not.
+engine::Button* ButtonIn(engine::Transform& root, const std::string& name) {
+  for (engine::Transform* child : root.children()) {
+    if (child->gameObject()->name == name) {
+      return child->gameObject()->GetComponent<engine::Button>();
+    }
+    if (engine::Button* found = ButtonIn(*child, name)) {
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void BuildMainScene(engine::Engine& e) {
   e.CreateObject("ProjectManager").AddComponent<ProjectManager>();
   auto& misc = e.CreateObject("Misc");
   misc.AddComponent<engine::AudioSource>();
+  // The music plays on from the first menu of the run through every load.
+  auto& musicObject = e.CreateObject("Music");
+  auto& musicSource = musicObject.AddComponent<engine::AudioSource>();
+  musicSource.clip(Clip(e, "Audio/Music", 120));
+  musicSource.loop(true);
+  musicSource.playOnAwake = true;
+  musicObject.AddComponent<gameMusic>();
   auto& menuObject = e.CreateObject("UIManager");
   auto& ui = menuObject.AddComponent<UIManager>();
   ui.m_PiecesSprite = scenekit::AvatarSprites();
@@ -96,4 +136,22 @@ void BuildMainScene(engine::Engine& e) {
   menu::BuildInfoPanels(e, canvas.transform(), ui);
   menu::BuildWaitingPanels(e, canvas.transform(), ui);
   menu::BuildPopups(e, canvas.transform(), ui);
+
+  auto& sounds = e.CreateObject("MenuSounds");
+  auto& misc2 = sounds.AddComponent<MiscSoundManager>();
+  misc2.miscSounds = &sounds.AddComponent<engine::AudioSource>();
+  misc2.menuSound = Clip(e, "Audio/Click", 0.2);
+  misc2.backSound = Clip(e, "Audio/Back", 0.2);
+  misc2.playSound = Clip(e, "Audio/Play", 0.6);
+  misc2.scrollSounds = Clip(e, "Audio/Scroll", 0.15);
+  misc2.selectSound = Clip(e, "Audio/Select", 0.3);
+  misc2.scrollSnap = ui.m_EditProfile_Scroller;
+  // The profile's chooser clicks as it settles, only while the profile is open.
+  for (const char* opener : {"ProfileButton", "Avatar"}) {
+    ButtonIn(canvas.transform(), opener)->onClick.AddListener([&misc2] {
+      misc2.HasEnteredProfile();
+    });
+  }
+  ui.profileBackButton->onClick.AddListener([&misc2] { misc2.HasLeftProfile(); });
+  ui.submitButton->onClick.AddListener([&misc2] { misc2.HasLeftProfile(); });
 }

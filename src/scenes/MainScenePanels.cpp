@@ -9,6 +9,9 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollSnap.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
+#include "frontend/SavePlayerSettings.h"
 #include "frontend/UIManager.h"
 
 using engine::Color;
@@ -69,6 +72,57 @@ void ShopItem(engine::Engine& e, engine::Transform& list, UIManager& ui, const s
 }
 
 }  // namespace
+
+void BuildSettingsChoices(engine::Engine& e, engine::GameObject& popup, UIManager& ui) {
+  auto& settings = popup.AddComponent<SavePlayerSettings>();
+  const auto row = [&](const char* name, const char* caption, float y) -> engine::Transform& {
+    auto& group = e.CreateObject(name, &popup.transform());
+    group.AddComponent<engine::ToggleGroup>();
+    auto& label = scenekit::Label(e, group.transform(), std::string(name) + "Caption",
+                                  {{0.5f, 0.5f}, {-330, y}, {320, 90}}, caption, 46);
+    label.alignment = engine::TextAlignment::MiddleLeft;
+    return group.transform();
+  };
+  const auto choice = [&](engine::Transform& group, const char* name, const char* caption, float x,
+                          float y) -> engine::Toggle& {
+    auto& face = scenekit::Picture(e, group, name, {{0.5f, 0.5f}, {x, y}, {280, 100}},
+                                   Color::FromBytes(110, 74, 48));
+    face.raycastTarget = true;
+    scenekit::Label(e, face.transform(), std::string(name) + "Label",
+                    {{0.5f, 0.5f}, {0, 0}, {280, 100}}, caption, 40)
+        .bold = true;
+    auto& toggle = face.gameObject().AddComponent<engine::Toggle>();
+    toggle.group(group.gameObject()->GetComponent<engine::ToggleGroup>());
+    // Only the choice switched on stores: its partner switching off follows.
+    toggle.onValueChanged.AddListener([&settings](bool on) {
+      if (on) {
+        settings.savePrefrence();
+      }
+    });
+    return toggle;
+  };
+  auto& places = row("EnvironmentChoice", "Place", 180);
+  settings.tavern = &choice(places, "TavernToggle", "TAVERN", 0, 180);
+  settings.park = &choice(places, "ParkToggle", "PARK", 300, 180);
+  settings.park->interactable = false;  // until the park is bought
+  ui.ParkToggle = settings.park;
+  auto& boards = row("BoardChoice", "Board", 50);
+  settings.black_white = &choice(boards, "BlackWhiteToggle", "BLACK/WHITE", 0, 50);
+  settings.white_brown = &choice(boards, "WhiteBrownToggle", "WHITE/BROWN", 300, 50);
+
+  auto& music = scenekit::Label(e, popup.transform(), "MusicCaption",
+                                {{0.5f, 0.5f}, {-330, -80}, {320, 90}}, "Music", 46);
+  music.alignment = engine::TextAlignment::MiddleLeft;
+  ui.ToggleOn = scenekit::UiSprite("UI/SwitchOn");
+  ui.ToggleOff = scenekit::UiSprite("UI/SwitchOff");
+  auto& sw = MenuButton(e, popup.transform(), "MusicSwitch", {{0.5f, 0.5f}, {150, -80}, {280, 100}},
+                        "ON / OFF", [&ui] {
+                          ui.ToggleSwitch();
+                          ui.Togggle_Button(*ui.toggleSound);
+                        });
+  ui.toggleSound = sw.gameObject().GetComponent<engine::Image>();
+  ui.toggleSound->sprite = ui.ToggleOn;
+}
 
 void BuildShopLists(engine::Engine& e, engine::GameObject& shop, UIManager& ui) {
   auto& avatars = e.CreateObject("ShopAvatarList", &shop.transform());
@@ -211,12 +265,24 @@ void BuildHomePanel(engine::Engine& e, engine::Transform& canvas, UIManager& ui)
     engine::GameObject** panel = entry.panel;
     MenuButton(
         e, home.transform(), entry.name, {{0.5f, 0}, {x, 130}, {240, 110}}, entry.label,
-        [&ui, panel] { ui.M_ActivatePanel(*panel); }, kBackColour);
+        [&ui, panel] {
+          ui.M_ActivatePanel(*panel);
+          if (*panel == ui.m_ShopPanel) {
+            ui.M_UpdateShop(*ui.m_ShopAvatarList);
+            ui.M_UpdateShop(*ui.m_ShopPackList);
+          }
+        },
+        kBackColour);
     x += 262;
   }
   MenuButton(
       e, home.transform(), "SettingsButton", {{0.5f, 0}, {x, 130}, {240, 110}}, "SETTINGS",
-      [&ui] { ui.M_ActivatePopup(ui.m_SettingsPopup); }, kBackColour);
+      [&ui] {
+        ui.M_ActivatePopup(ui.m_SettingsPopup);
+        ui.M_UpdateSettings();
+        ui.m_SettingsPopup->GetComponent<SavePlayerSettings>()->manipulateSettingsUI();
+      },
+      kBackColour);
 }
 
 void BuildInfoPanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui) {
@@ -329,6 +395,7 @@ void BuildPopups(engine::Engine& e, engine::Transform& canvas, UIManager& ui) {
   scenekit::Label(e, settings.transform(), "SettingsTitle", {{0.5f, 0.5f}, {0, 300}, {1000, 110}},
                   "SETTINGS", 80, kGold)
       .bold = true;
+  BuildSettingsChoices(e, settings, ui);
   MenuButton(
       e, settings.transform(), "SettingsClose", {{0.5f, 0.5f}, {0, -290}, {360, 120}}, "CLOSE",
       [&ui] { ui.M_HideAllPopups(); }, kBackColour);

@@ -44,6 +44,8 @@ void BuildInfoPanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui
 void BuildWaitingPanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui);
 // The shop's two lists: avatars and the park, then the coin packs and NoAds.
 void BuildShopLists(engine::Engine& e, engine::GameObject& shop, UIManager& ui);
+// The settings popup's place, board and music choices.
+void BuildSettingsChoices(engine::Engine& e, engine::GameObject& popup, UIManager& ui);
 void BuildPopups(engine::Engine& e, engine::Transform& canvas, UIManager& ui);
 
 }  // namespace menu

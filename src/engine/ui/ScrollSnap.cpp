@@ -69,6 +69,7 @@ void ScrollSnap::OnDrag(const Vector2& /*position*/, const Vector2& delta) {
   const float least = -(static_cast<float>(pageCount() - 1 - current_) + 0.5f) * pageSpacing;
   pull_ = std::clamp(pull_, std::min(least, 0.0f), std::max(most, 0.0f));
   Layout();
+  onMoved.Invoke();
 }
 
 void ScrollSnap::OnEndDrag(const Vector2& /*position*/) {

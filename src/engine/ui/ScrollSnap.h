@@ -25,6 +25,8 @@ class ScrollSnap : public Selectable {
   int startingScreen = 0;
   // Fires with the page each time the list comes to rest on one.
   Listeners<int> onPageSettled;
+  // Fires while a drag moves the pages, before they settle again.
+  Listeners<> onMoved;
 
   // The list enabled last: choosers that several panels share are reached
   // through it.
