@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -18,6 +19,7 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Light.h"
 #include "engine/Math.h"
 #include "engine/PrefStore.h"
 #include "engine/Renderable.h"
@@ -194,9 +196,9 @@ class SceneRendererTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
-  void Draw() {
+  void Draw(int width = kWidth, int height = kHeight) {
     glBindFramebuffer(GL_FRAMEBUFFER, Gl::framebuffer);
-    renderer_.Draw(*engine_, kWidth, kHeight);
+    renderer_.Draw(*engine_, width, height);
     glFinish();
     if (const char* dump = std::getenv("RENDER_TEST_DUMP")) {
       std::vector<unsigned char> px(kWidth * kHeight * 3);
@@ -223,6 +225,22 @@ class SceneRendererTest : public ::testing::Test {
   }
 
   Rgb Square(int x, int y) { return PixelOf({x + 0.5f, 0, y + 0.5f}); }
+
+  std::vector<unsigned char> Picture() {
+    std::vector<unsigned char> px(kWidth * kHeight * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, Gl::framebuffer);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+  }
+
+  Renderable* RenderableAt(const Vector3& position) {
+    for (Renderable* r : engine_->renderables()) {
+      if (Approximately(r->transform().position(), position)) {
+        return r;
+      }
+    }
+    return nullptr;
+  }
 
   NullBackend backend_;
   std::filesystem::path dir_;
@@ -269,12 +287,7 @@ TEST_F(SceneRendererTest, PiecesReadAgainstTheSquaresAndHiddenOnesAreNotDrawn) {
   const Vector3 pawnBody{4.5f, 0.25f, 0.5f};
   const float onDark = PixelOf(pawnBody).luma();
   EXPECT_GT(onDark, Square(4, 2).luma() + 0.3f) << "ivory stands out on a dark square";
-  Renderable* pawn = nullptr;
-  for (Renderable* r : engine_->renderables()) {
-    if (Approximately(r->transform().position(), {4.5f, 0, 0.5f})) {
-      pawn = r;
-    }
-  }
+  Renderable* pawn = RenderableAt({4.5f, 0, 0.5f});
   ASSERT_NE(pawn, nullptr);
   // Hidden, disabled or in an inactive object: the same picture as not there.
   pawn->visible = false;
@@ -380,6 +393,99 @@ TEST_F(SceneRendererTest, ThickFogHidesTheBoardInItsColour) {
   EXPECT_GT(Square(5, 2).g, 0.4f);
 }
 
+TEST_F(SceneRendererTest, AStillWorldIsDrawnOnceAndCopiedAfter) {
+  Open("park");
+  Draw();
+  const long redraws = renderer_.redraws();
+  const std::vector<unsigned char> first = Picture();
+  // The match waits for the player: its clocks run, nothing on screen moves.
+  for (int i = 0; i < 30; ++i) {
+    engine_->Tick(1.0 / 60);
+    glClearColor(1, 0, 1, 1);  // what is copied must cover the whole target
+    glClear(GL_COLOR_BUFFER_BIT);
+    Draw();
+  }
+  EXPECT_EQ(renderer_.redraws(), redraws);
+  EXPECT_TRUE(Picture() == first);
+}
+
+TEST_F(SceneRendererTest, EachChangeThatShowsDrawsTheWorldAnew) {
+  Open("park");
+  Camera* camera = Camera::main(*engine_);
+  ASSERT_NE(camera, nullptr);
+  Renderable* pawn = RenderableAt({4.5f, 0, 0.5f});
+  ASSERT_NE(pawn, nullptr);
+  ASSERT_FALSE(engine_->lights().empty());
+  Light* light = engine_->lights().front();
+  RenderSettings& settings = engine_->renderSettings();
+  Renderable* marker = nullptr;
+  int width = kWidth, height = kHeight;
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"a piece moved",
+       [&] {
+         pawn->transform().position({4.5f, 0, 2.5f});
+       }},
+      {"a marker shown",
+       [&] {
+         auto& object = engine_->CreateObject("Marker");
+         object.transform().position({3.5f, 0.02f, 3.5f});
+         marker = &object.AddComponent<Renderable>();
+         marker->mesh = "Board/Marker";
+         marker->material = "Marker";
+         marker->color = Color::FromBytes(80, 220, 100);
+       }},
+      {"a marker hidden", [&] { marker->visible = false; }},
+      {"a piece tinted", [&] { pawn->color = Color::FromBytes(255, 60, 60); }},
+      {"a piece hidden", [&] { pawn->gameObject().SetActive(false); }},
+      {"the camera turned",
+       [&] {
+         camera->transform().rotation(camera->transform().rotation() * Euler({0, 8, 0}));
+       }},
+      {"the camera zoomed", [&] { camera->fieldOfView -= 12; }},
+      {"a light dimmed", [&] { light->intensity *= 0.4f; }},
+      {"a light recoloured", [&] { light->color = Color::FromBytes(255, 120, 40); }},
+      {"the ambient light", [&] { settings.ambientLight = Color::FromBytes(150, 40, 40); }},
+      {"fog",
+       [&] {
+         settings.fog = true;
+         settings.fogColor = Color::FromBytes(200, 40, 160);
+         settings.fogDensity = 0.3f;
+       }},
+      {"the fog thinned", [&] { settings.fogDensity = 0.05f; }},
+      {"a smaller window",
+       [&] {
+         width = kWidth / 2;
+         height = kHeight / 2;
+       }},
+      {"looking up",
+       [&] {
+         camera->transform().eulerAngles({-70, 0, 0});
+       }},
+      {"another sky", [&] { settings.skybox = "Sky/Night"; }},
+      {"no sky", [&] { camera->clearFlags = CameraClearFlags::SolidColor; }},
+      {"the clear colour", [&] { camera->clearColor = Color::FromBytes(10, 200, 30); }},
+  };
+  Draw(width, height);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Draw(width, height);
+    const long before = renderer_.redraws();
+    const std::vector<unsigned char> still = Picture();
+    Draw(width, height);
+    EXPECT_EQ(renderer_.redraws(), before) << "nothing changed yet";
+    EXPECT_TRUE(Picture() == still);
+    c.change();
+    Draw(width, height);
+    EXPECT_EQ(renderer_.redraws(), before + 1);
+    EXPECT_FALSE(Picture() == still) << "the picture shows it";
+  }
+}
+
 TEST_F(SceneRendererTest, ASteadyFrameAllocatesNothingAndLeavesTheTargetBound) {
   Open("tavern");
   for (int i = 0; i < 5; ++i) {
@@ -394,7 +500,21 @@ TEST_F(SceneRendererTest, ASteadyFrameAllocatesNothingAndLeavesTheTargetBound) {
     gCounting = false;
   }
   glFinish();
-  EXPECT_EQ(gAllocations.load(), 0);
+  EXPECT_EQ(gAllocations.load(), 0) << "copying the last picture";
+  // A piece gliding: the world is drawn anew every frame, still from reused buffers.
+  Renderable* pawn = RenderableAt({4.5f, 0, 0.5f});
+  ASSERT_NE(pawn, nullptr);
+  const long redraws = renderer_.redraws();
+  for (int i = 0; i < 20; ++i) {
+    pawn->transform().position({4.5f, 0, 0.5f + 0.05f * (i + 1)});
+    glBindFramebuffer(GL_FRAMEBUFFER, Gl::framebuffer);
+    gCounting = true;
+    renderer_.Draw(*engine_, kWidth, kHeight);
+    gCounting = false;
+  }
+  glFinish();
+  EXPECT_EQ(renderer_.redraws(), redraws + 20);
+  EXPECT_EQ(gAllocations.load(), 0) << "drawing it anew";
   GLint bound = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
   EXPECT_EQ(static_cast<GLuint>(bound), Gl::framebuffer);

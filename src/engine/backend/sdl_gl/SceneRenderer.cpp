@@ -25,6 +25,8 @@
 #include "engine/backend/sdl_gl/GlProgram.h"
 #include "engine/backend/sdl_gl/GpuMesh.h"
 #include "engine/backend/sdl_gl/GpuTexture.h"
+#include "engine/backend/sdl_gl/SceneFingerprint.h"
+#include "engine/backend/sdl_gl/SceneTarget.h"
 #include "engine/backend/sdl_gl/Shaders.h"
 #include "engine/backend/sdl_gl/ShadowMap.h"
 
@@ -124,6 +126,9 @@ struct SceneRenderer::State {
   GLuint emptyVao = 0;
   gl::ShadowMap shadow;
   gl::GpuTexture white;
+  // The last picture of the world, and what it showed.
+  gl::SceneTarget picture;
+  SceneFingerprint shown;
 
   std::unordered_map<std::string, std::unique_ptr<gl::GpuMesh>> meshes;
   std::unordered_map<std::string, gl::GpuTexture> textures;
@@ -209,6 +214,7 @@ struct SceneRenderer::State {
   void DrawCamera(Engine& engine, const Camera& camera, int width, int height, GLint target);
   bool ShadowPass(const glm::vec3& focus, glm::mat4& shadowMatrix, int& dirIndex, int& spotIndex);
   void DrawItems(const std::vector<Item>& items);
+  void DrawWorld(Engine& engine, int width, int height, GLuint target);
   // Compiles a variant of the lit program; "" or the driver's complaint.
   std::string BuildVariant(int v);
   // Builds it on first need; false if it cannot be built (logged once).
@@ -303,6 +309,10 @@ std::string SceneRenderer::Init() {
   glUseProgram(0);
 
   if (std::string error = s.shadow.Create(kShadowSize); !error.empty()) {
+    state_.reset();
+    return error;
+  }
+  if (std::string error = s.picture.Init(); !error.empty()) {
     state_.reset();
     return error;
   }
@@ -653,45 +663,65 @@ void SceneRenderer::State::DrawCamera(Engine& engine, const Camera& camera, int 
   }
 }
 
+void SceneRenderer::State::DrawWorld(Engine& engine, int width, int height, GLuint target) {
+  cameras.clear();
+  for (Camera* c : engine.cameras()) {
+    if (c->isActiveAndEnabled() && !c->gameObject().destroyPending()) {
+      cameras.push_back(c);
+    }
+  }
+  // Ascending depth, ties in creation order. An insertion sort: stable_sort
+  // would take a buffer from the heap every frame.
+  for (std::size_t i = 1; i < cameras.size(); ++i) {
+    for (std::size_t j = i; j > 0 && cameras[j]->depth < cameras[j - 1]->depth; --j) {
+      std::swap(cameras[j], cameras[j - 1]);
+    }
+  }
+  if (!cameras.empty()) {
+    GatherLights(engine);
+  }
+  for (const Camera* camera : cameras) {
+    const Transform& t = camera->transform();
+    const glm::mat4 viewProjection =
+        ProjectionMatrix(camera->fieldOfView,
+                         static_cast<float>(width) / static_cast<float>(height),
+                         camera->nearClipPlane, camera->farClipPlane) *
+        ViewMatrix(t.position(), t.rotation());
+    Gather(engine, t.position(), viewProjection);
+    DrawCamera(engine, *camera, width, height, static_cast<GLint>(target));
+  }
+  if (cameras.empty()) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+}
+
 void SceneRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
   if (!state_ || widthPx <= 0 || heightPx <= 0) {
     return;
   }
   State& s = *state_;
-  GLint target = 0;
+  GLint target = 0, samples = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  glGetIntegerv(GL_SAMPLES, &samples);
 
-  s.cameras.clear();
-  for (Camera* c : engine.cameras()) {
-    if (c->isActiveAndEnabled() && !c->gameObject().destroyPending()) {
-      s.cameras.push_back(c);
+  // A full-screen pass of the lit shader is most of a frame on a software
+  // rasteriser, and most frames nothing that shows has moved: the last
+  // picture is copied then.
+  const bool made = s.picture.Fit(widthPx, heightPx, samples);
+  const bool changed = s.shown.Update(engine, widthPx, heightPx);
+  if (!s.picture.usable()) {
+    s.DrawWorld(engine, widthPx, heightPx, static_cast<GLuint>(target));
+    ++redraws_;
+  } else {
+    if (made || changed) {
+      s.DrawWorld(engine, widthPx, heightPx, s.picture.drawFramebuffer());
+      s.picture.Resolve();
+      ++redraws_;
     }
-  }
-  // Ascending depth, ties in creation order. An insertion sort: stable_sort
-  // would take a buffer from the heap every frame.
-  for (std::size_t i = 1; i < s.cameras.size(); ++i) {
-    for (std::size_t j = i; j > 0 && s.cameras[j]->depth < s.cameras[j - 1]->depth; --j) {
-      std::swap(s.cameras[j], s.cameras[j - 1]);
-    }
-  }
-  if (!s.cameras.empty()) {
-    s.GatherLights(engine);
-  }
-  for (const Camera* camera : s.cameras) {
-    const Transform& t = camera->transform();
-    const glm::mat4 viewProjection =
-        ProjectionMatrix(camera->fieldOfView,
-                         static_cast<float>(widthPx) / static_cast<float>(heightPx),
-                         camera->nearClipPlane, camera->farClipPlane) *
-        ViewMatrix(t.position(), t.rotation());
-    s.Gather(engine, t.position(), viewProjection);
-    s.DrawCamera(engine, *camera, widthPx, heightPx, target);
-  }
-  if (s.cameras.empty()) {
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-    glViewport(0, 0, widthPx, heightPx);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    s.picture.Present(static_cast<GLuint>(target));
   }
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
   glViewport(0, 0, widthPx, heightPx);

@@ -21,13 +21,18 @@ class SceneRenderer {
   // every mesh and the small textures; returns "" or what failed.
   std::string Init();
   // Draws every enabled camera of the active objects, in ascending depth,
-  // into the framebuffer bound now, which is widthPx by heightPx. Leaves that
+  // into the framebuffer bound now, which is widthPx by heightPx: drawn anew
+  // into a picture of its own when anything that shows changed since the
+  // last call, else that picture again. Writes colour only. Leaves that
   // framebuffer bound, depth testing, culling and blending off.
   void Draw(Engine& engine, int widthPx, int heightPx);
+  // How many calls drew the world anew rather than copying the last picture.
+  long redraws() const { return redraws_; }
 
  private:
   struct State;
   std::unique_ptr<State> state_;
+  long redraws_ = 0;
 };
 
 }  // namespace engine

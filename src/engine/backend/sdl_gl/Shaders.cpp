@@ -209,4 +209,19 @@ void main() {
 }
 )";
 
+const char* const kCopyVertex = R"(#version 330 core
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kCopyFragment = R"(#version 330 core
+out vec4 oColor;
+uniform sampler2D uPicture;
+void main() {
+  oColor = texelFetch(uPicture, ivec2(gl_FragCoord.xy), 0);
+}
+)";
+
 }  // namespace engine::gl

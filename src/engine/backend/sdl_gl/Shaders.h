@@ -12,5 +12,8 @@ extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
+// Copies a picture onto the target, pixel for pixel.
+extern const char* const kCopyVertex;
+extern const char* const kCopyFragment;
 
 }  // namespace engine::gl
