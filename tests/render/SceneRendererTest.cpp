@@ -409,6 +409,52 @@ TEST_F(SceneRendererTest, AStillWorldIsDrawnOnceAndCopiedAfter) {
   EXPECT_TRUE(Picture() == first);
 }
 
+TEST_F(SceneRendererTest, WhatChangesInPartOfThePictureIsDrawnThereAsAWholeNewPictureWould) {
+  Open("tavern");  // its trophy spins all the time
+  Draw();
+  auto wholeNewPicture = [this] {
+    SceneRenderer fresh;
+    EXPECT_EQ(fresh.Init(), "");
+    glBindFramebuffer(GL_FRAMEBUFFER, Gl::framebuffer);
+    fresh.Draw(*engine_, kWidth, kHeight);
+    EXPECT_EQ(fresh.partialRedraws(), 0);
+    return Picture();
+  };
+  for (int i = 0; i < 10; ++i) {
+    engine_->Tick(1.0 / 60);
+    Draw();
+  }
+  EXPECT_EQ(renderer_.partialRedraws(), 10);
+  EXPECT_EQ(renderer_.redraws(), 11);
+  const std::vector<unsigned char> spun = Picture();
+  EXPECT_TRUE(spun == wholeNewPicture());
+
+  // A marker casts no shadow either; a piece does, so its move redraws everything.
+  auto& object = engine_->CreateObject("Marker");
+  object.transform().position({3.5f, 0.02f, 3.5f});
+  auto& marker = object.AddComponent<Renderable>();
+  marker.mesh = "Board/Marker";
+  marker.material = "Marker";
+  marker.color = Color::FromBytes(80, 220, 100);
+  Draw();  // a new renderable in the list: whole
+  marker.color = Color::FromBytes(220, 80, 100);
+  Draw();
+  EXPECT_EQ(renderer_.partialRedraws(), 11);
+  EXPECT_TRUE(Picture() == wholeNewPicture());
+  marker.visible = false;
+  Draw();
+  EXPECT_EQ(renderer_.partialRedraws(), 12);
+  EXPECT_TRUE(Picture() == wholeNewPicture());
+  Renderable* pawn = RenderableAt({4.5f, 0, 0.5f});
+  ASSERT_NE(pawn, nullptr);
+  pawn->transform().position({4.5f, 0, 2.5f});
+  const long redraws = renderer_.redraws();
+  Draw();
+  EXPECT_EQ(renderer_.redraws(), redraws + 1);
+  EXPECT_EQ(renderer_.partialRedraws(), 12) << "its shadow moved too";
+  EXPECT_TRUE(Picture() == wholeNewPicture());
+}
+
 TEST_F(SceneRendererTest, EachChangeThatShowsDrawsTheWorldAnew) {
   Open("park");
   Camera* camera = Camera::main(*engine_);

@@ -50,8 +50,9 @@ void SceneFingerprint::Add(const std::string& text) {
   Add(static_cast<std::uint32_t>(text.size()));
 }
 
-bool SceneFingerprint::Update(Engine& engine, int widthPx, int heightPx) {
+SceneFingerprint::Change SceneFingerprint::Update(Engine& engine, int widthPx, int heightPx) {
   now_.clear();
+  next_.clear();
   Add(static_cast<std::uint32_t>(widthPx));
   Add(static_cast<std::uint32_t>(heightPx));
   // Each list is written with its length, and each entry with whether it
@@ -71,15 +72,15 @@ bool SceneFingerprint::Update(Engine& engine, int widthPx, int heightPx) {
       Add(camera->skybox);
     }
   }
-  Add(static_cast<std::uint32_t>(engine.renderables().size()));
+  const std::hash<std::string_view> hash;
   for (const Renderable* r : engine.renderables()) {
-    const bool live = r->visible && Live(*r);
-    Add(live ? 1u : 0u);
-    if (live) {
-      Add(r->transform().localToWorldMatrix());
-      Add(r->mesh);
-      Add(r->material);
-      Add(r->color);
+    Entry& e = next_.emplace_back();
+    e.live = r->visible && Live(*r);
+    e.mesh = hash(r->mesh);
+    e.material = hash(r->material);
+    if (e.live) {
+      e.model = r->transform().localToWorldMatrix();
+      e.color = r->color;
     }
   }
   Add(static_cast<std::uint32_t>(engine.lights().size()));
@@ -103,10 +104,29 @@ bool SceneFingerprint::Update(Engine& engine, int widthPx, int heightPx) {
   Add(settings.skybox);
   Add(settings.ambientLight);
 
-  const bool changed = !known_ || now_ != last_;
+  Change change = Change::kNone;
+  changed_.clear();
+  if (!known_ || now_ != last_ || next_.size() != entries_.size()) {
+    change = Change::kAll;
+  } else {
+    for (std::size_t i = 0; i < next_.size() && change != Change::kAll; ++i) {
+      const Entry& a = entries_[i];
+      const Entry& b = next_[i];
+      if (a == b) {
+        continue;
+      }
+      if (a.mesh != b.mesh || a.material != b.material) {
+        change = Change::kAll;
+      } else {
+        change = Change::kRenderables;
+        changed_.push_back(static_cast<int>(i));
+      }
+    }
+  }
   known_ = true;
   now_.swap(last_);
-  return changed;
+  next_.swap(entries_);  // next_ keeps the record replaced, for before()
+  return change;
 }
 
 }  // namespace engine

@@ -129,6 +129,7 @@ struct SceneRenderer::State {
   // The last picture of the world, and what it showed.
   gl::SceneTarget picture;
   SceneFingerprint shown;
+  bool scissored = false;  // drawing part of the picture
 
   std::unordered_map<std::string, std::unique_ptr<gl::GpuMesh>> meshes;
   std::unordered_map<std::string, gl::GpuTexture> textures;
@@ -214,7 +215,13 @@ struct SceneRenderer::State {
   void DrawCamera(Engine& engine, const Camera& camera, int width, int height, GLint target);
   bool ShadowPass(const glm::vec3& focus, glm::mat4& shadowMatrix, int& dirIndex, int& spotIndex);
   void DrawItems(const std::vector<Item>& items);
+  void CollectCameras(Engine& engine);
   void DrawWorld(Engine& engine, int width, int height, GLuint target);
+  // Where on screen the renderables that changed since the last picture were
+  // and are now, through every camera, in pixels (x0, y0, x1, y1). False when
+  // that cannot be bounded: a changed one casts a shadow or reaches behind a
+  // camera.
+  bool ChangedArea(Engine& engine, int width, int height, glm::ivec4& area);
   // Compiles a variant of the lit program; "" or the driver's complaint.
   std::string BuildVariant(int v);
   // Builds it on first need; false if it cannot be built (logged once).
@@ -544,6 +551,9 @@ bool SceneRenderer::State::ShadowPass(const glm::vec3& focus, glm::mat4& shadowM
     shadowCasters.push_back(item.model);
   }
 
+  if (scissored) {
+    glDisable(GL_SCISSOR_TEST);  // the map is always drawn whole
+  }
   shadow.BeginPass();
   depth.Use();
   glUniformMatrix4fv(depthLightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
@@ -561,6 +571,9 @@ bool SceneRenderer::State::ShadowPass(const glm::vec3& focus, glm::mat4& shadowM
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glCullFace(GL_BACK);
+  if (scissored) {
+    glEnable(GL_SCISSOR_TEST);
+  }
   return true;
 }
 
@@ -663,7 +676,7 @@ void SceneRenderer::State::DrawCamera(Engine& engine, const Camera& camera, int 
   }
 }
 
-void SceneRenderer::State::DrawWorld(Engine& engine, int width, int height, GLuint target) {
+void SceneRenderer::State::CollectCameras(Engine& engine) {
   cameras.clear();
   for (Camera* c : engine.cameras()) {
     if (c->isActiveAndEnabled() && !c->gameObject().destroyPending()) {
@@ -677,6 +690,59 @@ void SceneRenderer::State::DrawWorld(Engine& engine, int width, int height, GLui
       std::swap(cameras[j], cameras[j - 1]);
     }
   }
+}
+
+bool SceneRenderer::State::ChangedArea(Engine& engine, int width, int height, glm::ivec4& area) {
+  CollectCameras(engine);
+  glm::vec2 lo(static_cast<float>(width), static_cast<float>(height)), hi(0, 0);
+  const glm::vec2 size(static_cast<float>(width), static_cast<float>(height));
+  for (const int i : shown.changed()) {
+    const Renderable& r = *engine.renderables()[static_cast<std::size_t>(i)];
+    const auto mesh = meshes.find(r.mesh);
+    if (mesh == meshes.end()) {
+      continue;  // drawn neither then nor now
+    }
+    const assets::MaterialLook& look = *MaterialFor(r.material)->look;
+    for (const SceneFingerprint::Entry* e : {&shown.before(i), &shown.now(i)}) {
+      if (!e->live) {
+        continue;
+      }
+      if (look.castsShadow && !look.marker && e->color.a >= 1) {
+        return false;  // its shadow may fall anywhere
+      }
+      const glm::mat4& model = e->model;
+      const float radius = mesh->second->radius() * std::max({glm::length(glm::vec3(model[0])),
+                                                              glm::length(glm::vec3(model[1])),
+                                                              glm::length(glm::vec3(model[2]))});
+      const glm::vec3 centre(model * glm::vec4(mesh->second->centre(), 1));
+      for (const Camera* camera : cameras) {
+        const Transform& t = camera->transform();
+        const glm::mat4 viewProjection =
+            ProjectionMatrix(camera->fieldOfView, size.x / size.y, camera->nearClipPlane,
+                             camera->farClipPlane) *
+            ViewMatrix(t.position(), t.rotation());
+        for (int corner = 0; corner < 8; ++corner) {
+          const glm::vec3 offset((corner & 1) ? radius : -radius, (corner & 2) ? radius : -radius,
+                                 (corner & 4) ? radius : -radius);
+          const glm::vec4 clip = viewProjection * glm::vec4(centre + offset, 1);
+          if (clip.w < 1e-3f) {
+            return false;
+          }
+          const glm::vec2 pixel = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * size;
+          lo = glm::min(lo, pixel);
+          hi = glm::max(hi, pixel);
+        }
+      }
+    }
+  }
+  // A pixel's worth of margin for rasterisation rules and multisampling.
+  area = glm::ivec4(glm::clamp(glm::floor(lo) - 2.0f, glm::vec2(0), size),
+                    glm::clamp(glm::ceil(hi) + 2.0f, glm::vec2(0), size));
+  return true;
+}
+
+void SceneRenderer::State::DrawWorld(Engine& engine, int width, int height, GLuint target) {
+  CollectCameras(engine);
   if (!cameras.empty()) {
     GatherLights(engine);
   }
@@ -711,13 +777,34 @@ void SceneRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
   // rasteriser, and most frames nothing that shows has moved: the last
   // picture is copied then.
   const bool made = s.picture.Fit(widthPx, heightPx, samples);
-  const bool changed = s.shown.Update(engine, widthPx, heightPx);
+  const SceneFingerprint::Change change = s.shown.Update(engine, widthPx, heightPx);
   if (!s.picture.usable()) {
     s.DrawWorld(engine, widthPx, heightPx, static_cast<GLuint>(target));
     ++redraws_;
   } else {
-    if (made || changed) {
+    // What changed in only part of the picture (a spinning ornament) is
+    // drawn again there alone: everything in the world, clipped to it, gives
+    // there exactly what a whole new picture would.
+    glm::ivec4 area(0, 0, widthPx, heightPx);
+    const bool whole =
+        made || change == SceneFingerprint::Change::kAll ||
+        (change == SceneFingerprint::Change::kRenderables &&
+         (!s.ChangedArea(engine, widthPx, heightPx, area) ||
+          2L * (area.z - area.x) * (area.w - area.y) > static_cast<long>(widthPx) * heightPx));
+    if (whole) {
+      area = glm::ivec4(0, 0, widthPx, heightPx);
+    }
+    if (whole ||
+        (change != SceneFingerprint::Change::kNone && area.z > area.x && area.w > area.y)) {
+      s.scissored = !whole;
+      if (s.scissored) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(area.x, area.y, area.z - area.x, area.w - area.y);
+        ++partialRedraws_;
+      }
       s.DrawWorld(engine, widthPx, heightPx, s.picture.drawFramebuffer());
+      glDisable(GL_SCISSOR_TEST);
+      s.scissored = false;
       s.picture.Resolve();
       ++redraws_;
     }

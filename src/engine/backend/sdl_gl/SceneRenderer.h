@@ -26,13 +26,16 @@ class SceneRenderer {
   // last call, else that picture again. Writes colour only. Leaves that
   // framebuffer bound, depth testing, culling and blending off.
   void Draw(Engine& engine, int widthPx, int heightPx);
-  // How many calls drew the world anew rather than copying the last picture.
+  // How many calls drew the world anew rather than copying the last picture,
+  // and how many of those drew only part of it.
   long redraws() const { return redraws_; }
+  long partialRedraws() const { return partialRedraws_; }
 
  private:
   struct State;
   std::unique_ptr<State> state_;
   long redraws_ = 0;
+  long partialRedraws_ = 0;
 };
 
 }  // namespace engine
