@@ -129,7 +129,8 @@ struct SceneRenderer::State {
   // The last picture of the world, and what it showed.
   gl::SceneTarget picture;
   SceneFingerprint shown;
-  bool scissored = false;  // drawing part of the picture
+  bool scissored = false;              // drawing part of the picture
+  glm::vec4 scissorNdc{-1, -1, 1, 1};  // that part: x0, y0, x1, y1
 
   std::unordered_map<std::string, std::unique_ptr<gl::GpuMesh>> meshes;
   std::unordered_map<std::string, gl::GpuTexture> textures;
@@ -357,6 +358,13 @@ void SceneRenderer::State::Gather(Engine& engine, const glm::vec3& eye,
   for (int i = 0; i < 3; ++i) {
     planes[2 * i] = t[3] + t[i];
     planes[2 * i + 1] = t[3] - t[i];
+  }
+  if (scissored) {
+    // Only what reaches into the part drawn again costs its vertices.
+    planes[0] = t[0] - scissorNdc.x * t[3];
+    planes[1] = scissorNdc.z * t[3] - t[0];
+    planes[2] = t[1] - scissorNdc.y * t[3];
+    planes[3] = scissorNdc.w * t[3] - t[1];
   }
   for (Renderable* r : engine.renderables()) {
     if (!r->visible || !r->isActiveAndEnabled() || r->gameObject().destroyPending()) {
@@ -800,6 +808,8 @@ void SceneRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
       if (s.scissored) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(area.x, area.y, area.z - area.x, area.w - area.y);
+        s.scissorNdc =
+            glm::vec4(area) / glm::vec4(widthPx, heightPx, widthPx, heightPx) * 2.0f - 1.0f;
         ++partialRedraws_;
       }
       s.DrawWorld(engine, widthPx, heightPx, s.picture.drawFramebuffer());
