@@ -55,6 +55,12 @@ void UIManager::Awake() {
     prefs.SetString("logintime", DateTimeBinary::ToBinaryLocalText(now.utc, now.utcOffset));
     prefs.SetString("AppRestarted", "false");
   }
+  if (prefs.GetInt("showstate") == 1) {
+    ShowState();
+  }
+  if (StatNoDataText) {
+    StatNoDataText->SetActive(prefs.GetString("STAT").empty());
+  }
 }
 
 void UIManager::WriteFirstRunKeys() {

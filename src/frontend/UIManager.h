@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/Behaviour.h"
+#include "engine/Prefab.h"
+#include "frontend/GameStat.h"
 
 namespace engine {
 class AudioSource;
@@ -101,6 +103,14 @@ class UIManager : public engine::Behaviour {
   engine::Transform* m_ShopAvatarList = nullptr;
   engine::Transform* m_ShopPackList = nullptr;
 
+  // The match history: rows are built only for the records in view, so a
+  // long history scrolls as smoothly as a short one.
+  GameStat GS;
+  engine::Prefab StatRowTemplate;
+  engine::Transform* StatParent = nullptr;
+  engine::GameObject* StatNoDataText = nullptr;
+  static constexpr int kStatRowsInView = 8;
+
   // The music switch's picture and its two looks.
   engine::Image* toggleSound = nullptr;
   std::shared_ptr<engine::Sprite> ToggleOn;
@@ -159,6 +169,14 @@ class UIManager : public engine::Behaviour {
   // Applies the stored music setting at the menu's start.
   void OnStartSetting(bool ismuted);
 
+  // Rebuilds the history's rows from the store, scrolled to the newest records.
+  void ShowState();
+  void AssignDataOnStart();
+  // Scrolls the history by `rows` (negative: toward the oldest), refilling the
+  // rows in view.
+  void ScrollStats(int rows);
+  int statFirstRow() const { return statFirst_; }
+
   // Appends a match to the history as a loss; the match's end updates it.
   static void AddMatchIntoStat(const std::string& opponent);
   // Sets the result of the newest match-history record. Works from any scene:
@@ -181,6 +199,9 @@ class UIManager : public engine::Behaviour {
   void BuyShopItem(engine::GameObject& item);
   // Stores a new balance and shows it; false (and nothing changed) when the store refused.
   bool StoreBalance(long long coins);
+
+  void FillStatRows();
+  int statFirst_ = 0;
 
   // Each Play starts a new countdown chain; ticks of an older one stop.
   std::uint64_t waitingChain_ = 0;

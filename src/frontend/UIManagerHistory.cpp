@@ -1,9 +1,13 @@
+#include <algorithm>
 #include <optional>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
+#include "engine/ui/Widget.h"
 #include "frontend/GameStat.h"
+#include "frontend/PlayerManager.h"
+#include "frontend/StatRow.h"
 #include "frontend/UIManager.h"
 #include "frontend/UnreadableRecord.h"
 
@@ -49,4 +53,76 @@ void UIManager::UpdateLast(const std::string& result) {
   }
   stat->_Match.back().result = result;
   prefs.SetString("STAT", stat->ToJson());
+}
+
+void UIManager::AssignDataOnStart() {
+  auto& prefs = engine().prefs();
+  const engine::PrefStore::Value stored = prefs.Read("STAT");
+  std::string why = unreadable_record::WhyNotText(stored);
+  if (!why.empty() || stored.text.empty()) {
+    return;
+  }
+  if (auto parsed = GameStat::FromJson(stored.text, &why)) {
+    GS = std::move(*parsed);
+  } else {
+    engine::Log::Error("match history is unreadable and is not shown: " + why);
+  }
+}
+
+void UIManager::ShowState() {
+  if (StatParent) {
+    for (engine::Transform* row : StatParent->children()) {
+      engine().Destroy(*row->gameObject());
+    }
+  }
+  GS = GameStat{};
+  AssignDataOnStart();
+  if (StatNoDataText) {
+    StatNoDataText->SetActive(GS._Match.empty());
+  }
+  if (!StatParent || !StatRowTemplate.build) {
+    return;
+  }
+  const int count = static_cast<int>(GS._Match.size());
+  for (int i = 0; i < std::min(count, kStatRowsInView); ++i) {
+    // Each row and its texts get names of their own, as every widget has.
+    engine::GameObject& row = engine().Instantiate(StatRowTemplate, StatParent);
+    const std::string name = "StatRow" + std::to_string(i + 1);
+    for (engine::Transform* part : row.transform().children()) {
+      part->gameObject()->name = name + part->gameObject()->name;
+    }
+    row.name = name;
+  }
+  // The newest matches are the ones a player looks for.
+  statFirst_ = std::max(0, count - kStatRowsInView);
+  FillStatRows();
+}
+
+void UIManager::ScrollStats(int rows) {
+  const int count = static_cast<int>(GS._Match.size());
+  statFirst_ = std::clamp(statFirst_ + rows, 0, std::max(0, count - kStatRowsInView));
+  FillStatRows();
+}
+
+void UIManager::FillStatRows() {
+  if (!StatParent) {
+    return;
+  }
+  int slot = 0;
+  for (engine::Transform* child : StatParent->children()) {
+    engine::GameObject& object = *child->gameObject();
+    auto* row = object.GetComponent<StatRow>();
+    if (!row || object.destroyPending()) {
+      continue;
+    }
+    const auto index = static_cast<std::size_t>(statFirst_ + slot);
+    if (auto* place = object.GetComponent<engine::Widget>()) {
+      place->anchoredPosition.y = -place->sizeDelta.y * 1.1f * static_cast<float>(slot);
+    }
+    if (index < GS._Match.size()) {
+      const Match& match = GS._Match[index];
+      row->SetData(PlayerManager::m_MyPlayerName + " v/s " + match.opponent, match.result);
+    }
+    ++slot;
+  }
 }

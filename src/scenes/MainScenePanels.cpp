@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/Layers.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "frontend/SavePlayerSettings.h"
+#include "frontend/StatRow.h"
 #include "frontend/UIManager.h"
 
 using engine::Color;
@@ -267,6 +269,9 @@ void BuildHomePanel(engine::Engine& e, engine::Transform& canvas, UIManager& ui)
         e, home.transform(), entry.name, {{0.5f, 0}, {x, 130}, {240, 110}}, entry.label,
         [&ui, panel] {
           ui.M_ActivatePanel(*panel);
+          if (*panel == ui.m_StatsPanel) {
+            ui.ShowState();  // the history as it is now, names and all
+          }
           if (*panel == ui.m_ShopPanel) {
             ui.M_UpdateShop(*ui.m_ShopAvatarList);
             ui.M_UpdateShop(*ui.m_ShopPackList);
@@ -333,6 +338,37 @@ void BuildInfoPanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui
   ui.m_StatsPanel = &stats;
   Heading(e, stats, "StatsTitle", "HISTORY");
   Lines(e, stats, "NoHistory", {"No matches played yet."});
+  ui.StatNoDataText = stats.FindChild("NoHistory");
+  auto& rows = e.CreateObject("StatRows", &stats.transform());
+  auto& area = rows.AddComponent<engine::Widget>();
+  area.anchorMin = area.anchorMax = area.pivot = {0.5f, 1};
+  area.anchoredPosition = {-60, -230};
+  area.sizeDelta = {1400, 760};
+  ui.StatParent = &rows.transform();
+  ui.StatRowTemplate = {
+      "StatRow", [&e](engine::GameObject& row) {
+        row.layer = engine::Layers::NameToLayer("UI");
+        auto& face = row.AddComponent<engine::Image>();
+        face.color = Color::FromBytes(84, 56, 36);
+        face.raycastTarget = false;
+        face.anchorMin = face.anchorMax = face.pivot = {0.5f, 1};
+        face.sizeDelta = {1400, 80};
+        auto& stat = row.AddComponent<StatRow>();
+        stat.PlayersName = &scenekit::Label(e, row.transform(), "Players",
+                                            {{0, 0.5f}, {40, 0}, {1000, 70}}, "", 42);
+        stat.PlayersName->alignment = engine::TextAlignment::MiddleLeft;
+        stat.PlayersName->pivot = {0, 0.5f};
+        stat.winText = &scenekit::Label(e, row.transform(), "Result",
+                                        {{1, 0.5f}, {-40, 0}, {300, 70}}, "", 42, kGold);
+        stat.winText->alignment = engine::TextAlignment::MiddleRight;
+        stat.winText->pivot = {1, 0.5f};
+      }};
+  MenuButton(
+      e, stats.transform(), "StatsUp", {{1, 1}, {-130, -300}, {130, 130}}, "^",
+      [&ui] { ui.ScrollStats(-UIManager::kStatRowsInView); }, kBackColour);
+  MenuButton(
+      e, stats.transform(), "StatsDown", {{1, 0}, {-130, 150}, {130, 130}}, "v",
+      [&ui] { ui.ScrollStats(UIManager::kStatRowsInView); }, kBackColour);
   BackButton(e, stats, "StatsBack", ui);
 
   auto& shop = Panel(e, canvas, "ShopPanel", kPanelColour);
