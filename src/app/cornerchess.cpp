@@ -2,6 +2,7 @@
 // frame loop on the chosen backend.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
@@ -14,6 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
+#include "engine/VideoClip.h"
 #include "engine/backend/null/NullBackend.h"
 #include "engine/backend/sdl_gl/SdlGlBackend.h"
 #include "frontend/PlayerManager.h"
@@ -48,6 +50,16 @@ bool KnownScene(const std::string& name) {
   std::fprintf(stderr, "cornerchess: unknown scene '%s'; the scenes are %s\n",
                engine::Log::Escape(name).c_str(), names.c_str());
   return false;
+}
+
+// The clips the build installs beside the game. A clip that is missing is
+// reported by its player when it is played.
+void RegisterClips(engine::Engine& engine) {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const auto dir = ec ? std::filesystem::path(".") : exe.parent_path();
+  engine.resources().Register(kSplashClip, std::make_shared<engine::VideoClip>(engine::VideoClip{
+                                               (dir / "Video" / "splash.mp4").string()}));
 }
 
 }  // namespace
@@ -116,6 +128,8 @@ int main(int argc, char** argv) {
   engine.debugLines().enabled = options.debugLines;
   engine.random().Seed(options.seed ? *options.seed : std::random_device{}());
   RegisterSounds(engine.resources());
+  engine.SetVirtualTime(options.virtualTime);
+  RegisterClips(engine);
   RegisterScenes(engine);
   const std::string first = options.scene.empty() ? kFirstScene : options.scene;
   if (first == kGameScene) {

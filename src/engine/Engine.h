@@ -121,6 +121,11 @@ class Engine {
   double deltaTime() const { return deltaTime_; }
   std::int64_t frameCount() const { return scheduler_.frame(); }
   Scheduler& scheduler() { return scheduler_; }
+  // Whether the clock is stepped exactly (tests, --virtual-time): then work
+  // done on other threads (a video's frames) is waited for, so that every run
+  // sees the same. In real time nothing waits.
+  bool virtualTime() const { return virtualTime_; }
+  void SetVirtualTime(bool exact) { virtualTime_ = exact; }
 
   Random& random() { return random_; }
   Input& input() { return input_; }
@@ -206,6 +211,7 @@ class Engine {
 
   Scheduler scheduler_;
   double deltaTime_ = 0;
+  bool virtualTime_ = true;
   Random random_;
   Input input_;
   Resources resources_;

@@ -73,7 +73,8 @@ TEST(GameBinaryTest, AnUnknownSceneListsTheScenesAndCreatesNoStore) {
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);
-  EXPECT_EQ(Slurp(err), "cornerchess: unknown scene 'Nowhere'; the scenes are _Main, Game\n");
+  EXPECT_EQ(Slurp(err),
+            "cornerchess: unknown scene 'Nowhere'; the scenes are Splash, Loader, _Main, Game\n");
   EXPECT_FALSE(std::filesystem::exists(data)) << "no data directory, no store";
 }
 
@@ -116,7 +117,9 @@ TEST(GameBinaryTest, WithNoDisplayItSaysSoInOneLineAndExitsWithTwo) {
 
 // Runs the game with a script; returns its exit code and what it said on stderr.
 std::pair<int, std::string> RunScript(const std::filesystem::path& dir, const std::string& script,
-                                      const std::string& args = "--headless --virtual-time") {
+                                      const std::string& args =
+                                          "--headless --virtual-time "
+                                          "--scene _Main") {
   const auto file = dir / "run.script";
   std::ofstream(file, std::ios::binary) << script;
   const auto err = dir / "stderr.txt";
@@ -146,6 +149,21 @@ TEST(GameBinaryTest, AScriptPlaysTheRealGameHeadless) {
                                      "expect PlayerClock 09:59\n"
                                      "quit\n");
   EXPECT_EQ(code, 0) << err;
+}
+
+// Without --scene the game opens on the intro clip (three seconds), then the
+// loader (one second), then the menu.
+TEST(GameBinaryTest, StartUpRunsTheSplashAndTheLoaderIntoTheMenu) {
+  TempDir dir;
+  const auto [code, err] = RunScript(dir.path(),
+                                     "wait 190\n"
+                                     "expect LoadingLabel Loading…\n"
+                                     "wait 60\n"
+                                     "expect PlayLabel PLAY\n"
+                                     "quit\n",
+                                     "--headless --virtual-time");
+  EXPECT_EQ(code, 0) << err;
+  EXPECT_EQ(err, "") << "the clip beside the game plays without a word";
 }
 
 TEST(GameBinaryTest, ScriptsThatGoWrongSayWhereAndExitWithTheirCode) {

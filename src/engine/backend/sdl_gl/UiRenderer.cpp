@@ -17,6 +17,7 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
@@ -200,6 +201,7 @@ void UiRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
   io.DeltaTime = 1.0f / 60.0f;  // ImGui animates nothing of ours
   ImGui::NewFrame();
   ImDrawList& dl = *ImGui::GetBackgroundDrawList();
+  streams_.Prune();
 
   // The engine's draw order and its own pointer state, so that what looks
   // pressed is what the engine will press.
@@ -227,6 +229,10 @@ void UiRenderer::DrawWidget(ImDrawList& dl, Engine& engine, Widget& widget) {
     DrawText(dl, *text, r, scale);
     return;
   }
+  if (auto* raw = dynamic_cast<const RawImage*>(&widget)) {
+    DrawRawImage(dl, *raw, r);
+    return;
+  }
   if (auto* image = dynamic_cast<const Image*>(&widget)) {
     Look look;
     if (control) {
@@ -243,6 +249,35 @@ void UiRenderer::DrawWidget(ImDrawList& dl, Engine& engine, Widget& widget) {
   if (control) {
     DrawControlText(dl, engine, *control, r, scale);
   }
+}
+
+void UiRenderer::DrawRawImage(ImDrawList& dl, const RawImage& image, const Rect& r) {
+  if (image.color.a <= 0.002f) {
+    return;
+  }
+  ImVec2 a{r.min.x, height_ - r.max().y};
+  ImVec2 b{r.max().x, height_ - r.min.y};
+  const unsigned tex = streams_.For(image.texture);
+  if (!tex) {
+    dl.AddRectFilled(a, b, U32(image.color));
+    return;
+  }
+  if (image.preserveAspect) {
+    const float want = static_cast<float>(image.texture->width) / image.texture->height;
+    const float w = b.x - a.x, h = b.y - a.y;
+    if (w / h > want) {
+      const float pad = (w - h * want) * 0.5f;
+      a.x += pad;
+      b.x -= pad;
+    } else {
+      const float pad = (h - w / want) * 0.5f;
+      a.y += pad;
+      b.y -= pad;
+    }
+  }
+  // Texture rows run from the top, as ImGui's coordinates do.
+  dl.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex)), a, b, {0, 0}, {1, 1},
+              U32(image.color));
 }
 
 void UiRenderer::DrawImage(ImDrawList& dl, const Image& image, const Rect& r, float scale,

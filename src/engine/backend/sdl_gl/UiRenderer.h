@@ -9,6 +9,7 @@
 #include "engine/Math.h"
 #include "engine/backend/sdl_gl/Fonts.h"
 #include "engine/backend/sdl_gl/ImGuiGl.h"
+#include "engine/backend/sdl_gl/StreamTextures.h"
 #include "engine/ui/Rect.h"
 
 struct ImDrawList;
@@ -20,6 +21,7 @@ class Canvas;
 class Dropdown;
 class Engine;
 class Image;
+class RawImage;
 class Selectable;
 class Text;
 class Widget;
@@ -58,6 +60,7 @@ class UiRenderer {
   void DrawOpenList(ImDrawList& dl, Engine& engine, const Dropdown& dropdown);
   void DrawImage(ImDrawList& dl, const Image& image, const Rect& r, float scale, const Look* look,
                  bool fullScreen);
+  void DrawRawImage(ImDrawList& dl, const RawImage& image, const Rect& r);
   void DrawText(ImDrawList& dl, const Text& text, const Rect& r, float scale);
   void DrawControlText(ImDrawList& dl, Engine& engine, const Selectable& control, const Rect& r,
                        float scale);
@@ -72,6 +75,7 @@ class UiRenderer {
   Fonts fonts_;
   std::vector<Widget*> widgets_;  // reused frame to frame
   std::unordered_map<std::string, Texture> textures_;
+  StreamTextures streams_;  // video frames
 };
 
 }  // namespace engine

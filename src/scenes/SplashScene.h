@@ -1,0 +1,12 @@
+#pragma once
+
+namespace engine {
+class Engine;
+}
+
+// The first scene: the intro clip full-screen, then the loader. The clip is
+// the resource "Video/Splash" (a VideoClip the app registers); without one
+// the scene moves on at once.
+void BuildSplashScene(engine::Engine& engine);
+// The loader scene between the splash and the menu.
+void BuildLoaderScene(engine::Engine& engine);
