@@ -158,8 +158,9 @@ TEST(GameBinaryTest, StartUpRunsTheSplashAndTheLoaderIntoTheMenu) {
   const auto [code, err] = RunScript(dir.path(),
                                      "wait 190\n"
                                      "expect LoadingLabel Loading…\n"
-                                     "wait 60\n"
-                                     "expect PlayLabel PLAY\n"
+                                     "# the menu's own intro, then the first-run profile\n"
+                                     "wait 270\n"
+                                     "expect LoginConfirmLabel CONFIRM\n"
                                      "quit\n",
                                      "--headless --virtual-time");
   EXPECT_EQ(code, 0) << err;
