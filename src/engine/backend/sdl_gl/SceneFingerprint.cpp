@@ -85,7 +85,8 @@ SceneFingerprint::Change SceneFingerprint::Update(Engine& engine, int widthPx, i
   }
   Add(static_cast<std::uint32_t>(engine.lights().size()));
   for (const Light* light : engine.lights()) {
-    const bool live = Live(*light);
+    // As the renderer takes them: a light going away still shines this frame.
+    const bool live = light->isActiveAndEnabled();
     Add(live ? 1u : 0u);
     if (live) {
       Add(light->transform().localToWorldMatrix());
