@@ -59,16 +59,16 @@ void ShopItem(engine::Engine& e, engine::Transform& list, UIManager& ui, const s
   auto& card = scenekit::Picture(e, list, name, {{0.5f, 0.5f}, {x, y}, {width, 300}},
                                  Color::FromBytes(84, 56, 36));
   card.gameObject().tag = tag;
-  scenekit::Label(e, card.transform(), name + "Title", {{0.5f, 1}, {0, -40}, {width - 10, 60}},
+  scenekit::Label(e, card.transform(), name + "Title", {{0.5f, 1}, {0, -35}, {width - 10, 50}},
                   title, 40)
       .bold = true;
-  MenuButton(e, card.transform(), name + "Buy", {{0.5f, 0}, {0, 55}, {width - 50, 80}}, price,
+  MenuButton(e, card.transform(), name + "Buy", {{0.5f, 0}, {0, 45}, {width - 50, 70}}, price,
              [&ui, tag] {
                ui.OnShopButtonPress();
                (tag == "Coins" ? ui.m_PackPrompt : ui.m_PurchasePrompt)->SetActive(true);
              });
   auto& marker = scenekit::Picture(e, card.transform(), name + "Available",
-                                   {{0.5f, 0.5f}, {0, 20}, {130, 130}});
+                                   {{0.5f, 0.5f}, {0, 5}, {100, 100}});
   marker.sprite = std::move(picture);
   marker.preserveAspect = true;
 }
@@ -91,7 +91,7 @@ void BuildSettingsChoices(engine::Engine& e, engine::GameObject& popup, UIManage
                                    Color::FromBytes(110, 74, 48));
     face.raycastTarget = true;
     scenekit::Label(e, face.transform(), std::string(name) + "Label",
-                    {{0.5f, 0.5f}, {0, 0}, {280, 100}}, caption, 40)
+                    {{0.5f, 0.5f}, {0, 0}, {280, 100}}, caption, 34)
         .bold = true;
     auto& toggle = face.gameObject().AddComponent<engine::Toggle>();
     toggle.group(group.gameObject()->GetComponent<engine::ToggleGroup>());
@@ -191,7 +191,7 @@ void BuildIntroAndProfilePanels(engine::Engine& e, engine::Transform& canvas, UI
   Heading(e, profile, "ProfileTitle", "PROFILE");
   ui.m_PlayerNameIF_UpdateProfile =
       &NameField(e, profile.transform(), "ProfileNameField", {{0.5f, 1}, {0, -300}, {800, 110}});
-  ui.m_EditProfile_Scroller = &AvatarChooser(e, profile.transform(), "Profile", ui, -40);
+  ui.m_EditProfile_Scroller = &AvatarChooser(e, profile.transform(), "Profile", ui, -10);
   ui.m_ProfileAvatarParent = &ui.m_EditProfile_Scroller->gameObject();
   ui.submitButton =
       &MenuButton(e, profile.transform(), "ProfileConfirm", {{0.5f, 0}, {0, 130}, {480, 140}},
