@@ -86,6 +86,50 @@ void UIManager::Start() {
   }
 }
 
+void UIManager::Update() {
+  if (!engine().input().GetKeyDown("escape")) {
+    return;
+  }
+  const auto shown = [](engine::GameObject* o) { return o && o->activeSelf(); };
+  if (shown(m_UniPopupGO)) {
+    if (m_UniOKButton) {
+      m_UniOKButton->Click();  // its action is the way out
+    }
+    return;
+  }
+  for (engine::GameObject* prompt : {m_PurchasePrompt, m_PackPrompt}) {
+    if (shown(prompt)) {
+      prompt->SetActive(false);
+      if (profileBackButton) {
+        profileBackButton->interactable = true;
+      }
+      return;
+    }
+  }
+  if (shown(m_SettingsPopup) || shown(m_DailyBonusPanel)) {
+    M_HideAllPopups();
+    return;
+  }
+  if (shown(m_GameWaitingPanel)) {
+    WaitingExitButton();
+    return;
+  }
+  // Panels with a way back go home; the intro, the first run and home stay.
+  for (engine::GameObject* panel : {m_ProfilePanel, m_AboutUsPanel, m_ContactUsPanel,
+                                    m_TutorialPanel, m_StatsPanel, m_ShopPanel}) {
+    if (shown(panel)) {
+      if (panel == m_ProfilePanel) {
+        if (profileBackButton && !profileBackButton->interactable) {
+          return;
+        }
+        M_ResetAvatarSelection();
+      }
+      M_ActivatePanel(m_MainPanel);
+      return;
+    }
+  }
+}
+
 void UIManager::OnDestroy() {
   if (instance == this) {
     instance = nullptr;

@@ -118,6 +118,8 @@ class UIManager : public engine::Behaviour {
 
   void Awake() override;
   void LateUpdate() override;
+  // Esc, the phone's back key: closes the popup on top, else goes home.
+  void Update() override;
   void Start() override;
   void OnDestroy() override;
   void OnApplicationPause(bool paused) override;

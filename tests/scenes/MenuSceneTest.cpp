@@ -281,3 +281,45 @@ TEST_F(MenuSceneTest, EachHomeButtonOpensItsPanelAndItsBackButtonReturns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuSceneTest, EscapeClosesWhatIsOnTopAndOtherwiseGoesHome) {
+  StoreProfile(*prefs, "Ann:0", 0);
+  UIManager::m_SplashDisplayed = true;
+  OpenMenu();
+  ASSERT_TRUE(Shown("DailyBonusPanel"));
+  Key("escape");
+  EXPECT_FALSE(Shown("DailyBonusPanel"));
+  EXPECT_EQ(prefs->GetInt("totalcoins"), 1200) << "closing is no collecting";
+
+  for (const char* opener : {"ShopButton", "StatsButton", "TutorialButton", "ProfileButton"}) {
+    Press(opener);
+    EXPECT_FALSE(Shown("MainPanel")) << opener;
+    Key("escape");
+    EXPECT_TRUE(Shown("MainPanel")) << opener;
+  }
+  Press("SettingsButton");
+  Key("escape");
+  EXPECT_FALSE(Shown("SettingsPopup"));
+
+  Press("ProfileButton");
+  Press("ProfileNameField");
+  for (int i = 0; i < 3; ++i) {
+    Key("backspace");
+  }
+  Press("ProfileConfirm");
+  ASSERT_TRUE(Shown("UniPopup"));
+  Key("escape");
+  EXPECT_FALSE(Shown("UniPopup"));
+  EXPECT_TRUE(Shown("Profile")) << "one step back at a time";
+
+  Key("escape");
+  Press("PlayButton");
+  Key("escape");
+  EXPECT_TRUE(Shown("MainPanel"));
+  Run(7);
+  EXPECT_EQ(engine->activeSceneName(), kMainScene) << "leaving the room stops the match";
+}
+
+}  // namespace
