@@ -99,6 +99,14 @@ void Session::OnAccept(beast::error_code ec) {
     return End();
   }
   opened_ = true;
+  // From here on our own timer keeps every deadline, the closing handshake's
+  // included. Beast 1.74's built-in timer could fire while a read waits behind
+  // a close, and that read then trips an assertion inside Beast.
+  websocket::stream_base::timeout timeouts{};
+  timeouts.handshake_timeout = websocket::stream_base::none();
+  timeouts.idle_timeout = websocket::stream_base::none();
+  timeouts.keep_alive_pings = false;
+  ws_.set_option(timeouts);
   lastHeardMs_ = lastMessageMs_ = host_.NowMs();
   ws_.control_callback(
       [this](websocket::frame_type, beast::string_view) { lastHeardMs_ = host_.NowMs(); });
