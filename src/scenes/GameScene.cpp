@@ -18,6 +18,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "frontend/gameMusic.h"
 #include "match/BoardHighlights.h"
 #include "match/GamePlayManager.h"
 #include "scenes/GameViews.h"
@@ -283,11 +284,15 @@ void BuildGameScene(engine::Engine& e) {
   e.renderSettings().fogColor = Color::FromBytes(46, 32, 22);
   e.renderSettings().fogDensity = 0.02f;
 
-  auto& music = e.CreateObject("Music");
-  auto& player = music.AddComponent<engine::AudioSource>();
-  player.loop(true);
-  player.volume(0.6f);
-  gm.mainMusic = &player;
+  // The run has one music player: when the menu's lives on, the match plays its
+  // place's tune on it, so the music switch holds in the match as well.
+  engine::AudioSource* music = gameMusic::instance ? gameMusic::instance->source() : nullptr;
+  if (!music) {
+    music = &e.CreateObject("Music").AddComponent<engine::AudioSource>();
+    music->loop(true);
+    music->volume(0.6f);
+  }
+  gm.mainMusic = music;
   gm.tavernMusic = Clip(e, "Audio/Tavern", 96);
   gm.parkMusic = Clip(e, "Audio/Park", 96);
 

@@ -121,8 +121,10 @@ void BuildMainScene(engine::Engine& e) {
   // The music plays on from the first menu of the run through every load.
   auto& musicObject = e.CreateObject("Music");
   auto& musicSource = musicObject.AddComponent<engine::AudioSource>();
-  musicSource.clip(Clip(e, "Audio/Music", 120));
+  // The menu opens on the park's light tune; a match then plays its own place's.
+  musicSource.clip(Clip(e, "Audio/Park", 32));
   musicSource.loop(true);
+  musicSource.volume(0.6f);
   musicSource.playOnAwake = true;
   musicObject.AddComponent<gameMusic>();
   auto& menuObject = e.CreateObject("UIManager");
@@ -140,7 +142,7 @@ void BuildMainScene(engine::Engine& e) {
   auto& sounds = e.CreateObject("MenuSounds");
   auto& misc2 = sounds.AddComponent<MiscSoundManager>();
   misc2.miscSounds = &sounds.AddComponent<engine::AudioSource>();
-  misc2.menuSound = Clip(e, "Audio/Click", 0.2);
+  misc2.menuSound = Clip(e, "Audio/MenuClick", 0.2);
   misc2.backSound = Clip(e, "Audio/Back", 0.2);
   misc2.playSound = Clip(e, "Audio/Play", 0.6);
   misc2.scrollSounds = Clip(e, "Audio/Scroll", 0.15);

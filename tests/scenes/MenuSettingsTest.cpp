@@ -95,6 +95,10 @@ TEST_F(MenuSettingsTest, TheMusicSwitchHoldsAcrossAMatchAndARestart) {
   EXPECT_EQ(gameMusic::instance, player) << "the one player lives through the load";
   EXPECT_TRUE(Music().isPlaying());
   EXPECT_TRUE(Music().mute());
+  // The match plays its place's tune on that same player, so it stays muted.
+  EXPECT_EQ(GamePlayManager::instance->mainMusic, &Music());
+  EXPECT_EQ(Music().clip(), GamePlayManager::instance->tavernMusic);
+  EXPECT_EQ(engine->FindAll("Music").size(), 1u);
   GamePlayManager::instance->M_GoToHome();
   Run(0.2);
   EXPECT_EQ(gameMusic::instance, player) << "the menu's copy went";
