@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/assets/BoardMeshes.h"
+#include "engine/assets/NamedMakers.h"
 #include "engine/assets/PieceMeshes.h"
 #include "engine/assets/SceneryMeshes.h"
 
@@ -10,12 +11,7 @@ namespace assets {
 
 namespace {
 
-struct Maker {
-  std::string_view name;
-  Mesh (*make)();
-};
-
-constexpr Maker kMakers[] = {
+constexpr NamedMaker<Mesh> kMakers[] = {
     {"Piece/King", KingMesh},
     {"Piece/Queen", QueenMesh},
     {"Piece/Rook", RookMesh},
@@ -40,13 +36,7 @@ constexpr Maker kMakers[] = {
     {"Scenery/ParkTable", ParkTableMesh},
 };
 
-constexpr auto kNames = [] {
-  std::array<std::string_view, std::size(kMakers)> names{};
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    names[i] = kMakers[i].name;
-  }
-  return names;
-}();
+constexpr auto kNames = NamesOf(kMakers);
 
 }  // namespace
 
@@ -55,12 +45,7 @@ std::span<const std::string_view> MeshNames() {
 }
 
 std::optional<Mesh> MakeMesh(std::string_view name) {
-  for (const Maker& m : kMakers) {
-    if (m.name == name) {
-      return m.make();
-    }
-  }
-  return std::nullopt;
+  return MakeNamed(kMakers, name);
 }
 
 }  // namespace assets

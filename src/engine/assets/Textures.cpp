@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/assets/NamedMakers.h"
 #include "engine/assets/Noise.h"
 
 namespace assets {
@@ -46,12 +47,7 @@ float Bark(glm::vec2 uv) {
   return 0.6f + 0.3f * std::pow(furrows, 0.6f) + 0.1f * TileFbm(uv * 16.0f, 16, 3, 42);
 }
 
-struct Maker {
-  std::string_view name;
-  Image (*make)();
-};
-
-constexpr Maker kMakers[] = {
+constexpr NamedMaker<Image> kMakers[] = {
     {"Board/Wood", [] { return WoodBoardTexture(kBoardSize); }},
     {"Board/Marble", [] { return MarbleBoardTexture(kBoardSize); }},
     {"Detail/Wood", [] { return Detail(PlankWood); }},
@@ -59,13 +55,7 @@ constexpr Maker kMakers[] = {
     {"Detail/Bark", [] { return Detail(Bark); }},
 };
 
-constexpr auto kNames = [] {
-  std::array<std::string_view, std::size(kMakers)> names{};
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    names[i] = kMakers[i].name;
-  }
-  return names;
-}();
+constexpr auto kNames = NamesOf(kMakers);
 
 }  // namespace
 
@@ -74,12 +64,7 @@ std::span<const std::string_view> TextureNames() {
 }
 
 std::optional<Image> MakeTexture(std::string_view name) {
-  for (const Maker& m : kMakers) {
-    if (m.name == name) {
-      return m.make();
-    }
-  }
-  return std::nullopt;
+  return MakeNamed(kMakers, name);
 }
 
 }  // namespace assets
