@@ -52,14 +52,15 @@ void BackButton(engine::Engine& e, engine::GameObject& panel, const std::string&
 }
 
 // A shop item: its picture, a title (first child), the buy button with the
-// price (second child) and the "available" marker (last child).
+// price (second child) and the "available" marker (last child), stacked from
+// the top so that none covers another.
 void ShopItem(engine::Engine& e, engine::Transform& list, UIManager& ui, const std::string& name,
               const std::string& tag, const std::string& title, const std::string& price, float x,
               float y, float width, std::shared_ptr<engine::Sprite> picture) {
   auto& card = scenekit::Picture(e, list, name, {{0.5f, 0.5f}, {x, y}, {width, 300}},
                                  Color::FromBytes(84, 56, 36));
   card.gameObject().tag = tag;
-  scenekit::Label(e, card.transform(), name + "Title", {{0.5f, 1}, {0, -35}, {width - 10, 50}},
+  scenekit::Label(e, card.transform(), name + "Title", {{0.5f, 1}, {0, -15}, {width - 10, 50}},
                   title, 40)
       .bold = true;
   MenuButton(e, card.transform(), name + "Buy", {{0.5f, 0}, {0, 45}, {width - 50, 70}}, price,
@@ -68,7 +69,7 @@ void ShopItem(engine::Engine& e, engine::Transform& list, UIManager& ui, const s
                (tag == "Coins" ? ui.m_PackPrompt : ui.m_PurchasePrompt)->SetActive(true);
              });
   auto& marker = scenekit::Picture(e, card.transform(), name + "Available",
-                                   {{0.5f, 0.5f}, {0, 5}, {100, 100}});
+                                   {{0.5f, 0.5f}, {0, 20}, {100, 100}});
   marker.sprite = std::move(picture);
   marker.preserveAspect = true;
 }
@@ -91,7 +92,7 @@ void BuildSettingsChoices(engine::Engine& e, engine::GameObject& popup, UIManage
                                    Color::FromBytes(110, 74, 48));
     face.raycastTarget = true;
     scenekit::Label(e, face.transform(), std::string(name) + "Label",
-                    {{0.5f, 0.5f}, {0, 0}, {280, 100}}, caption, 34)
+                    {{0.5f, 0.5f}, {0, 0}, {280, 100}}, caption, 30)
         .bold = true;
     auto& toggle = face.gameObject().AddComponent<engine::Toggle>();
     toggle.group(group.gameObject()->GetComponent<engine::ToggleGroup>());
