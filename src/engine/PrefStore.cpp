@@ -12,6 +12,7 @@
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <fstream>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -255,6 +256,14 @@ std::string Inspect(const std::filesystem::path& file) {
   bool ok = false;
   if (std::string result = FirstText(db, "SELECT count(*) FROM sqlite_schema", &ok); !ok) {
     return failed(result);
+  }
+  // A header whose write version is past ours opens read-only, and every later
+  // write would fail: refuse it now, while nothing has been lost.
+  if (std::ifstream in(file, std::ios::binary); in) {
+    char header[20] = {};
+    if (in.read(header, sizeof header) && static_cast<unsigned char>(header[18]) > 2) {
+      return "it was written by a newer SQLite, which this game can only read";
+    }
   }
   // The schema first, which is quick: a foreign file need not be read whole.
   if (std::string why = CheckSchema(db); !why.empty()) {

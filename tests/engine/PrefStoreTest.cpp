@@ -324,6 +324,13 @@ TEST_F(PrefStoreTest, RefusesDamagedAndForeignFilesAndLeavesThemUntouched) {
              p, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value, extra) WITHOUT ROWID");
        },
        "shape"},
+      {"a real store whose header says only a newer SQLite may write it",
+       [](const fs::path& p) {
+         Bytes b = RealDatabase(p);
+         b[18] = 3;  // the file format's write version
+         return b;
+       },
+       "newer"},
       {"a prefs view",
        [](const fs::path& p) {
          return BuiltBy(p, "CREATE VIEW prefs AS SELECT 1 AS key, 2 AS value");
