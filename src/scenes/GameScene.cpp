@@ -32,17 +32,6 @@ using engine::Color;
 using engine::Vector2;
 using engine::Vector3;
 
-std::shared_ptr<engine::AudioClip> Clip(engine::Engine& e, const char* path, double length) {
-  if (auto clip = e.resources().Load<engine::AudioClip>(path)) {
-    return clip;
-  }
-  auto clip = std::make_shared<engine::AudioClip>();
-  clip->name = path;
-  clip->length = length;
-  e.resources().Register(path, clip);
-  return clip;
-}
-
 void PlayerPanels(engine::Engine& e, GamePlayManager& gm) {
   auto& canvas = scenekit::Canvas(e, "Canvas");
   // Slot 0 (the local player) sits in the bottom-left corner, slot 1 (the
@@ -222,12 +211,12 @@ void ThinkingText(engine::Engine& e, engine::Transform& canvas, GamePlayManager&
 void Sounds(engine::Engine& e, GamePlayManager& gm) {
   auto& sounds = e.CreateObject("GameSounds");
   gm.gameSounds = &sounds.AddComponent<engine::AudioSource>();
-  gm.pieceMove = Clip(e, "Audio/PieceMove", 0.3);
-  gm.pieceKill = Clip(e, "Audio/PieceKill", 0.6);
-  gm.checkSound = Clip(e, "Audio/Check", 0.8);
-  gm.checkMateSound = Clip(e, "Audio/CheckMate", 1.6);
-  gm.promotionSound = Clip(e, "Audio/Promotion", 1.0);
-  gm.winnerSound = Clip(e, "Audio/Winner", 2.5);
+  gm.pieceMove = scenekit::Clip(e, "Audio/PieceMove", 0.3);
+  gm.pieceKill = scenekit::Clip(e, "Audio/PieceKill", 0.6);
+  gm.checkSound = scenekit::Clip(e, "Audio/Check", 0.8);
+  gm.checkMateSound = scenekit::Clip(e, "Audio/CheckMate", 1.6);
+  gm.promotionSound = scenekit::Clip(e, "Audio/Promotion", 1.0);
+  gm.winnerSound = scenekit::Clip(e, "Audio/Winner", 2.5);
 }
 
 }  // namespace
@@ -293,8 +282,8 @@ void BuildGameScene(engine::Engine& e) {
     music->volume(0.6f);
   }
   gm.mainMusic = music;
-  gm.tavernMusic = Clip(e, "Audio/Tavern", 96);
-  gm.parkMusic = Clip(e, "Audio/Park", 96);
+  gm.tavernMusic = scenekit::Clip(e, "Audio/Tavern", 96);
+  gm.parkMusic = scenekit::Clip(e, "Audio/Park", 96);
 
   gm.m_PiecesSprite = scenekit::AvatarSprites();
   PlayerPanels(e, gm);

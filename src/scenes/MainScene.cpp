@@ -87,18 +87,6 @@ engine::ScrollSnap& AvatarChooser(engine::Engine& e, engine::Transform& parent,
 
 namespace {
 
-// A clip by path; a silent stand-in of about its length when none was made.
-std::shared_ptr<engine::AudioClip> Clip(engine::Engine& e, const char* path, double length) {
-  if (auto clip = e.resources().Load<engine::AudioClip>(path)) {
-    return clip;
-  }
-  auto clip = std::make_shared<engine::AudioClip>();
-  clip->name = path;
-  clip->length = length;
-  e.resources().Register(path, clip);
-  return clip;
-}
-
 // A button anywhere under `root`, shown or not.
 engine::Button* ButtonIn(engine::Transform& root, const std::string& name) {
   for (engine::Transform* child : root.children()) {
@@ -122,7 +110,7 @@ void BuildMainScene(engine::Engine& e) {
   auto& musicObject = e.CreateObject("Music");
   auto& musicSource = musicObject.AddComponent<engine::AudioSource>();
   // The menu opens on the park's light tune; a match then plays its own place's.
-  musicSource.clip(Clip(e, "Audio/Park", 32));
+  musicSource.clip(scenekit::Clip(e, "Audio/Park", 32));
   musicSource.loop(true);
   musicSource.volume(0.6f);
   musicSource.playOnAwake = true;
@@ -142,11 +130,11 @@ void BuildMainScene(engine::Engine& e) {
   auto& sounds = e.CreateObject("MenuSounds");
   auto& misc2 = sounds.AddComponent<MiscSoundManager>();
   misc2.miscSounds = &sounds.AddComponent<engine::AudioSource>();
-  misc2.menuSound = Clip(e, "Audio/MenuClick", 0.2);
-  misc2.backSound = Clip(e, "Audio/Back", 0.2);
-  misc2.playSound = Clip(e, "Audio/Play", 0.6);
-  misc2.scrollSounds = Clip(e, "Audio/Scroll", 0.15);
-  misc2.selectSound = Clip(e, "Audio/Select", 0.3);
+  misc2.menuSound = scenekit::Clip(e, "Audio/MenuClick", 0.2);
+  misc2.backSound = scenekit::Clip(e, "Audio/Back", 0.2);
+  misc2.playSound = scenekit::Clip(e, "Audio/Play", 0.6);
+  misc2.scrollSounds = scenekit::Clip(e, "Audio/Scroll", 0.15);
+  misc2.selectSound = scenekit::Clip(e, "Audio/Select", 0.3);
   misc2.scrollSnap = ui.m_EditProfile_Scroller;
   // The profile's chooser clicks as it settles, only while the profile is open.
   for (const char* opener : {"ProfileButton", "Avatar"}) {

@@ -1,5 +1,6 @@
 #include "scenes/SceneKit.h"
 
+#include "engine/AudioClip.h"
 #include "engine/Engine.h"
 #include "engine/Layers.h"
 #include "engine/ui/Canvas.h"
@@ -35,6 +36,17 @@ std::vector<std::shared_ptr<engine::Sprite>> AvatarSprites() {
 
 std::shared_ptr<engine::Sprite> UiSprite(const std::string& name) {
   return std::make_shared<engine::Sprite>(engine::Sprite{name, {128, 128}});
+}
+
+std::shared_ptr<engine::AudioClip> Clip(engine::Engine& e, const char* path, double length) {
+  if (auto clip = e.resources().Load<engine::AudioClip>(path)) {
+    return clip;
+  }
+  auto clip = std::make_shared<engine::AudioClip>();
+  clip->name = path;
+  clip->length = length;
+  e.resources().Register(path, clip);
+  return clip;
 }
 
 engine::GameObject& Canvas(engine::Engine& e, const std::string& name) {

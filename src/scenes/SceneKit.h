@@ -8,6 +8,7 @@
 #include "engine/Math.h"
 
 namespace engine {
+struct AudioClip;
 class Engine;
 class GameObject;
 class Image;
@@ -31,6 +32,9 @@ std::vector<std::shared_ptr<engine::Sprite>> AvatarSprites();
 // A picture the backend draws itself: "UI/Frame" (a glowing outline), the
 // icons "Icons/Coin", "Icons/Rotate" and one per piece ("Icons/Queen"...).
 std::shared_ptr<engine::Sprite> UiSprite(const std::string& name);
+
+// A clip by path; a silent stand-in of about its length when none was made.
+std::shared_ptr<engine::AudioClip> Clip(engine::Engine& e, const char* path, double length);
 
 engine::GameObject& Canvas(engine::Engine& e, const std::string& name);
 engine::Text& Label(engine::Engine& e, engine::Transform& parent, const std::string& name,

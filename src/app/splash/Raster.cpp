@@ -111,8 +111,8 @@ glm::vec3 Raster::Shade(const glm::vec3& world, glm::vec3 normal, const glm::vec
   for (const Lamp& lamp : kLamps) {
     const float diffuse = std::max(0.0f, glm::dot(normal, lamp.towards));
     const glm::vec3 half = glm::normalize(lamp.towards + view);
-    const float spec = std::pow(std::max(0.0f, glm::dot(normal, half)), 48.0f);
-    lit += lamp.colour * (tint * diffuse + glm::vec3(spec * lamp.shine));
+    const float specular = std::pow(std::max(0.0f, glm::dot(normal, half)), 48.0f);
+    lit += lamp.colour * (tint * diffuse + glm::vec3(specular * lamp.shine));
   }
   const float rim = std::pow(1.0f - std::max(0.0f, glm::dot(normal, view)), 3.0f);
   lit += glm::vec3(1.0f, 0.78f, 0.45f) * rim * 0.35f;
