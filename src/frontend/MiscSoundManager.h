@@ -28,7 +28,11 @@ class MiscSoundManager : public engine::Behaviour {
   void PlayPlaySound();
   void PlayScrollSound();
   void PlaySelectSound();
-  void HasEnteredProfile() { enteredProfile = true; }
+  // The page the chooser opens on has not been scrolled to: it stays silent.
+  void HasEnteredProfile() {
+    enteredProfile = true;
+    playingScrollSound = settled_;
+  }
   void HasLeftProfile() { enteredProfile = false; }
 
  private:

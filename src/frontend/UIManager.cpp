@@ -9,6 +9,7 @@
 #include "engine/ui/ScrollSnap.h"
 #include "engine/ui/Text.h"
 #include "frontend/DateTimeBinary.h"
+#include "frontend/MiscSoundManager.h"
 #include "frontend/PlayerManager.h"
 #include "match/GameTypes.h"
 #include "match/ProjectManager.h"
@@ -93,26 +94,35 @@ void UIManager::Update() {
   const auto shown = [](engine::GameObject* o) { return o && o->activeSelf(); };
   if (shown(m_UniPopupGO)) {
     if (m_UniOKButton) {
-      m_UniOKButton->Click();  // its action is the way out
+      m_UniOKButton->Click();  // its action is the way out, and sounds as one
     }
     return;
   }
+  if (EscapeStep()) {
+    if (menuSounds) {
+      menuSounds->PlayBackSound();
+    }
+  }
+}
+
+bool UIManager::EscapeStep() {
+  const auto shown = [](engine::GameObject* o) { return o && o->activeSelf(); };
   for (engine::GameObject* prompt : {m_PurchasePrompt, m_PackPrompt}) {
     if (shown(prompt)) {
       prompt->SetActive(false);
       if (profileBackButton) {
         profileBackButton->interactable = true;
       }
-      return;
+      return true;
     }
   }
   if (shown(m_SettingsPopup) || shown(m_DailyBonusPanel)) {
     M_HideAllPopups();
-    return;
+    return true;
   }
   if (shown(m_GameWaitingPanel)) {
     WaitingExitButton();
-    return;
+    return true;
   }
   // Panels with a way back go home; the intro, the first run and home stay.
   for (engine::GameObject* panel : {m_ProfilePanel, m_AboutUsPanel, m_ContactUsPanel,
@@ -120,14 +130,18 @@ void UIManager::Update() {
     if (shown(panel)) {
       if (panel == m_ProfilePanel) {
         if (profileBackButton && !profileBackButton->interactable) {
-          return;
+          return false;
         }
         M_ResetAvatarSelection();
+        if (menuSounds) {
+          menuSounds->HasLeftProfile();
+        }
       }
       M_ActivatePanel(m_MainPanel);
-      return;
+      return true;
     }
   }
+  return false;
 }
 
 void UIManager::OnDestroy() {
@@ -196,7 +210,12 @@ void UIManager::M_ShowPopUp(const std::string& message, std::function<void()> ac
   if (m_UniOKButton) {
     m_UniOKButton->gameObject().SetActive(true);
     m_UniOKButton->onClick.RemoveAllListeners();
-    m_UniOKButton->onClick.AddListener(std::move(action));
+    m_UniOKButton->onClick.AddListener([this, action = std::move(action)] {
+      if (menuSounds) {
+        menuSounds->PlayBackSound();  // the popup's one way is out
+      }
+      action();
+    });
   }
   Show(m_UniPopupGO, true);
   if (m_UniOKButton) {

@@ -22,6 +22,7 @@ class Transform;
 class Text;
 struct Sprite;
 }  // namespace engine
+class MiscSoundManager;
 
 // The menu controller: which panel shows, the profile, the popups, the coins,
 // and the start of a match from the Play button.
@@ -80,6 +81,8 @@ class UIManager : public engine::Behaviour {
   float WaitingTime = kWaitingSeconds;
   bool IsFound = false;
   engine::AudioSource* BattleSoundSource = nullptr;
+  // The menu's short sounds: Esc and the message popup's OK sound as going back.
+  MiscSoundManager* menuSounds = nullptr;
 
   // The avatar chooser's price and buttons, and the purchase prompts.
   engine::Text* avatarCost = nullptr;
@@ -193,6 +196,8 @@ class UIManager : public engine::Behaviour {
   static int CheckedAvatarIndex(long long stored);
 
  private:
+  // One step back for Esc below the message popup; false when there is none.
+  bool EscapeStep();
   engine::Routine StartUpRoutine();
   engine::Routine OfflineStartRoutine();
   void WriteFirstRunKeys();

@@ -19,6 +19,7 @@
 #include "frontend/gameMusic.h"
 #include "match/ProjectManager.h"
 #include "scenes/MainScenePanels.h"
+#include "scenes/MenuSounds.h"
 #include "scenes/SceneKit.h"
 
 using engine::Color;
@@ -136,6 +137,8 @@ void BuildMainScene(engine::Engine& e) {
   misc2.scrollSounds = scenekit::Clip(e, "Audio/Scroll", 0.15);
   misc2.selectSound = scenekit::Clip(e, "Audio/Select", 0.3);
   misc2.scrollSnap = ui.m_EditProfile_Scroller;
+  ui.menuSounds = &misc2;
+  menu::BindMenuSounds(canvas.transform(), misc2);
   // The profile's chooser clicks as it settles, only while the profile is open.
   for (const char* opener : {"ProfileButton", "Avatar"}) {
     ButtonIn(canvas.transform(), opener)->onClick.AddListener([&misc2] {

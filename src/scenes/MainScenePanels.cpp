@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RowScroller.h"
 #include "engine/ui/ScrollSnap.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -272,6 +273,8 @@ void BuildHomePanel(engine::Engine& e, engine::Transform& canvas, UIManager& ui)
           ui.M_ActivatePanel(*panel);
           if (*panel == ui.m_StatsPanel) {
             ui.ShowState();  // the history as it is now, names and all
+            // The keys scroll the rows at once.
+            ui.StatParent->gameObject()->GetComponent<engine::RowScroller>()->Select();
           }
           if (*panel == ui.m_ShopPanel) {
             ui.M_UpdateShop(*ui.m_ShopAvatarList);
@@ -345,6 +348,11 @@ void BuildInfoPanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui
   area.anchorMin = area.anchorMax = area.pivot = {0.5f, 1};
   area.anchoredPosition = {-60, -230};
   area.sizeDelta = {1400, 760};
+  area.raycastTarget = true;  // a drag or the wheel anywhere over the rows scrolls them
+  auto& scroller = rows.AddComponent<engine::RowScroller>();
+  scroller.rowHeight = 88;  // a row and its gap
+  scroller.pageRows = UIManager::kStatRowsInView;
+  scroller.onScroll.AddListener([&ui](int by) { ui.ScrollStats(by); });
   ui.StatParent = &rows.transform();
   ui.StatRowTemplate = {
       "StatRow", [&e](engine::GameObject& row) {

@@ -62,6 +62,7 @@ TEST_F(MenuSceneTest, TheFirstRunAsksForANameThenTakesItWithTheChosenAvatar) {
   Press("LoginNext");
   Press("LoginPrevious");
   EXPECT_EQ(PageOf(*engine, "LoginAvatars"), 1);
+  Run(0.5);  // the pages glide to rest
   // A drag of most of a page to the left brings the next page in.
   const float page = 240 * 720.0f / 1080;
   DragAcross("LoginAvatars", -0.7f * page);

@@ -135,6 +135,8 @@ TEST_F(MenuSettingsTest, TheChooserClicksOncePerPageItComesToRestOn) {
     Run(0.5);  // the last click has faded
     ASSERT_FALSE(scrolls());
     Press("ProfileNext");
+    EXPECT_FALSE(scrolls()) << "the pages are still gliding";
+    Run(0.3);
     heard += scrolls() ? 1 : 0;
   }
   EXPECT_EQ(heard, 3);

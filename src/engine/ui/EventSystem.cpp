@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "engine/InputFeed.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
@@ -101,6 +102,11 @@ void EventSystem::Process(Engine& engine) {
     }
   }
   hovered_ = SelectableAt(engine, input.mousePosition());
+  if (const float wheel = input.GetAxis("Mouse ScrollWheel"); wheel != 0 && !open_.get()) {
+    if (Selectable* over = hovered_.get(); over && over->IsInteractive()) {
+      over->OnScroll(wheel / InputFeed::kScrollAxisPerStep);
+    }
+  }
   ProcessKeys(engine);
 }
 

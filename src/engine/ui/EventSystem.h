@@ -20,9 +20,12 @@ class Widget;
 // (down and up on the same control), drags and focus through the widget
 // model's own hit test (SelectableAt), sends typed text to the focused input
 // field, and moves or activates the selection from the keyboard: Tab and
-// Shift+Tab step through the controls, the arrows go to the nearest control
-// that way, Return taps the selected control. Escape is left to behaviours
-// (the phone's back key). Input stays readable by behaviours either way.
+// Shift+Tab step through the controls a press could reach now (none under a
+// popup), in reading order; the arrows go to the selected control first (a
+// list turns a page) and else to the nearest control that way; Page Up and
+// Page Down go to the selected control; Return taps it. The wheel goes to the
+// control under the mouse. Escape is left to behaviours (the phone's back
+// key). Input stays readable by behaviours either way.
 class EventSystem {
  public:
   // A pointer must travel this far (pixels) before a drag begins.

@@ -1,7 +1,9 @@
 // Keyboard input of the event system: typing into the focused field, the open
 // list's arrows, and moving and activating the selection.
+#include <algorithm>
 #include <glm/geometric.hpp>
 #include <limits>
+#include <utility>
 
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -40,17 +42,34 @@ void EventSystem::ProcessKeys(Engine& engine) {
   if (FieldKeys(engine, input) || ListKeys(input)) {
     return;
   }
+  static constexpr struct {
+    const char* key;
+    float x, y;
+  } kArrows[] = {{"up", 0, 1}, {"down", 0, -1}, {"left", -1, 0}, {"right", 1, 0}};
   if (Pressed(input, "tab")) {
     Step(engine, Shift(input) ? -1 : 1);
-  } else if (Pressed(input, "up")) {
-    Navigate(engine, {0, 1});
-  } else if (Pressed(input, "down")) {
-    Navigate(engine, {0, -1});
-  } else if (Pressed(input, "left")) {
-    Navigate(engine, {-1, 0});
-  } else if (Pressed(input, "right")) {
-    Navigate(engine, {1, 0});
-  } else if (Submit(input)) {
+    return;
+  }
+  for (const auto& arrow : kArrows) {
+    if (Pressed(input, arrow.key)) {
+      // The selected control may use the arrow itself (a list turns a page).
+      Selectable* s = selected_.get() ? selected_->GetComponent<Selectable>() : nullptr;
+      if (!s || !s->IsInteractive() || !s->OnMove({arrow.x, arrow.y})) {
+        Navigate(engine, {arrow.x, arrow.y});
+      }
+      return;
+    }
+  }
+  for (const auto& [key, pages] : {std::pair{"pageup", -1}, std::pair{"pagedown", 1}}) {
+    if (Pressed(input, key)) {
+      if (Selectable* s = selected_.get() ? selected_->GetComponent<Selectable>() : nullptr;
+          s && s->IsInteractive()) {
+        s->OnPage(pages);
+      }
+      return;
+    }
+  }
+  if (Submit(input)) {
     if (GameObject* o = selected_.get()) {
       if (auto* s = o->GetComponent<Selectable>()) {
         s->OnPointerClick();
@@ -102,9 +121,30 @@ void EventSystem::CollectControls(const Engine& engine) {
   WidgetsInDrawOrder(engine, order_);
   nav_.clear();
   for (Widget* w : order_) {
-    if (auto* s = w->gameObject().GetComponent<Selectable>(); s && s->IsInteractive()) {
+    auto* s = w->gameObject().GetComponent<Selectable>();
+    if (!s || !s->IsInteractive()) {
+      continue;
+    }
+    // Only what a finger could press: a control that a popup or a panel
+    // covers is out of reach until it is uncovered.
+    if (SelectableAt(engine, w->screenRect().center()) == s) {
       nav_.push_back(s);
     }
+  }
+  // Reading order: rows from the top, each row from the left. A control whose
+  // centre lies within the first one's height belongs to its row.
+  std::sort(nav_.begin(), nav_.end(), [](const Selectable* a, const Selectable* b) {
+    return CentreOf(*a).y > CentreOf(*b).y;
+  });
+  for (auto row = nav_.begin(); row != nav_.end();) {
+    const Widget* first = (*row)->widget();
+    const float bottom = CentreOf(**row).y - first->screenRect().size.y * 0.5f;
+    auto end = std::find_if(row + 1, nav_.end(),
+                            [bottom](const Selectable* s) { return CentreOf(*s).y < bottom; });
+    std::sort(row, end, [](const Selectable* a, const Selectable* b) {
+      return CentreOf(*a).x < CentreOf(*b).x;
+    });
+    row = end;
   }
 }
 

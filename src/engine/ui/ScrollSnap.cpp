@@ -40,15 +40,101 @@ int ScrollSnap::pageCount() const {
 
 void ScrollSnap::OnEnable() {
   g_lastStarted = this;
-  GoToScreen(startingScreen);
+  // A list shown afresh opens on its start page, standing still.
+  if (gliding_) {
+    engine().scheduler().Stop(glide_);
+    gliding_ = false;
+  }
+  dragging_ = false;
+  current_ = std::clamp(startingScreen, 0, std::max(0, pageCount() - 1));
+  pull_ = 0;
+  restSignalled_ = false;
+  Layout();
+  Settle();
+}
+
+void ScrollSnap::OnDisable() {
+  // A glide cut short by hiding the list ends where it was going; the list
+  // announces its rest when it shows again.
+  if (gliding_) {
+    engine().scheduler().Stop(glide_);
+  }
+  gliding_ = dragging_ = false;
+  pull_ = 0;
 }
 
 void ScrollSnap::GoToScreen(int page) {
   const int count = pageCount();
-  current_ = count == 0 ? 0 : std::clamp(page, 0, count - 1);
+  const int target = count == 0 ? 0 : std::clamp(page, 0, count - 1);
+  // The pages start from where they stand, whatever page they stood for.
+  pull_ += static_cast<float>(target - current_) * pageSpacing;
+  current_ = target;
+  if (pull_ == 0 && !gliding_) {
+    Layout();
+    Settle();  // already there: a rest only when something moved before
+    return;
+  }
+  if (!isActiveAndEnabled() || snapSeconds <= 0) {
+    if (gliding_) {
+      engine().scheduler().Stop(glide_);
+      gliding_ = false;
+    }
+    pull_ = 0;
+    restSignalled_ = false;
+    Layout();
+    Settle();
+    return;
+  }
+  glideFrom_ = pull_;
+  glideStart_ = engine().time();
+  Moved();
+  Layout();
+  if (!gliding_) {
+    gliding_ = true;
+    glide_ = engine().scheduler().Start(this, Glide());
+  }
+}
+
+Routine ScrollSnap::Glide() {
+  while (true) {
+    co_await NextFrame{};
+    const double t = (engine().time() - glideStart_) / snapSeconds;
+    if (t >= 1) {
+      break;
+    }
+    // Ease out: quick at first, gentle into the rest.
+    const double left = 1 - t;
+    pull_ = glideFrom_ * static_cast<float>(left * left * left);
+    Layout();
+  }
+  gliding_ = false;
   pull_ = 0;
   Layout();
-  onPageSettled.Invoke(current_);
+  Settle();
+}
+
+void ScrollSnap::Moved() {
+  restSignalled_ = false;
+  onMoved.Invoke();
+}
+
+void ScrollSnap::Settle() {
+  if (!restSignalled_ && !dragging_ && !gliding_) {
+    restSignalled_ = true;
+    onPageSettled.Invoke(current_);
+  }
+}
+
+bool ScrollSnap::OnMove(const Vector2& direction) {
+  if (direction.x == 0 || !IsInteractive()) {
+    return false;
+  }
+  const int to = current_ + (direction.x > 0 ? 1 : -1);
+  if (to < 0 || to >= pageCount()) {
+    return false;
+  }
+  GoToScreen(to);
+  return true;
 }
 
 float ScrollSnap::CanvasUnitsPerPixel() const {
@@ -59,7 +145,13 @@ float ScrollSnap::CanvasUnitsPerPixel() const {
 }
 
 void ScrollSnap::OnBeginDrag(const Vector2& /*position*/) {
-  pull_ = 0;
+  // The finger catches the pages wherever a glide has brought them.
+  if (gliding_) {
+    engine().scheduler().Stop(glide_);
+    gliding_ = false;
+  }
+  dragging_ = true;
+  Moved();
 }
 
 void ScrollSnap::OnDrag(const Vector2& /*position*/, const Vector2& delta) {
@@ -73,6 +165,7 @@ void ScrollSnap::OnDrag(const Vector2& /*position*/, const Vector2& delta) {
 }
 
 void ScrollSnap::OnEndDrag(const Vector2& /*position*/) {
+  dragging_ = false;
   const int moved = pageSpacing > 0 ? static_cast<int>(std::lround(-pull_ / pageSpacing)) : 0;
   GoToScreen(current_ + moved);
 }

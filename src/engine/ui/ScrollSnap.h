@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Routine.h"
 #include "engine/ui/Listeners.h"
 #include "engine/ui/Selectable.h"
 
@@ -12,9 +13,10 @@ class Widget;
 
 // A paged horizontal list: the widgets on the child objects of its object are
 // its pages, laid side by side a page width apart with the current one in the
-// middle. A drag pulls them along with the finger; the release settles on the
-// page nearest the middle. The centred page grows a little; pages that reach
-// past the list's own rect are hidden.
+// middle. A drag pulls them along with the finger; the release glides to the
+// page nearest the middle, easing out on the stepped clock. Left and Right
+// move a page while the list is selected. The centred page grows a little;
+// pages that reach past the list's own rect are hidden.
 class ScrollSnap : public Selectable {
  public:
   // Canvas units from one page's centre to the next.
@@ -23,9 +25,11 @@ class ScrollSnap : public Selectable {
   float centreGrowth = 1.25f;
   // The page shown each time the list is enabled.
   int startingScreen = 0;
-  // Fires with the page each time the list comes to rest on one.
+  // Seconds a glide to a page takes.
+  float snapSeconds = 0.25f;
+  // Fires with the page each time the list comes to rest on one, once a rest.
   Listeners<int> onPageSettled;
-  // Fires while a drag moves the pages, before they settle again.
+  // Fires as the pages start moving (a drag or a glide), before they settle again.
   Listeners<> onMoved;
 
   // The list enabled last: choosers that several panels share are reached
@@ -33,9 +37,13 @@ class ScrollSnap : public Selectable {
   static ScrollSnap* lastStarted();
 
   int pageCount() const;
+  // The page the list rests on or glides to.
   int CurrentPage() const { return current_; }
-  // Settles on the page, kept within the pages there are.
+  // Glides to the page, kept within the pages there are; a hidden list is
+  // placed there at once.
   void GoToScreen(int page);
+  // Whether the pages stand still on the current page.
+  bool atRest() const { return pull_ == 0 && !dragging_; }
   void NextScreen() { GoToScreen(current_ + 1); }
   void PreviousScreen() { GoToScreen(current_ - 1); }
 
@@ -43,9 +51,12 @@ class ScrollSnap : public Selectable {
   void OnBeginDrag(const Vector2& position) override;
   void OnDrag(const Vector2& position, const Vector2& delta) override;
   void OnEndDrag(const Vector2& position) override;
+  // Left and Right move a page; at the first or last page they move on past the list.
+  bool OnMove(const Vector2& direction) override;
 
  protected:
   void OnEnable() override;
+  void OnDisable() override;
 
  public:
   ~ScrollSnap() override;
@@ -55,9 +66,20 @@ class ScrollSnap : public Selectable {
   // Places every page for the current page and the drag's pull.
   void Layout();
   float CanvasUnitsPerPixel() const;
+  Routine Glide();
+  // The pages start to move: the rest is over.
+  void Moved();
+  // Signals the rest, once, when nothing moves them any more.
+  void Settle();
 
   int current_ = 0;
-  float pull_ = 0;  // canvas units the drag has moved the pages
+  float pull_ = 0;  // canvas units the pages stand off the current page
+  bool dragging_ = false;
+  bool gliding_ = false;
+  bool restSignalled_ = false;
+  float glideFrom_ = 0;
+  double glideStart_ = 0;
+  RoutineHandle glide_;
   std::vector<Vector2> baseSizes_;
 };
 

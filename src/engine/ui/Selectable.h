@@ -35,6 +35,15 @@ class Selectable : public Component {
   virtual void OnDrag(const Vector2& /*position*/, const Vector2& /*delta*/) {}
   // Also called when the drag is cut short (the control goes, the touch is cancelled).
   virtual void OnEndDrag(const Vector2& /*position*/) {}
+  // An arrow key while this control is selected; `direction` is a unit step
+  // (up is +y). Returns whether the control used it; otherwise the selection
+  // moves to the nearest control that way.
+  virtual bool OnMove(const Vector2& /*direction*/) { return false; }
+  // Page Up (-1) or Page Down (+1) while this control is selected; whether it used it.
+  virtual bool OnPage(int /*pages*/) { return false; }
+  // Wheel steps with the mouse over this control, positive away from the
+  // player; whether it used them.
+  virtual bool OnScroll(float /*steps*/) { return false; }
 };
 
 }  // namespace engine
