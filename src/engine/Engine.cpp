@@ -303,6 +303,13 @@ void Engine::Tick(double dt) {
   scheduler_.Advance(ToMicros(dt));
   debugLines_.Clear();
   RunStarts();
+  // Hooks added or removed meanwhile count from the next frame.
+  for (std::size_t i = 0, n = frameHooks_.size(); i < n && i < frameHooks_.size(); ++i) {
+    if (std::shared_ptr<FrameHook> hook = frameHooks_[i].hook) {
+      (*hook)(scheduler_.now());
+    }
+  }
+  std::erase_if(frameHooks_, [](const FrameHookEntry& e) { return !e.hook; });
   eventSystem_.Process(*this);
   // One buffer for both passes; a behaviour destroyed meanwhile reads as null.
   CollectLiveBehaviours(frameBehaviours_);
@@ -325,6 +332,23 @@ void Engine::Tick(double dt) {
   ApplySceneLoad();
   input_.EndFrame();
   ticking_ = false;
+}
+
+int Engine::AddFrameHook(FrameHook hook) {
+  const int id = nextFrameHook_++;
+  frameHooks_.push_back({id, std::make_shared<FrameHook>(std::move(hook))});
+  return id;
+}
+
+void Engine::RemoveFrameHook(int id) {
+  for (FrameHookEntry& e : frameHooks_) {
+    if (e.id == id) {
+      e.hook.reset();
+    }
+  }
+  if (!ticking_) {
+    std::erase_if(frameHooks_, [](const FrameHookEntry& e) { return !e.hook; });
+  }
 }
 
 void Engine::Request(PlatformRequest request) {

@@ -115,6 +115,16 @@ class Engine {
   // and the end of the input frame.
   void Tick(double dt);
   void SetApplicationPaused(bool paused);
+
+  // Work that other threads hand to the main thread (the room client's events
+  // and remote calls) runs here, at one fixed point of every Tick: after the
+  // pending Starts, before the frame's input and Updates, with the frame's
+  // clock in microseconds. Hooks run in the order they were added; one added
+  // or removed by a hook takes effect from the next frame. Returns the id for
+  // RemoveFrameHook.
+  using FrameHook = std::function<void(std::int64_t nowMicros)>;
+  int AddFrameHook(FrameHook hook);
+  void RemoveFrameHook(int id);
   void SetApplicationFocus(bool focused);
 
   double time() const { return static_cast<double>(scheduler_.now()) / 1e6; }
@@ -189,6 +199,12 @@ class Engine {
   void Untrack(Component* component);
 
   Engine* previous_;
+  struct FrameHookEntry {
+    int id;
+    std::shared_ptr<FrameHook> hook;  // shared, so a hook that is removed while it runs lives on
+  };
+  std::vector<FrameHookEntry> frameHooks_;
+  int nextFrameHook_ = 1;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Behaviour*> behaviours_;  // creation order
   std::vector<Component*> pendingAwake_;

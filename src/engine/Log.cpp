@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace engine {
 namespace {
@@ -9,6 +10,13 @@ namespace {
 Log::Sink& CurrentSink() {
   static Log::Sink sink;
   return sink;
+}
+
+// Lines come from any thread (the room client's I/O thread among them); one
+// line is written whole before the next. Recursive, so a sink may log.
+std::recursive_mutex& SinkMutex() {
+  static std::recursive_mutex mutex;
+  return mutex;
 }
 
 const char* Prefix(Log::Level level) {
@@ -121,6 +129,7 @@ std::string Log::Escape(std::string_view value, std::size_t maxBytes) {
 }
 
 void Log::Write(Level level, std::string_view line) {
+  std::lock_guard lock(SinkMutex());
   if (auto& sink = CurrentSink()) {
     sink(level, line);
     return;
@@ -129,6 +138,7 @@ void Log::Write(Level level, std::string_view line) {
 }
 
 Log::Sink Log::SetSink(Sink sink) {
+  std::lock_guard lock(SinkMutex());
   Sink previous = std::move(CurrentSink());
   CurrentSink() = std::move(sink);
   return previous;
@@ -143,12 +153,23 @@ LogCapture::~LogCapture() {
   Log::SetSink(std::move(previous_));
 }
 
+std::vector<std::string> LogCapture::Snapshot() const {
+  std::lock_guard lock(SinkMutex());
+  return lines_;
+}
+
 bool LogCapture::Contains(std::string_view line) const {
   return Count(line) > 0;
 }
 
 int LogCapture::Count(std::string_view line) const {
+  std::lock_guard lock(SinkMutex());
   return static_cast<int>(std::ranges::count(lines_, line));
+}
+
+void LogCapture::Clear() {
+  std::lock_guard lock(SinkMutex());
+  lines_.clear();
 }
 
 }  // namespace engine

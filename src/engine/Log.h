@@ -35,7 +35,8 @@ class Log {
   static std::string Escape(std::string_view value, std::size_t maxBytes = kMaxValueBytes);
 };
 
-// Collects every line written while it lives.
+// Collects every line written while it lives, from any thread. Lines() is
+// for when no other thread writes; Snapshot, Contains and Count are safe anytime.
 class LogCapture {
  public:
   LogCapture();
@@ -44,9 +45,10 @@ class LogCapture {
   LogCapture& operator=(const LogCapture&) = delete;
 
   const std::vector<std::string>& Lines() const { return lines_; }
+  std::vector<std::string> Snapshot() const;
   bool Contains(std::string_view line) const;
   int Count(std::string_view line) const;
-  void Clear() { lines_.clear(); }
+  void Clear();
 
  private:
   std::vector<std::string> lines_;
