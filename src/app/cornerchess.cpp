@@ -15,6 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
+#include "engine/Settings.h"
 #include "engine/VideoClip.h"
 #include "engine/backend/null/NullBackend.h"
 #include "engine/backend/sdl_gl/SdlGlBackend.h"
@@ -99,6 +100,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // Read before the engine, so that they outlive it.
+  const engine::Settings settings = engine::Settings::Load(dir, engine::ProcessEnvironment);
+
   // The backend outlives the engine, which plays through it.
   std::unique_ptr<engine::Backend> backend;
   if (options.headless) {
@@ -124,6 +128,7 @@ int main(int argc, char** argv) {
     vsynced = sdl->vsynced();
   }
   engine.SetPrefs(opened.store.get());
+  engine.SetSettings(&settings);
   engine.SetWallClock(RealWallTime);
   engine.debugLines().enabled = options.debugLines;
   engine.random().Seed(options.seed ? *options.seed : std::random_device{}());

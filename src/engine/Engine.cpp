@@ -10,6 +10,7 @@
 #include "engine/Light.h"
 #include "engine/Log.h"
 #include "engine/Renderable.h"
+#include "engine/Settings.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -470,6 +471,11 @@ void Engine::ApplySceneLoad() {
 PrefStore& Engine::prefs() const {
   assert(prefs_ && "the app opens the preference store before any scene runs");
   return *prefs_;
+}
+
+const Settings& Engine::settings() const {
+  static const Settings kNone;
+  return settings_ ? *settings_ : kNone;
 }
 
 WallTime Engine::Now() const {

@@ -30,6 +30,7 @@ class Canvas;
 class Light;
 class PrefStore;
 class Renderable;
+class Settings;
 
 // The wall-clock date, handed in by the app (tests pass a fixed one).
 struct WallTime {
@@ -152,6 +153,11 @@ class Engine {
   PrefStore& prefs() const;
   bool hasPrefs() const { return prefs_ != nullptr; }
 
+  // The player's account settings; none set reads as all empty. The settings
+  // must outlive the engine or be unset first.
+  void SetSettings(const Settings* settings) { settings_ = settings; }
+  const Settings& settings() const;
+
   void SetWallClock(std::function<WallTime()> clock) { wallClock_ = std::move(clock); }
   WallTime Now() const;
 
@@ -235,6 +241,7 @@ class Engine {
   EventSystem eventSystem_;
   AudioDevice* audioDevice_ = nullptr;
   PrefStore* prefs_ = nullptr;
+  const Settings* settings_ = nullptr;
   std::function<WallTime()> wallClock_;
   Vector2 screenSize_{1280, 720};
   DebugLines debugLines_;

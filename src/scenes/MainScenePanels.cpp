@@ -16,6 +16,7 @@
 #include "frontend/SavePlayerSettings.h"
 #include "frontend/StatRow.h"
 #include "frontend/UIManager.h"
+#include "services/Emailer.h"
 
 using engine::Color;
 
@@ -76,6 +77,31 @@ void ShopItem(engine::Engine& e, engine::Transform& list, UIManager& ui, const s
 }
 
 }  // namespace
+
+void BuildContactForm(engine::Engine& e, engine::GameObject& panel) {
+  Lines(e, panel, "ContactText", {"Questions, ideas or a bug to report? Write to us."}, 330);
+  const auto caption = [&](const char* name, const char* text, float y) {
+    auto& label = scenekit::Label(e, panel.transform(), name, {{0.5f, 0.5f}, {0, y}, {1400, 60}},
+                                  text, 40, kGold);
+    label.alignment = engine::TextAlignment::MiddleLeft;
+  };
+  auto& mailer = panel.AddComponent<Emailer>();
+  mailer.sendDirect = true;  // the form hands its mail to the mail application
+  caption("ContactSubjectCaption", "Subject", 250);
+  mailer.subjectField =
+      &NameField(e, panel.transform(), "ContactSubject", {{0.5f, 0.5f}, {0, 180}, {1400, 100}});
+  mailer.subjectField->placeholder = "What is it about?";
+  mailer.subjectField->characterLimit(120);
+  caption("ContactMessageCaption", "Message", 100);
+  mailer.textData =
+      &NameField(e, panel.transform(), "ContactMessage", {{0.5f, 0.5f}, {0, -90}, {1400, 300}});
+  mailer.textData->placeholder = "Tell us what happened, or what you would like to see.";
+  mailer.textData->characterLimit(4000);
+  mailer.textData->multiLine = true;
+  // Emailer adds the press's listener when it starts.
+  mailer.btnSubmit = &MenuButton(e, panel.transform(), "ContactSubmit",
+                                 {{0.5f, 0}, {0, 120}, {420, 130}}, "SEND", [] {});
+}
 
 void BuildSettingsChoices(engine::Engine& e, engine::GameObject& popup, UIManager& ui) {
   auto& settings = popup.AddComponent<SavePlayerSettings>();
@@ -306,7 +332,7 @@ void BuildInfoPanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui
   auto& contact = Panel(e, canvas, "ContactUsPanel", kPanelColour);
   ui.m_ContactUsPanel = &contact;
   Heading(e, contact, "ContactTitle", "CONTACT");
-  Lines(e, contact, "ContactText", {"Questions, ideas or a bug to report?", "Write to us."});
+  BuildContactForm(e, contact);
   BackButton(e, contact, "ContactBack", ui);
 
   auto& tutorial = Panel(e, canvas, "TutorialPanel", kPanelColour);

@@ -41,6 +41,8 @@ engine::ScrollSnap& AvatarChooser(engine::Engine& e, engine::Transform& parent,
 void BuildIntroAndProfilePanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui);
 void BuildHomePanel(engine::Engine& e, engine::Transform& canvas, UIManager& ui);
 void BuildInfoPanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui);
+// The contact panel's subject and message fields and SEND, with their Emailer.
+void BuildContactForm(engine::Engine& e, engine::GameObject& panel);
 void BuildWaitingPanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui);
 // The shop's two lists: avatars and the park, then the coin packs and NoAds.
 void BuildShopLists(engine::Engine& e, engine::GameObject& shop, UIManager& ui);

@@ -214,6 +214,39 @@ TEST_F(UiInputTest, ATappedInputFieldTakesTypingUntilReturnOrATapElsewhere) {
   EXPECT_EQ(name.text(), "ZoëLux");
 }
 
+TEST_F(UiInputTest, AMultiLineFieldTakesReturnAsALineBreakUpToItsLimitAndTabLeavesIt) {
+  auto& message = Control<InputField>("Message", {300, 300}, {300, 200});
+  message.multiLine = true;
+  message.characterLimit(7);
+  int ended = 0;
+  message.onEndEdit.AddListener([&](const std::string&) { ++ended; });
+  Tap({300, 300});
+  feed.Text("Hi");
+  e.Tick(1.0 / 60);
+  Key("return");
+  Key("return");
+  feed.Text("yo\n");  // typed text never carries a break of its own
+  e.Tick(1.0 / 60);
+  EXPECT_EQ(message.text(), "Hi\n\nyo");
+  EXPECT_TRUE(message.isFocused());
+  Key("backspace");
+  Key("backspace");
+  Key("backspace");
+  EXPECT_EQ(message.text(), "Hi\n");
+  feed.Text("wxyz");
+  e.Tick(1.0 / 60);
+  Key("return");
+  EXPECT_EQ(message.text(), "Hi\nwxyz") << "a break counts against the limit";
+  EXPECT_EQ(ended, 0);
+  Key("tab");
+  EXPECT_FALSE(message.isFocused());
+  EXPECT_EQ(ended, 1);
+  message.multiLine = false;
+  message.text("a");
+  EXPECT_FALSE(message.NewLine()) << "a single line takes no break";
+  EXPECT_EQ(message.text(), "a");
+}
+
 TEST_F(UiInputTest, TabStepsThroughLiveControlsAndReturnTapsTheSelectedOne) {
   int a = 0, b = 0, c = 0;
   CountingButton("A", {100, 100}, a);

@@ -89,7 +89,9 @@ bool EventSystem::FieldKeys(Engine& engine, const Input& input) {
   if (Pressed(input, "backspace")) {
     field->Backspace();
   }
-  if (Submit(input)) {
+  if (Submit(input) && field->multiLine) {
+    field->NewLine();
+  } else if (Submit(input)) {
     field->DeactivateInputField();
   } else if (Pressed(input, "tab")) {
     field->DeactivateInputField();

@@ -99,6 +99,16 @@ bool InputField::Backspace() {
   return true;
 }
 
+bool InputField::NewLine() {
+  if (!IsInteractive() || !multiLine ||
+      (characterLimit_ > 0 && CountCodePoints(text_) >= characterLimit_)) {
+    return false;
+  }
+  Select();
+  Set(text_ + "\n", true);
+  return true;
+}
+
 bool InputField::EndEdit() {
   if (!IsInteractive()) {
     return false;

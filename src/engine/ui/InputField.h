@@ -8,8 +8,8 @@
 
 namespace engine {
 
-// A single line of editable UTF-8 text. The limit counts characters (code
-// points), so a name is never cut inside a letter.
+// Editable UTF-8 text, a single line unless `multiLine` is set. The limit
+// counts characters (code points), so a name is never cut inside a letter.
 class InputField : public Selectable {
  public:
   // Fires with the new text whenever the text changes, by code or by typing.
@@ -18,6 +18,9 @@ class InputField : public Selectable {
   Listeners<const std::string&> onEndEdit;
   // Shown by the backend while the text is empty.
   std::string placeholder;
+  // Return starts a new line instead of ending the edit, and the backend wraps
+  // the text to the field's width.
+  bool multiLine = false;
 
   const std::string& text() const { return text_; }
   // Cut to the character limit.
@@ -34,6 +37,8 @@ class InputField : public Selectable {
   // and stops at the limit.
   bool Type(std::string_view typed);
   bool Backspace();
+  // A line break, only in a multi-line field with room left.
+  bool NewLine();
   bool EndEdit();
 
   // Focus: the field that the player's typing goes to (one at a time). A tap

@@ -430,6 +430,58 @@ void UiRenderer::DrawText(ImDrawList& dl, const Text& text, const Rect& r, float
   });
 }
 
+void UiRenderer::DrawFieldLines(ImDrawList& dl, Engine& engine, const InputField& field,
+                                const Rect& r, float scale) {
+  const ImVec2 a{r.min.x, height_ - r.max().y};
+  const ImVec2 b{r.max().x, height_ - r.min.y};
+  const Fonts::Choice f = fonts_.Pick(false, 40 * scale);
+  if (!f.font) {
+    return;
+  }
+  const bool focused = engine.eventSystem().focusedInputField() == &field;
+  const std::string& shown = field.text().empty() ? field.placeholder : field.text();
+  const Color ink =
+      field.text().empty() ? Color{0.45f, 0.42f, 0.4f, 1} : Color{0.1f, 0.08f, 0.06f, 1};
+  const float alpha = field.IsInteractive() ? 1.0f : 0.55f;
+  const float pad = 18 * scale;
+  const float lineHeight = f.size * 1.2f;
+  // Each typed line wrapped to the width; an empty one still takes its row.
+  std::vector<std::pair<const char*, const char*>> lines;
+  const char* s = shown.data();
+  const char* end = s + shown.size();
+  for (;;) {
+    const char* stop = std::find(s, end, '\n');
+    if (stop == s) {
+      lines.emplace_back(s, s);
+    }
+    WrapLines(*f.font, f.size, s, stop, b.x - a.x - 2 * pad,
+              [&](const char* from, const char* to) { lines.emplace_back(from, to); });
+    if (stop == end) {
+      break;
+    }
+    s = stop + 1;
+  }
+  // The end, where typing goes, stays in view.
+  const auto rows = static_cast<std::size_t>(std::max(1.0f, (b.y - a.y - 2 * pad) / lineHeight));
+  const std::size_t first = lines.size() > rows ? lines.size() - rows : 0;
+  dl.PushClipRect({a.x + pad * 0.5f, a.y}, {b.x - pad * 0.5f, b.y}, true);
+  float y = a.y + pad;
+  for (std::size_t i = first; i < lines.size(); ++i) {
+    dl.AddText(f.font, f.size, {a.x + pad, y}, U32(ink, alpha), lines[i].first, lines[i].second);
+    y += lineHeight;
+  }
+  if (focused && std::fmod(engine.time(), 1.0) < 0.6) {
+    const auto& last = lines.back();
+    const float w = field.text().empty()
+                        ? 0
+                        : f.font->CalcTextSizeA(f.size, FLT_MAX, 0, last.first, last.second).x;
+    const float cx = a.x + pad + w + 1, cy = y - lineHeight;
+    dl.AddLine({cx, cy}, {cx, cy + f.size}, U32(Color{0.1f, 0.08f, 0.06f, 1}, alpha),
+               std::max(1.5f, 2.0f * scale));
+  }
+  dl.PopClipRect();
+}
+
 void UiRenderer::DrawControlText(ImDrawList& dl, Engine& engine, const Selectable& control,
                                  const Rect& r, float scale) {
   const ImVec2 a{r.min.x, height_ - r.max().y};
@@ -442,6 +494,10 @@ void UiRenderer::DrawControlText(ImDrawList& dl, Engine& engine, const Selectabl
   }
   const float y = a.y + (h - f.size) * 0.5f;
   const float alpha = control.IsInteractive() ? 1.0f : 0.55f;
+  if (auto* field = dynamic_cast<const InputField*>(&control); field && field->multiLine) {
+    DrawFieldLines(dl, engine, *field, r, scale);
+    return;
+  }
   if (auto* field = dynamic_cast<const InputField*>(&control)) {
     const bool focused = engine.eventSystem().focusedInputField() == field;
     const std::string& shown = field->text().empty() ? field->placeholder : field->text();

@@ -21,6 +21,7 @@ class Canvas;
 class Dropdown;
 class Engine;
 class Image;
+class InputField;
 class RawImage;
 class Selectable;
 class Text;
@@ -64,6 +65,8 @@ class UiRenderer {
   void DrawText(ImDrawList& dl, const Text& text, const Rect& r, float scale);
   void DrawControlText(ImDrawList& dl, Engine& engine, const Selectable& control, const Rect& r,
                        float scale);
+  void DrawFieldLines(ImDrawList& dl, Engine& engine, const InputField& field, const Rect& r,
+                      float scale);
   unsigned TextureFor(const Sprite& sprite);
 
   // Screen rects are bottom-left; ImGui's are top-left.
