@@ -1,6 +1,8 @@
 // The history panel: its rows for 0, 3 and 10,000 records, only those in view
-// built, with the player's present name.
+// built, with the player's present name; drags, the wheel and the keys scroll them.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "MenuSceneFixture.h"
 #include "engine/ui/Text.h"
@@ -76,6 +78,53 @@ TEST_F(MenuHistoryTest, TenThousandRecordsBuildOnlyTheRowsInViewAndScroll) {
   EXPECT_EQ(TextOf("StatRow1Players"), "Ann v/s Foe1") << "it stops at the oldest";
   Press("StatsDown");
   EXPECT_EQ(TextOf("StatRow1Players"), "Ann v/s Foe9");
+}
+
+TEST_F(MenuHistoryTest, DragsTheWheelAndTheKeysScrollTheRowsInView) {
+  OpenWith(10000);
+  Press("StatsButton");
+  ASSERT_EQ(TextOf("StatRow1Players"), "Ann v/s Foe9993");
+  const float row = 88 * 720.0f / 1080;  // window pixels a row
+  const struct {
+    const char* how;
+    std::function<void()> act;
+    const char* first;  // the top row afterwards
+  } steps[] = {
+      {"the mouse pulls the rows down 3.5 rows",
+       [&] {
+         DragBy("StatRows", {0, 3.5f * row});
+       },
+       "Foe9990"},
+      {"a finger pushes them up 2.5 rows",
+       [&] {
+         DragBy("StatRows", {0, -2.5f * row}, true);
+       },
+       "Foe9992"},
+      {"a wheel step away from the player",
+       [&] {
+         feed->MouseMove(CentreOf("StatRows"));
+         feed->Wheel(1);
+         engine->Tick(kFrame);
+       },
+       "Foe9989"},
+      {"and one back",
+       [&] {
+         feed->Wheel(-1);
+         engine->Tick(kFrame);
+       },
+       "Foe9992"},
+      {"up", [&] { Key("up"); }, "Foe9991"},
+      {"page up", [&] { Key("pageup"); }, "Foe9983"},
+      {"down", [&] { Key("down"); }, "Foe9984"},
+      {"page down", [&] { Key("pagedown"); }, "Foe9992"},
+      {"page down at the newest", [&] { Key("pagedown"); }, "Foe9993"},
+  };
+  for (const auto& step : steps) {
+    step.act();
+    EXPECT_EQ(TextOf("StatRow1Players"), std::string("Ann v/s ") + step.first) << step.how;
+    EXPECT_EQ(RowCount(), UIManager::kStatRowsInView) << step.how;
+  }
+  EXPECT_EQ(TextOf("StatRow8Players"), "Ann v/s Foe10000");
 }
 
 TEST_F(MenuHistoryTest, AnOfflineMatchAbandonedShowsAsALoss) {

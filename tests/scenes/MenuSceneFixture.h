@@ -60,20 +60,38 @@ class MenuSceneFixture : public MatchSceneFixture {
   }
 
   // Presses on the widget and drags the pointer sideways by `dx` window pixels.
-  void DragAcross(const std::string& name, float dx) {
+  void DragAcross(const std::string& name, float dx) { DragBy(name, {dx, 0}); }
+
+  // The window pixel at the centre of the active widget NAME, y from the top.
+  engine::Vector2 CentreOf(const std::string& name) {
     engine::GameObject* object = engine->Find(name);
-    ASSERT_NE(object, nullptr) << name;
-    const engine::Rect r = object->GetComponent<engine::Widget>()->screenRect();
-    const engine::Vector2 c = r.min + r.size * 0.5f;
-    const engine::Vector2 from{c.x, engine->screenSize().y - c.y};
-    feed->MouseButton(0, true, from);
-    engine->Tick(kFrame);
-    for (int i = 1; i <= 6; ++i) {
-      feed->MouseMove(from + engine::Vector2{dx * static_cast<float>(i) / 6, 0});
-      engine->Tick(kFrame);
+    EXPECT_NE(object, nullptr) << name;
+    if (!object) {
+      return {0, 0};
     }
-    feed->MouseButton(0, false, from + engine::Vector2{dx, 0});
-    engine->Tick(kFrame);
+    const engine::Vector2 c = object->GetComponent<engine::Widget>()->screenRect().center();
+    return {c.x, engine->screenSize().y - c.y};
+  }
+
+  // Drags from the widget's centre by `by` window pixels (y down) with the
+  // mouse, or with a finger when `finger` is set.
+  void DragBy(const std::string& name, engine::Vector2 by, bool finger = false) {
+    const engine::Vector2 from = CentreOf(name);
+    const auto touch = [&](engine::TouchPhase phase, engine::Vector2 at) {
+      if (finger) {
+        feed->Finger(7, phase, at);
+      } else if (phase == engine::TouchPhase::Moved) {
+        feed->MouseMove(at);
+      } else {
+        feed->MouseButton(0, phase == engine::TouchPhase::Began, at);
+      }
+      engine->Tick(kFrame);
+    };
+    touch(engine::TouchPhase::Began, from);
+    for (int i = 1; i <= 6; ++i) {
+      touch(engine::TouchPhase::Moved, from + by * (static_cast<float>(i) / 6));
+    }
+    touch(engine::TouchPhase::Ended, from + by);
   }
 
   void Key(const std::string& name) {

@@ -35,6 +35,13 @@ Vector2 CentreOf(const Selectable& s) {
   return w ? w->screenRect().center() : Vector2(0, 0);
 }
 
+// Only what a finger could press: a control that a popup or a panel covers is
+// out of reach until it is uncovered.
+bool Reachable(const Engine& engine, const Selectable& s) {
+  const Widget* w = s.widget();
+  return w && SelectableAt(engine, w->screenRect().center()) == &s;
+}
+
 }  // namespace
 
 void EventSystem::ProcessKeys(Engine& engine) {
@@ -54,7 +61,7 @@ void EventSystem::ProcessKeys(Engine& engine) {
     if (Pressed(input, arrow.key)) {
       // The selected control may use the arrow itself (a list turns a page).
       Selectable* s = selected_.get() ? selected_->GetComponent<Selectable>() : nullptr;
-      if (!s || !s->IsInteractive() || !s->OnMove({arrow.x, arrow.y})) {
+      if (!s || !s->IsInteractive() || !Reachable(engine, *s) || !s->OnMove({arrow.x, arrow.y})) {
         Navigate(engine, {arrow.x, arrow.y});
       }
       return;
@@ -63,7 +70,7 @@ void EventSystem::ProcessKeys(Engine& engine) {
   for (const auto& [key, pages] : {std::pair{"pageup", -1}, std::pair{"pagedown", 1}}) {
     if (Pressed(input, key)) {
       if (Selectable* s = selected_.get() ? selected_->GetComponent<Selectable>() : nullptr;
-          s && s->IsInteractive()) {
+          s && s->IsInteractive() && Reachable(engine, *s)) {
         s->OnPage(pages);
       }
       return;
@@ -71,7 +78,8 @@ void EventSystem::ProcessKeys(Engine& engine) {
   }
   if (Submit(input)) {
     if (GameObject* o = selected_.get()) {
-      if (auto* s = o->GetComponent<Selectable>()) {
+      // A control that a popup now covers is out of reach, as it is for a finger.
+      if (auto* s = o->GetComponent<Selectable>(); s && Reachable(engine, *s)) {
         s->OnPointerClick();
       }
     }
@@ -127,9 +135,7 @@ void EventSystem::CollectControls(const Engine& engine) {
     if (!s || !s->IsInteractive()) {
       continue;
     }
-    // Only what a finger could press: a control that a popup or a panel
-    // covers is out of reach until it is uncovered.
-    if (SelectableAt(engine, w->screenRect().center()) == s) {
+    if (Reachable(engine, *s)) {
       nav_.push_back(s);
     }
   }
