@@ -245,6 +245,14 @@ void UiRenderer::DrawWidget(ImDrawList& dl, Engine& engine, Widget& widget) {
     }
     const bool fullScreen = r.size.x >= width_ * 0.98f && r.size.y >= height_ * 0.98f;
     DrawImage(dl, *image, r, scale, control ? &look : nullptr, fullScreen);
+  } else if (control && control->IsInteractive() &&
+             &control->gameObject() == engine.eventSystem().currentSelectedGameObject()) {
+    // A bare area that takes input (a scrolling list) shows only where the keys go.
+    const float t = std::max(1.0f, 2.0f * scale);
+    const float rounding = std::min(16.0f * scale, r.size.y * 0.1f);
+    dl.AddRect({r.min.x - 2 * t, height_ - r.max().y - 2 * t},
+               {r.max().x + 2 * t, height_ - r.min.y + 2 * t}, U32(Color::white, 0.35f),
+               rounding + 2 * t, 0, t);
   }
   if (control) {
     DrawControlText(dl, engine, *control, r, scale);
