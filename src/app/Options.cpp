@@ -24,14 +24,15 @@ std::string Quoted(std::string_view text) {
 
 const char* Usage() {
   return "usage: cornerchess [--headless] [--virtual-time] [--frames N] [--seed S] [--scene NAME]\n"
-         "                   [--debug-lines] [--script FILE]\n"
+         "                   [--debug-lines] [--script FILE] [--window WxH]\n"
          "  --headless      run without a window or sound device\n"
          "  --virtual-time  step the clock by exactly 1/60 s per frame\n"
          "  --frames N      stop after N frames\n"
          "  --seed S        seed the game's random choices\n"
          "  --scene NAME    open this scene first\n"
          "  --debug-lines   draw the debug overlay (the board grid and the touched square)\n"
-         "  --script FILE   play the commands of FILE (see docs/controls.md)\n";
+         "  --script FILE   play the commands of FILE (see docs/controls.md)\n"
+         "  --window WxH    open the window at W by H pixels (1280x720 unless given)\n";
 }
 
 OptionsResult ParseOptions(std::span<const char* const> args) {
@@ -90,6 +91,20 @@ OptionsResult ParseOptions(std::span<const char* const> args) {
         return r;
       }
       r.options.script = std::string(v);
+    } else if (arg == "--window") {
+      if (!value(v)) {
+        return r;
+      }
+      // A phone's screen either way up fits; a window must be big enough to press.
+      const std::size_t by = v.find('x');
+      int w = 0, h = 0;
+      if (by == std::string_view::npos || !ParseNumber(v.substr(0, by), w) ||
+          !ParseNumber(v.substr(by + 1), h) || w < 160 || h < 160 || w > 7680 || h > 7680) {
+        r.error = "--window takes a size such as 720x1280 (160 to 7680 each way), not " + Quoted(v);
+        return r;
+      }
+      r.options.windowWidth = w;
+      r.options.windowHeight = h;
     } else if (arg == "--scene") {
       if (!value(v)) {
         return r;

@@ -110,6 +110,8 @@ int main(int argc, char** argv) {
   } else {
     engine::WindowOptions window;
     window.vsync = !options.virtualTime;
+    window.width = options.windowWidth;
+    window.height = options.windowHeight;
     window.audioFollowsClock = options.virtualTime;
     std::string error;
     auto sdl = engine::SdlGlBackend::Open(window, error);

@@ -17,6 +17,7 @@
 #include "frontend/StatRow.h"
 #include "frontend/UIManager.h"
 #include "services/Emailer.h"
+#include "scenes/TutorialPanel.h"
 
 using engine::Color;
 
@@ -335,34 +336,7 @@ void BuildInfoPanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui
   BuildContactForm(e, contact);
   BackButton(e, contact, "ContactBack", ui);
 
-  auto& tutorial = Panel(e, canvas, "TutorialPanel", kPanelColour);
-  ui.m_TutorialPanel = &tutorial;
-  Heading(e, tutorial, "TutorialTitle", "THE CORNER RULES");
-  // A piece beside each rule, so the rule is found at a glance.
-  struct Rule {
-    const char* icon;
-    const char* line;
-  };
-  const Rule rules[] = {
-      {"Icons/King", "Each army starts in a corner, its king on the corner square."},
-      {"Icons/Pawn", "Pawns advance along either axis; the first straight move picks one."},
-      {"Icons/Rook", "Castling runs along the two edges that meet at the king's corner."},
-      {"Icons/Queen", "A pawn promotes on the far row or on the far column."},
-      {"Icons/Bishop", "A king left alone draws; a side with no legal move loses."},
-  };
-  float y = 270;
-  int row = 1;
-  for (const Rule& rule : rules) {
-    const std::string n = std::to_string(row++);
-    scenekit::Picture(e, tutorial.transform(), "TutorialIcon" + n,
-                      {{0.5f, 0.5f}, {-780, y}, {110, 110}})
-        .sprite = scenekit::UiSprite(rule.icon);
-    auto& line = scenekit::Label(e, tutorial.transform(), "TutorialText" + n,
-                                 {{0.5f, 0.5f}, {90, y}, {1560, 110}}, rule.line, 44);
-    line.alignment = engine::TextAlignment::MiddleLeft;
-    y -= 150;
-  }
-  BackButton(e, tutorial, "TutorialBack", ui);
+  BuildTutorialPanel(e, canvas, ui);
 
   auto& stats = Panel(e, canvas, "StatsPanel", kPanelColour);
   ui.m_StatsPanel = &stats;

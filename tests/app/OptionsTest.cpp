@@ -13,7 +13,7 @@ OptionsResult Parse(std::vector<const char*> args) {
 
 TEST(OptionsTest, UnderstoodOptions) {
   auto r = Parse({"--headless", "--frames", "120", "--seed", "7", "--virtual-time", "--scene",
-                  "Game", "--debug-lines", "--script", "bug report.txt"});
+                  "Game", "--debug-lines", "--script", "bug report.txt", "--window", "720x1280"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_TRUE(r.options.virtualTime);
@@ -22,7 +22,10 @@ TEST(OptionsTest, UnderstoodOptions) {
   EXPECT_EQ(r.options.scene, "Game");
   EXPECT_TRUE(r.options.debugLines);
   EXPECT_EQ(r.options.script, "bug report.txt");
+  EXPECT_EQ(r.options.windowWidth, 720);
+  EXPECT_EQ(r.options.windowHeight, 1280);
   EXPECT_FALSE(Parse({}).options.headless);
+  EXPECT_EQ(Parse({}).options.windowWidth, 1280);
 }
 
 TEST(OptionsTest, BadCommandLinesGetOneClearLine) {
@@ -49,6 +52,15 @@ TEST(OptionsTest, BadCommandLinesGetOneClearLine) {
       {{"-h", "--help"}, "--help is given more than once"},
       {{"--frames", "1\n2"}, "--frames takes a whole number of frames, not '1\\n2'"},
       {{"--\x1b[2Jx"}, "unknown option '--\\x1b[2Jx'"},
+      {{"--window"}, "--window needs a value"},
+      {{"--window", "720"},
+       "--window takes a size such as 720x1280 (160 to 7680 each way), not '720'"},
+      {{"--window", "720x"},
+       "--window takes a size such as 720x1280 (160 to 7680 each way), not '720x'"},
+      {{"--window", "0x1280"},
+       "--window takes a size such as 720x1280 (160 to 7680 each way), not '0x1280'"},
+      {{"--window", "99999x720"},
+       "--window takes a size such as 720x1280 (160 to 7680 each way), not '99999x720'"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Parse(c.args).error, c.error) << c.args.front();

@@ -281,6 +281,57 @@ void PaintCoin(int size, std::vector<std::uint8_t>& rgba) {
   }
 }
 
+// A small board for the rules' diagrams: eight by eight squares of the match
+// board's two woods inside a thin dark frame. Row 0 is the picture's bottom.
+void PaintBoard(int size, std::vector<std::uint8_t>& rgba) {
+  const float frame = static_cast<float>(size) / 40;
+  const float square = (static_cast<float>(size) - 2 * frame) / 8;
+  const vec3 light{0.93f, 0.84f, 0.66f}, dark{0.62f, 0.41f, 0.24f}, edge{0.2f, 0.13f, 0.08f};
+  for (int py = 0; py < size; ++py) {
+    for (int px = 0; px < size; ++px) {
+      const float fx = (static_cast<float>(px) + 0.5f - frame) / square;
+      const float fy = (static_cast<float>(size - 1 - py) + 0.5f - frame) / square;
+      vec3 c = edge;
+      if (fx >= 0 && fx < 8 && fy >= 0 && fy < 8) {
+        // (0, 0) is a dark square, as on the match board.
+        const bool isDark = (static_cast<int>(fx) + static_cast<int>(fy)) % 2 == 0;
+        c = isDark ? dark : light;
+        // A faint grain across each square keeps it from looking flat.
+        c *= 0.96f + 0.04f * std::sin(fy * 37.0f + std::sin(fx * 5.0f) * 2.0f);
+      }
+      std::uint8_t* o = &rgba[(static_cast<std::size_t>(py) * size + px) * 4];
+      for (int k = 0; k < 3; ++k) {
+        o[k] = static_cast<std::uint8_t>(std::lround(std::clamp(c[k], 0.0f, 1.0f) * 255));
+      }
+      o[3] = 255;
+    }
+  }
+}
+
+// White shapes for the image's colour to tint: a square's wash, a disc where
+// a piece may go, a ring round a piece it may take.
+float SquareMark(vec2 p) {
+  return Box(p, {0, 0}, {0.98f, 0.98f}, 0.06f);
+}
+float DotMark(vec2 p) {
+  return Circle(p, {0, 0}, 0.4f);
+}
+float RingMark(vec2 p) {
+  return std::abs(Circle(p, {0, 0}, 0.8f)) - 0.12f;
+}
+
+void PaintMark(int size, float (*shape)(vec2), std::vector<std::uint8_t>& rgba) {
+  const float pixel = 2.0f / static_cast<float>(size);
+  for (int py = 0; py < size; ++py) {
+    for (int px = 0; px < size; ++px) {
+      const vec2 p{(px + 0.5f) * pixel - 1, 1 - (py + 0.5f) * pixel};
+      std::uint8_t* o = &rgba[(static_cast<std::size_t>(py) * size + px) * 4];
+      o[0] = o[1] = o[2] = 255;
+      o[3] = static_cast<std::uint8_t>(std::lround(Coverage(shape(p), pixel) * 255));
+    }
+  }
+}
+
 struct Icon {
   std::string_view name;
   float (*shape)(vec2);
@@ -297,6 +348,12 @@ constexpr std::array<Icon, 7> kIcons{{
     {"Icons/Pawn", Pawn},
 }};
 
+constexpr std::array<Icon, 3> kMarks{{
+    {"UI/Square", SquareMark},
+    {"UI/Dot", DotMark},
+    {"UI/Ring", RingMark},
+}};
+
 }  // namespace
 
 bool SpriteArt::Paint(std::string_view name, int size, std::vector<std::uint8_t>& rgba) {
@@ -306,11 +363,17 @@ bool SpriteArt::Paint(std::string_view name, int size, std::vector<std::uint8_t>
   const auto avatar = std::ranges::find(kAvatars, name, &Avatar::name);
   const auto icon = std::ranges::find(kIcons, name, &Icon::name);
   const bool coin = name == "Icons/Coin";
-  if (avatar == kAvatars.end() && icon == kIcons.end() && !coin) {
+  const bool board = name == "UI/Board";
+  const auto mark = std::ranges::find(kMarks, name, &Icon::name);
+  if (avatar == kAvatars.end() && icon == kIcons.end() && mark == kMarks.end() && !coin && !board) {
     return false;
   }
   rgba.assign(static_cast<std::size_t>(size) * size * 4, 0);
-  if (coin) {
+  if (board) {
+    PaintBoard(size, rgba);
+  } else if (mark != kMarks.end()) {
+    PaintMark(size, mark->shape, rgba);
+  } else if (coin) {
     PaintCoin(size, rgba);
   } else if (icon != kIcons.end()) {
     PaintIcon(size, icon->shape, rgba);

@@ -43,7 +43,7 @@ TEST(SpriteArtTest, EveryAvatarIsARoundMedallionWithItsPieceOnIt) {
 
 TEST(SpriteArtTest, IconsAreSolidShapesOnAClearGround) {
   for (const char* name : {"Icons/Queen", "Icons/Rook", "Icons/Bishop", "Icons/Knight",
-                           "Icons/Rotate", "Icons/Coin"}) {
+                           "Icons/Rotate", "Icons/Coin", "UI/Dot", "UI/Ring"}) {
     std::vector<std::uint8_t> rgba;
     ASSERT_TRUE(SpriteArt::Paint(name, 64, rgba)) << name;
     int solid = 0, clear = 0;
@@ -53,6 +53,31 @@ TEST(SpriteArtTest, IconsAreSolidShapesOnAClearGround) {
     }
     EXPECT_GT(solid, 64 * 64 / 20) << name;
     EXPECT_GT(clear, 64 * 64 / 10) << name;
+  }
+}
+
+// The rules' diagrams put square (0, 0) at the picture's bottom left, dark as
+// on the match board, and a piece's picture at (x, y) must land on that square.
+TEST(SpriteArtTest, TheDiagramBoardHasEightSquaresEachWayDarkInTheBottomLeftCorner) {
+  constexpr int kSize = 400;
+  std::vector<std::uint8_t> rgba;
+  ASSERT_TRUE(SpriteArt::Paint("UI/Board", kSize, rgba));
+  const auto brightness = [&](int x, int y) {  // square (x, y), y up
+    const int frame = kSize / 40;
+    const float square = static_cast<float>(kSize - 2 * frame) / 8;
+    const int px = frame + static_cast<int>((static_cast<float>(x) + 0.5f) * square);
+    const int py = kSize - 1 - frame - static_cast<int>((static_cast<float>(y) + 0.5f) * square);
+    const Rgba c = At(rgba, kSize, px, py);
+    EXPECT_EQ(c.a, 255);
+    return c.r + c.g + c.b;
+  };
+  for (int x = 0; x < 8; ++x) {
+    for (int y = 0; y < 8; ++y) {
+      const bool dark = (x + y) % 2 == 0;
+      const int mine = brightness(x, y);
+      const int neighbour = brightness(x < 7 ? x + 1 : x - 1, y);
+      EXPECT_EQ(mine < neighbour, dark) << "square " << x << ", " << y;
+    }
   }
 }
 
