@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -14,8 +13,7 @@
 #include "engine/backend/sdl_gl/PngWriter.h"
 #include "engine/backend/sdl_gl/SceneRenderer.h"
 #include "engine/backend/sdl_gl/SdlEventMapper.h"
-
-extern char** environ;
+#include "engine/backend/sdl_gl/UrlOpener.h"
 
 namespace engine {
 namespace {
@@ -306,22 +304,9 @@ void SdlGlBackend::Serve(const PlatformRequest& request) {
 }
 
 void SdlGlBackend::OpenUrl(const std::string& url) {
-  // xdg-open would read a leading dash as an option of its own.
-  if (url.empty() || url.front() == '-') {
-    Log::Warning("not opening a link that is not a URL");
-    return;
+  if (const int pid = OpenWithSystem(url)) {
+    children_.push_back(pid);
   }
-  // An argument list, never a shell: the URL is one argument whatever it holds.
-  std::string program = "xdg-open";
-  char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
-  pid_t pid = 0;
-  const int failed = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
-  if (failed != 0) {
-    Log::Warning(std::string("cannot open links: xdg-open did not start (") +
-                 std::strerror(failed) + ")");
-    return;
-  }
-  children_.push_back(pid);
 }
 
 void SdlGlBackend::ReapChildren() {
