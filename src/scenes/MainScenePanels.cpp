@@ -80,7 +80,7 @@ void ShopItem(engine::Engine& e, engine::Transform& list, UIManager& ui, const s
 }  // namespace
 
 void BuildContactForm(engine::Engine& e, engine::GameObject& panel) {
-  Lines(e, panel, "ContactText", {"Questions, ideas or a bug to report? Write to us."}, 330);
+  Lines(e, panel, "ContactText", {"Questions, ideas or a bug to report? Write to us."}, 290);
   const auto caption = [&](const char* name, const char* text, float y) {
     auto& label = scenekit::Label(e, panel.transform(), name, {{0.5f, 0.5f}, {0, y}, {1400, 60}},
                                   text, 40, kGold);
@@ -88,14 +88,14 @@ void BuildContactForm(engine::Engine& e, engine::GameObject& panel) {
   };
   auto& mailer = panel.AddComponent<Emailer>();
   mailer.sendDirect = true;  // the form hands its mail to the mail application
-  caption("ContactSubjectCaption", "Subject", 250);
+  caption("ContactSubjectCaption", "Subject", 228);
   mailer.subjectField =
-      &NameField(e, panel.transform(), "ContactSubject", {{0.5f, 0.5f}, {0, 180}, {1400, 100}});
+      &NameField(e, panel.transform(), "ContactSubject", {{0.5f, 0.5f}, {0, 150}, {1400, 100}});
   mailer.subjectField->placeholder = "What is it about?";
   mailer.subjectField->characterLimit(120);
-  caption("ContactMessageCaption", "Message", 100);
+  caption("ContactMessageCaption", "Message", 82);
   mailer.textData =
-      &NameField(e, panel.transform(), "ContactMessage", {{0.5f, 0.5f}, {0, -90}, {1400, 300}});
+      &NameField(e, panel.transform(), "ContactMessage", {{0.5f, 0.5f}, {0, -97}, {1400, 270}});
   mailer.textData->placeholder = "Tell us what happened, or what you would like to see.";
   mailer.textData->characterLimit(4000);
   mailer.textData->multiLine = true;
