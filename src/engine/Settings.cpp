@@ -56,6 +56,37 @@ bool Settings::IsSecret(std::string_view key) {
   return key.ends_with("password");
 }
 
+std::map<std::string, std::string, std::less<>> Settings::Parse(std::string_view text,
+                                                                std::vector<int>* badLines) {
+  std::map<std::string, std::string, std::less<>> read;
+  int number = 0;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    std::string_view line = Trim(rest.substr(0, end));
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    ++number;
+    if (line.empty() || line.front() == '#' || line.front() == ';') {
+      continue;
+    }
+    const std::size_t eq = line.find('=');
+    const std::string_view key = eq == std::string_view::npos ? line : Trim(line.substr(0, eq));
+    if (eq == std::string_view::npos || !IsKey(key)) {
+      if (badLines) {
+        badLines->push_back(number);
+      }
+      continue;
+    }
+    std::string_view value = Trim(line.substr(eq + 1));
+    // Quotes keep spaces at either end of a value.
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+      value = value.substr(1, value.size() - 2);
+    }
+    read[std::string(key)] = std::string(value);
+  }
+  return read;
+}
+
 Settings Settings::Load(const std::filesystem::path& dir, const EnvLookup& env) {
   Settings settings;
   settings.env_ = env;
@@ -106,31 +137,8 @@ void Settings::ReadFile(const std::filesystem::path& file) {
   }
   ::close(fd);
 
-  std::map<std::string, std::string, std::less<>> read;
   std::vector<int> bad;
-  int number = 0;
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    const std::size_t end = rest.find('\n');
-    std::string_view line = Trim(rest.substr(0, end));
-    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
-    ++number;
-    if (line.empty() || line.front() == '#' || line.front() == ';') {
-      continue;
-    }
-    const std::size_t eq = line.find('=');
-    const std::string_view key = eq == std::string_view::npos ? line : Trim(line.substr(0, eq));
-    if (eq == std::string_view::npos || !IsKey(key)) {
-      bad.push_back(number);
-      continue;
-    }
-    std::string_view value = Trim(line.substr(eq + 1));
-    // Quotes keep spaces at either end of a value.
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
-      value = value.substr(1, value.size() - 2);
-    }
-    read[std::string(key)] = std::string(value);
-  }
+  auto read = Parse(text, &bad);
   if (!bad.empty()) {
     // The lines' numbers only: a broken line may hold a password.
     std::string lines;

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/DataDirectory.h"
 
@@ -31,6 +32,11 @@ class Settings {
   static bool IsKey(std::string_view key);
   // A key whose value must stay between the player and the service.
   static bool IsSecret(std::string_view key);
+
+  // The `key = value` lines of a file's text; the numbers of lines that are
+  // neither those, comments nor blank go to `badLines`.
+  static std::map<std::string, std::string, std::less<>> Parse(std::string_view text,
+                                                               std::vector<int>* badLines);
 
   // The value, or "" when none is set.
   std::string Get(std::string_view key) const;
