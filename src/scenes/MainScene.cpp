@@ -139,6 +139,7 @@ void BuildMainScene(engine::Engine& e) {
   misc2.scrollSnap = ui.m_EditProfile_Scroller;
   ui.menuSounds = &misc2;
   menu::BindMenuSounds(canvas.transform(), misc2);
+  menu::BindChooserSound(*ui.m_LoginAvatar_Scroller, misc2);
   // The profile's chooser clicks as it settles, only while the profile is open.
   for (const char* opener : {"ProfileButton", "Avatar"}) {
     ButtonIn(canvas.transform(), opener)->onClick.AddListener([&misc2] {

@@ -1,5 +1,6 @@
 #include "scenes/MenuSounds.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 #include "engine/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/ScrollSnap.h"
 #include "engine/ui/Toggle.h"
 #include "frontend/MiscSoundManager.h"
 
@@ -65,6 +67,17 @@ void Bind(engine::Transform& at, MiscSoundManager& sounds) {
 
 void BindMenuSounds(engine::Transform& root, MiscSoundManager& sounds) {
   Bind(root, sounds);
+}
+
+void BindChooserSound(engine::ScrollSnap& chooser, MiscSoundManager& sounds) {
+  auto moved = std::make_shared<bool>(false);
+  chooser.onMoved.AddListener([moved] { *moved = true; });
+  chooser.onPageSettled.AddListener([moved, &sounds](int) {
+    if (*moved) {
+      *moved = false;
+      sounds.PlayScrollSound();
+    }
+  });
 }
 
 }  // namespace menu

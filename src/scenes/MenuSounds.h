@@ -1,8 +1,9 @@
 #pragma once
 
 namespace engine {
+class ScrollSnap;
 class Transform;
-}
+}  // namespace engine
 class MiscSoundManager;
 
 namespace menu {
@@ -11,5 +12,10 @@ namespace menu {
 // ways back and the closing of popups the back sound, the choices (an avatar
 // confirmed, a place or board) the select sound, every other button the click.
 void BindMenuSounds(engine::Transform& root, MiscSoundManager& sounds);
+
+// The scroll sound each time `chooser` comes to rest on a page the player
+// turned to; opening on its page stays silent. (The profile's chooser has its
+// sound from MiscSoundManager itself.)
+void BindChooserSound(engine::ScrollSnap& chooser, MiscSoundManager& sounds);
 
 }  // namespace menu

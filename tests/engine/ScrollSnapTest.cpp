@@ -50,16 +50,24 @@ class ScrollSnapTest : public ::testing::Test {
   Widget& Page(int i) {
     return *holder->transform().GetChild(i)->gameObject()->GetComponent<Widget>();
   }
-  void Drag(float dx) {
+  // With the mouse, or with a finger when `finger` is set.
+  void Drag(float dx, bool finger = false) {
     const Vector2 from{500, 400};
-    feed.MouseButton(0, true, from);
-    e.Tick(1.0 / 60);
-    for (int i = 1; i <= 4; ++i) {
-      feed.MouseMove(from + Vector2{dx * static_cast<float>(i) / 4, 0});
+    const auto at = [&](TouchPhase phase, Vector2 p) {
+      if (finger) {
+        feed.Finger(3, phase, p);
+      } else if (phase == TouchPhase::Moved) {
+        feed.MouseMove(p);
+      } else {
+        feed.MouseButton(0, phase == TouchPhase::Began, p);
+      }
       e.Tick(1.0 / 60);
+    };
+    at(TouchPhase::Began, from);
+    for (int i = 1; i <= 4; ++i) {
+      at(TouchPhase::Moved, from + Vector2{dx * static_cast<float>(i) / 4, 0});
     }
-    feed.MouseButton(0, false, from + Vector2{dx, 0});
-    e.Tick(1.0 / 60);
+    at(TouchPhase::Ended, from + Vector2{dx, 0});
     Run(0.5);  // the glide to the page
   }
 
@@ -196,6 +204,8 @@ TEST_F(ScrollSnapTest, ADragPullsThePagesAndTheReleaseSettlesOnTheNearest) {
   EXPECT_EQ(list->CurrentPage(), 3);
   Drag(-30);
   EXPECT_EQ(list->CurrentPage(), 3);
+  Drag(-150, true);  // a finger, three quarters of a page
+  EXPECT_EQ(list->CurrentPage(), 4);
 }
 
 }  // namespace

@@ -160,6 +160,8 @@ TEST_F(MenuKeyboardTest, ReturnNeverReachesAControlThatAPopupCovers) {
 TEST_F(MenuKeyboardTest, APlayerWhoNeverTouchesTheMouseGetsThroughTheWholeMenu) {
   OpenMenu();
   ASSERT_TRUE(Shown("LoginPanel"));
+  EXPECT_EQ(RoundFrom("LoginNameField"), (Names{"LoginNameField", "LoginPrevious", "LoginAvatars",
+                                                "LoginNext", "LoginConfirm"}));
   TabTo("LoginNameField");
   Key("return");
   Type("Kim");

@@ -69,4 +69,21 @@ TEST_F(MenuSoundsTest, EachControlPlaysTheSoundOfWhatItDoes) {
   EXPECT_FALSE(sounds->mute());
 }
 
+TEST_F(MenuSoundsTest, TheFirstRunChooserScrollsAudiblyOnlyWhenTurned) {
+  OpenMenu();
+  ASSERT_TRUE(Shown("LoginPanel"));
+  auto* sounds = engine->Find("MenuSounds")->GetComponent<engine::AudioSource>();
+  const auto scrolls = [&] {
+    return sounds->clip() && sounds->clip()->name == "Audio/Scroll" && sounds->isPlaying();
+  };
+  EXPECT_FALSE(scrolls()) << "opening on a page is no scroll";
+  DragAcross("LoginAvatars", -0.7f * 240 * 720.0f / 1080);
+  Run(0.3);
+  EXPECT_TRUE(scrolls()) << "dragged to the next page";
+  Run(0.5);
+  Press("LoginPrevious");
+  Run(0.3);
+  EXPECT_TRUE(scrolls()) << "turned by its button";
+}
+
 }  // namespace
