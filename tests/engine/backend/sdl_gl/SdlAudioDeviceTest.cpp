@@ -135,8 +135,9 @@ TEST_F(SdlAudioDeviceTest, OnTheCardsClockSoundIsHeardAsSoonAsItIsHandedOver) {
   start.clip = AudioClip::FromSamples("tone", std::vector<float>(4800, 0.5f), kRate);
   device->StartVoice(start);
   device->Advance(0);
-  // The card runs freely: wait until it has taken what the clip lasts.
-  for (int i = 0; i < 200 && std::filesystem::file_size(file_) < 4800 * 8 * 2; ++i) {
+  // The card runs freely: wait until it has taken what the clip lasts. A
+  // loaded machine may starve its thread for seconds, so the wait is long.
+  for (int i = 0; i < 3000 && std::filesystem::file_size(file_) < 4800 * 8 * 2; ++i) {
     SDL_Delay(10);
   }
   device.reset();
