@@ -14,6 +14,7 @@
 #include "frontend/UIManager.h"
 #include "match/GameTypes.h"
 #include "match/ProjectManager.h"
+#include "online/NetworkController.h"
 
 namespace {
 constexpr double kTickSeconds = 0.5;
@@ -42,9 +43,10 @@ void UIManager::M_OnClickPlayBTN() {
   if (ProjectManager::Mode() == GameType::Offline) {
     StopCoroutine(offlineStart_);  // a second press restarts the way to the match
     offlineStart_ = StartCoroutine(OfflineStartRoutine());
+  } else if (NetworkController::instance) {
+    NetworkController::instance->M_InitRandomMatch();
   } else {
-    // Matchmaking comes with the online controller; the room only waits.
-    M_ActivatePanel(m_GameWaitingPanel);
+    M_ActivatePanel(m_GameWaitingPanel);  // no controller: nobody is found
   }
   // A new chain: the ticks of an earlier Play, still pending, stop on their own.
   ++waitingChain_;
@@ -86,6 +88,9 @@ void UIManager::StartWaitingTimer() {
     return;
   }
   if (WaitingTime <= 0) {
+    if (NetworkController::instance) {
+      NetworkController::instance->DisConnectNetwork();
+    }
     M_ShowPopUp("Try again, Play after sometime.", [this] {
       M_ActivatePanel(m_MainPanel);
       M_HidePopUp();
@@ -113,6 +118,9 @@ void UIManager::ScheduleWaitingTick(std::uint64_t chain) {
 }
 
 void UIManager::WaitingExitButton() {
+  if (NetworkController::instance) {
+    NetworkController::instance->DisConnectNetwork();
+  }
   StopCoroutine(offlineStart_);
   M_ActivatePanel(m_MainPanel);
 }

@@ -55,6 +55,9 @@ void GamePlayManager::Start() {
   checkPlayerSettings();
   M_InitGame();
   SpawnAllChessman();
+  if (ProjectManager::Mode() == GameType::Online && NetworkController::instance) {
+    NetworkController::instance->OnMatchSceneStarted();
+  }
 }
 
 void GamePlayManager::checkPlayerSettings() {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +27,7 @@ struct Sprite;
 }  // namespace engine
 
 class ChessPiece;
+class Pawn;
 
 // The match controller: owns the board model and runs set-up, turns and moves.
 class GamePlayManager : public engine::Behaviour {
@@ -108,6 +110,8 @@ class GamePlayManager : public engine::Behaviour {
   engine::Image* m_WinnerAvatar = nullptr;
   engine::Image* m_WinnerAvatarWinnerPanel = nullptr;
   engine::Text* DialogText = nullptr;
+  // Online: the connection is gone and the match ends without a result.
+  engine::GameObject* GameExitPopup = nullptr;
   static constexpr int kWinnerCoins = 10;
 
   // Off for tools that play both sides themselves.
@@ -152,6 +156,16 @@ class GamePlayManager : public engine::Behaviour {
   void M_ResetTime();
   // Completes a pending promotion with a new piece from template `index`.
   void M_PawnEndPosition(int index);
+
+  // Online: replays the opponent's move as received, once it has passed every
+  // check of OpponentMoveCheck. Returns why a move was refused (the board is
+  // then untouched); none when it was played, or ignored because the match is
+  // over already.
+  std::optional<std::string> MoveOpponentPiece(const engine::Quaternion& PawnRotationAng,
+                                               std::int16_t turnIndex,
+                                               const std::vector<MoveRecord>& Moves,
+                                               std::int16_t PromotionIndex, bool draw,
+                                               bool checkMate, bool check, bool movedPawn);
 
   // Turns, clocks and the end of the match.
   void M_ChangeTurn();
@@ -258,6 +272,8 @@ class GamePlayManager : public engine::Behaviour {
   void CheckTest();
   void Capture(ChessPiece& victim);
   void Glide(ChessPiece& piece, int x, int y);
+  // A pawn's first straight move to column x fixes its axis for good.
+  static void CommitPawnAxis(Pawn& pawn, int x);
   void PromotionPath(ChessPiece& pawn, int x, int y);
   engine::Routine GameOverSequence();
   engine::Routine DrawSequence();

@@ -82,16 +82,7 @@ void GamePlayManager::MoveChessman(int x, int y, [[maybe_unused]] int prevX,
       }
       MovedPawn = true;
       PawnRotationAngle = q;
-      pawn->DirectionConfirmed = true;
-      if (p.m_PieceType == PieceType::Black) {
-        const bool leftwards = x < p.currentX;
-        pawn->left = leftwards;
-        pawn->down = !leftwards;
-      } else {
-        const bool rightwards = x > p.currentX;
-        pawn->right = rightwards;
-        pawn->up = !rightwards;
-      }
+      CommitPawnAxis(*pawn, x);
     }
   } else {
     PawnRotationAngle = engine::Quaternion{1, 0, 0, 0};
@@ -150,6 +141,9 @@ void GamePlayManager::MoveChessman(int x, int y, [[maybe_unused]] int prevX,
       net->PlaySounds(hasMoved, hasKilled, hasPromoted, RPC_check, RPC_checkMate);
       if (RPC_checkMate) {
         net->InstantGameOver(PlayerManager::m_WinnerName, PlayerManager::m_WinnerAvatarIndex);
+        // The loser's phone ends its match on the call; this one must not wait
+        // for the loser to leave, which may never come.
+        M_OnGameOver();
       } else {
         net->MoveOpponentpiece(PawnRotationAngle,
                                static_cast<std::int16_t>(TurnManager::CurrentTurn), AllMoves, 0,
@@ -165,6 +159,19 @@ void GamePlayManager::MoveChessman(int x, int y, [[maybe_unused]] int prevX,
   board.m_SelectedPiece = nullptr;
   TurnManager::StopTimer();
   M_ResetTime();
+}
+
+void GamePlayManager::CommitPawnAxis(Pawn& pawn, int x) {
+  pawn.DirectionConfirmed = true;
+  if (pawn.m_PieceType == PieceType::Black) {
+    const bool leftwards = x < pawn.currentX;
+    pawn.left = leftwards;
+    pawn.down = !leftwards;
+  } else {
+    const bool rightwards = x > pawn.currentX;
+    pawn.right = rightwards;
+    pawn.up = !rightwards;
+  }
 }
 
 void GamePlayManager::Glide(ChessPiece& piece, int x, int y) {
@@ -346,6 +353,7 @@ void GamePlayManager::M_PawnEndPosition(int index) {
       if (RPC_checkMate) {
         net->PlaySounds(hasMoved, hasKilled, hasPromoted, RPC_check, true);
         net->InstantGameOver(PlayerManager::m_WinnerName, PlayerManager::m_WinnerAvatarIndex);
+        M_OnGameOver();
       } else {
         net->MoveOpponentpiece(
             PawnRotationAngle, static_cast<std::int16_t>(TurnManager::CurrentTurn), AllMoves,

@@ -1,13 +1,27 @@
+// Connection, matchmaking and the life of the room.
 #include "online/NetworkController.h"
 
+#include <sstream>
+
+#include "engine/AudioClip.h"
+#include "engine/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/PrefStore.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "frontend/PlayerManager.h"
+#include "frontend/UIManager.h"
+#include "match/GamePlayManager.h"
+#include "match/ProjectManager.h"
+#include "match/TurnManager.h"
+#include "protocol/Validation.h"
 
-namespace {
-void NotConnected(const char* call) {
-  engine::Log::Warning(std::string(call) + ": not connected to a room");
+NetworkController::~NetworkController() {
+  if (link_) {
+    link_->SetListener(nullptr);
+  }
 }
-}  // namespace
 
 void NetworkController::Awake() {
   if (instance && instance != this) {
@@ -16,32 +30,311 @@ void NetworkController::Awake() {
   }
   instance = this;
   engine().DontDestroyOnLoad(gameObject());
+  if (!link_ && linkFactory) {
+    SetLink(linkFactory());
+  }
 }
 
 void NetworkController::OnDestroy() {
+  if (link_) {
+    link_->SetListener(nullptr);
+  }
   if (instance == this) {
     instance = nullptr;
   }
 }
 
-void NetworkController::PlaySounds(bool, bool, bool, bool, bool) {
-  NotConnected("PlaySounds");
+void NetworkController::SetLink(std::unique_ptr<RoomLink> link) {
+  if (link_) {
+    link_->SetListener(nullptr);
+  }
+  link_ = std::move(link);
+  if (link_) {
+    link_->SetListener(this);
+  }
 }
 
-void NetworkController::MoveOpponentpiece(const engine::Quaternion&, std::int16_t,
-                                          const std::vector<MoveRecord>&, std::int16_t, bool, bool,
-                                          bool, bool) {
-  NotConnected("MoveOpponentpiece");
+void NetworkController::Start() {
+  if (instance != this) {
+    return;
+  }
+  StartCoroutine(StartRoutine());
 }
 
-void NetworkController::InstantGameOver(const std::string&, std::uint8_t) {
-  NotConnected("InstantGameOver");
+engine::Routine NetworkController::StartRoutine() {
+  co_await engine::WaitForSeconds{1};
+  engine().LoadScene(2);
+  if (engine().activeSceneIndex() == 3) {
+    UpdateTimerValues();
+  } else {
+    engine::Log::Info(" no timer values ever UPDATED  ");
+  }
+}
+
+void NetworkController::OnApplicationPause(bool paused) {
+  engine::Log::Info(std::string(paused ? "paused" : "resumed") + ", game state " +
+                    (ProjectManager::CurrentGameState == GameState::Play ? "Play" : "Over") +
+                    ", connected " + (link_ && link_->IsConnected() ? "true" : "false"));
+}
+
+UIManager* NetworkController::UI() {
+  if (!m_uI) {
+    m_uI = UIManager::instance;
+  }
+  return m_uI.get();
+}
+
+void NetworkController::M_InitRandomMatch() {
+  if (UIManager* ui = UI()) {
+    const std::uint8_t avatar = PlayerManager::m_MyPlayerAvatarIndex;
+    if (ui->m_PlayerAvatar_Waiting[0] && avatar < ui->m_PiecesSprite.size()) {
+      ui->m_PlayerAvatar_Waiting[0]->sprite = ui->m_PiecesSprite[avatar];
+    }
+  }
+  M_JoinOrCreateRoom();
+  if (UIManager* ui = UI()) {
+    ui->M_ActivatePanel(ui->m_GameWaitingPanel);
+  }
+}
+
+void NetworkController::M_JoinOrCreateRoom() {
+  StopCoroutine(matchMaking_);
+  StopCoroutine(matchStart_);
+  held_.clear();
+  phase_ = Phase::Searching;
+  matchMaking_ = StartCoroutine(MatchMaking());
+}
+
+engine::Routine NetworkController::MatchMaking() {
+  if (!link_) {
+    engine::Log::Warning("no room service is set up; nobody can be found");
+    co_return;
+  }
+  if (!link_->IsConnected()) {
+    link_->ConnectUsingSettings();
+  }
+  co_await engine::WaitUntil{[this] { return link_->IsConnectedAndReady(); }};
+  if (link_->InRoom()) {
+    link_->LeaveRoom();
+  }
+  co_await engine::WaitUntil{[this] { return !link_->InRoom(); }};
+  link_->JoinRandomRoom();
 }
 
 void NetworkController::DisConnectNetwork() {
-  connected = false;
+  // A search or a match start still under way ends with the connection: no
+  // pairing may follow once the player has turned away.
+  StopCoroutine(matchMaking_);
+  StopCoroutine(matchStart_);
+  held_.clear();
+  phase_ = Phase::Idle;
+  opponentActor_ = 0;
+  if (link_) {
+    link_->Disconnect();
+  }
 }
 
-void NetworkController::ChangeTurnData() {
-  NotConnected("ChangeTurnData");
+void NetworkController::OnConnected() {
+  engine::Log::Info("Connected to the internet.");
+}
+
+void NetworkController::OnConnectedToMaster() {
+  if (link_) {
+    link_->SetLocalPlayer(
+        PlayerManager::m_MyPlayerName,
+        {{kAvatarIndexKey, protocol::Value(int{PlayerManager::m_MyPlayerAvatarIndex})}});
+  }
+}
+
+void NetworkController::OnJoinRandomFailed() {
+  if (!searching() || !link_) {
+    return;
+  }
+  engine::Log::Info("Join room failed.");
+  std::ostringstream roomName;
+  roomName << "Room" << engine().random().Range(10000000) / 1000.0;
+  link_->CreateRoom(roomName.str(), 2);
+}
+
+void NetworkController::OnCreatedRoom() {
+  if (link_) {
+    engine::Log::Info("Room " + engine::Log::Escape(link_->RoomName()) + " is created.");
+  }
+}
+
+void NetworkController::OnJoinedRoom() {
+  if (!searching() || !link_) {
+    engine::Log::Info("joined a room with no search under way; ignored");
+    return;
+  }
+  const std::uint32_t actor = link_->LocalActor();
+  if (actor != 1 && actor != 2) {
+    AbandonPairing("actor number " + std::to_string(actor) + " is not one of a room of two");
+    return;
+  }
+  TurnManager::myTurnIndex = static_cast<int>(actor);
+  if (link_->IsMasterClient()) {
+    return;  // the creator waits for the second player
+  }
+  const std::optional<RoomPlayer> master = link_->MasterClient();
+  if (!master || master->actor == actor) {
+    AbandonPairing("the room has no other player as its master");
+    return;
+  }
+  if (M_SetOpponentPlayerInfo(*master)) {
+    opponentActor_ = master->actor;
+    M_StartMatch();
+  }
+}
+
+void NetworkController::OnPlayerEnteredRoom(const RoomPlayer& player) {
+  if (!searching() || !link_ || !link_->IsMasterClient()) {
+    return;
+  }
+  if (M_SetOpponentPlayerInfo(player)) {
+    opponentActor_ = player.actor;
+    M_StartMatch();
+    link_->CloseRoom();
+  }
+}
+
+bool NetworkController::M_SetOpponentPlayerInfo(const RoomPlayer& player) {
+  // What the other phone says of its player is shown, logged and stored in
+  // the history: it must be a name and an avatar our own profile could hold.
+  if (!protocol::Validation::IsCleanName(player.nick)) {
+    AbandonPairing("the opponent's name " + engine::Log::Escape(player.nick) +
+                   " is not a player name");
+    return false;
+  }
+  const protocol::Value* ax = protocol::FindProperty(player.properties, kAvatarIndexKey);
+  const std::int64_t* avatar = ax ? ax->AsInt() : nullptr;
+  if (!avatar || *avatar < 0 || *avatar >= kAvatarCount) {
+    AbandonPairing("the opponent's \"AX\" is not an avatar index 0 to 5");
+    return false;
+  }
+  PlayerManager::m_OppositePlayerName = player.nick;
+  PlayerManager::m_OpponentPlayerAvatarIndex = static_cast<std::uint8_t>(*avatar);
+  return true;
+}
+
+void NetworkController::AbandonPairing(const std::string& reason) {
+  engine::Log::Error("pairing abandoned: " + reason);
+  DisConnectNetwork();
+  if (UIManager* ui = UI()) {
+    ui->M_ShowPopUp("Try again, Play after sometime.", [ui] {
+      ui->M_ActivatePanel(ui->m_MainPanel);
+      ui->M_HidePopUp();
+    });
+  }
+}
+
+void NetworkController::M_StartMatch() {
+  if (UIManager* ui = UI()) {
+    ui->IsFound = true;
+  }
+  StopCoroutine(matchMaking_);
+  // From here until the match scene has started, what the room sends waits.
+  phase_ = Phase::Paired;
+  StopCoroutine(matchStart_);
+  matchStart_ = StartCoroutine(MatchStartRoutine());
+}
+
+engine::Routine NetworkController::MatchStartRoutine() {
+  const std::string opponent = PlayerManager::m_OppositePlayerName;
+  const std::uint8_t avatar = PlayerManager::m_OpponentPlayerAvatarIndex;
+  if (UIManager* ui = UI()) {
+    if (ui->m_PlayerName_Waiting[1]) {
+      ui->m_PlayerName_Waiting[1]->text = opponent;
+    }
+    if (ui->m_PlayerAvatar_Waiting[1] && avatar < ui->m_PiecesSprite.size()) {
+      ui->m_PlayerAvatar_Waiting[1]->sprite = ui->m_PiecesSprite[avatar];
+    }
+    ui->M_ShowOpponentInfo();
+  }
+  UIManager::AddMatchIntoStat(opponent);
+  engine().prefs().SetInt("showstate", 1);
+  co_await engine::WaitForSeconds{2};
+
+  if (UIManager* ui = UI()) {
+    ui->M_ActivatePanel(ui->m_BattleSplashPanel);
+  }
+  if (!BattleSoundSource) {
+    if (engine::GameObject* misc = engine().Find("Misc")) {
+      BattleSoundSource = misc->GetComponent<engine::AudioSource>();
+    }
+  }
+  if (BattleSoundSource) {
+    BattleSoundSource->clip(engine().resources().Load<engine::AudioClip>("Audio/Battle"));
+  }
+  co_await engine::WaitForSeconds{1};
+
+  if (BattleSoundSource) {
+    BattleSoundSource->Play();
+  }
+  ProjectManager::CurrentGameState = GameState::Play;
+  engine().LoadScene("Game");
+}
+
+void NetworkController::OnMatchSceneStarted() {
+  if (phase_ != Phase::Paired) {
+    return;
+  }
+  phase_ = Phase::Playing;
+  while (!held_.empty() && phase_ == Phase::Playing) {
+    std::function<void()> event = std::move(held_.front());
+    held_.pop_front();
+    event();
+  }
+}
+
+void NetworkController::Deliver(std::function<void()> event) {
+  if (phase_ == Phase::Paired) {
+    held_.push_back(std::move(event));
+  } else if (phase_ == Phase::Playing) {
+    event();
+  }
+}
+
+void NetworkController::OnPlayerLeftRoom(const RoomPlayer& player) {
+  if (player.actor != opponentActor_ || opponentActor_ == 0) {
+    return;
+  }
+  Deliver([this] { HandlePlayerLeft(); });
+}
+
+void NetworkController::HandlePlayerLeft() {
+  if (ProjectManager::CurrentGameState == GameState::Over) {
+    return;
+  }
+  PlayerManager::MyPlayerWins();
+  if (GamePlayManager::instance) {
+    GamePlayManager::instance->M_OnGameOver();
+  } else {
+    ProjectManager::CurrentGameState = GameState::Over;
+  }
+  engine::Log::Info("if other player left room Game over");
+  UIManager::UpdateLast("Win");
+}
+
+void NetworkController::OnDisconnected(const std::string& cause) {
+  engine::Log::Info("disconnected: " + engine::Log::Escape(cause));
+  Deliver([this] { HandleDisconnected(); });
+}
+
+void NetworkController::HandleDisconnected() {
+  if (ProjectManager::CurrentGameState == GameState::Over) {
+    return;
+  }
+  ProjectManager::CurrentGameState = GameState::Over;
+  if (GamePlayManager::instance && GamePlayManager::instance->GameExitPopup) {
+    GamePlayManager::instance->GameExitPopup->SetActive(true);
+  }
+}
+
+void NetworkController::RefusePeer(const std::string& reason) {
+  engine::Log::Error("refused the other phone's message: " + reason);
+  HandleDisconnected();
+  // The peer would wait for an answer that never comes; leaving lets its
+  // match end too.
+  DisConnectNetwork();
 }

@@ -1,37 +1,146 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Behaviour.h"
 #include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Routine.h"
+#include "online/RoomLink.h"
 #include "rules/MoveRecord.h"
 
-// The online controller: the room of two and the calls that keep both
-// phones' matches in step. Until the room client lands it has no connection,
-// so every call says so in the log; offline matches never call it.
-class NetworkController : public engine::Behaviour {
+namespace engine {
+class AudioSource;
+}
+class UIManager;
+
+// The online controller: matchmaking, the room of two, the calls that keep
+// both phones' matches in step and the two clocks. One per run; it lives on
+// the loader scene's object and survives every scene load.
+class NetworkController : public engine::Behaviour, private RoomLink::Listener {
  public:
   static inline NetworkController* instance = nullptr;
+  // Makes the link to the room service for a new controller; unset, the
+  // controller has none and online Play finds nobody.
+  static inline std::function<std::unique_ptr<RoomLink>()> linkFactory;
+  // The custom player property that carries the avatar index.
+  static constexpr const char* kAvatarIndexKey = "AX";
+  static constexpr double kClockMillis = 600000.0;
+  static constexpr int kAvatarCount = 6;
 
+  // The build index of the scene seen last; a new one resets the clocks.
+  int m_CurrentSceneIndex = -1;
+  engine::Ref<engine::AudioSource> BattleSoundSource;
+
+  // The clocks, in milliseconds.
+  double m_MyPlayerTime = kClockMillis;
+  double m_OpponentTime = kClockMillis;
+  double m_TimeLeftForCurrentPlayer = kClockMillis;
+  double m_CurrentTurnTime = 0;
+  int m_TurnIndexNow = 1;
+  double m_RemainingTime = kClockMillis;
+  // Time used in the current turn, as of the last frame.
+  static inline double m_TurnTime = 0;
+
+  ~NetworkController() override;
   void Awake() override;
+  void Start() override;
+  void Update() override;
   void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
 
+  // Replaces the link (tests, the app); the controller listens to it from now on.
+  void SetLink(std::unique_ptr<RoomLink> link);
+  RoomLink* link() const { return link_.get(); }
+
+  // The menu's online Play: the waiting room and the search for an opponent.
+  void M_InitRandomMatch();
+  // The search alone: connect, leave any room, join a random one.
+  void M_JoinOrCreateRoom();
+  // Takes the opponent's name and avatar from the room; false, and nothing
+  // taken, when they are not what a player can have.
+  bool M_SetOpponentPlayerInfo(const RoomPlayer& player);
+  // Both phones' way from pairing to the match scene.
+  void M_StartMatch();
+  // Leaves the service: stops any search or match start under way and closes
+  // the connection, or gives up one still opening.
+  void DisConnectNetwork();
+  // The menu controller, looked up again whenever the cached one is gone.
+  UIManager* UI();
+
+  // Senders of the match messages.
   void PlaySounds(bool hasMoved, bool hasKilled, bool hasPromoted, bool hasChecked,
                   bool hasCheckMated);
-  void MoveOpponentpiece(const engine::Quaternion& pawnRotation, std::int16_t turn,
-                         const std::vector<MoveRecord>& moves, std::int16_t promotionIndex,
-                         bool draw, bool checkMate, bool check, bool movedPawn);
-  void InstantGameOver(const std::string& winnerName, std::uint8_t winnerAvatarIndex);
-  void DisConnectNetwork();
-  // Publishes whose turn it is, so both phones start the turn's clock together.
+  void MoveOpponentpiece(const engine::Quaternion& PawnRotAng, std::int16_t turnIndex,
+                         const std::vector<MoveRecord>& Moves, std::int16_t PromotionIndex,
+                         bool RPC_draw, bool RPC_checkMate, bool RPC_check, bool MovedPawn);
+  // Publishes the turn change through the service, so both phones start the
+  // next turn's clock on its relay.
   void ChangeTurnData();
-  // Restarts the count of time spent in the current online turn.
-  void ResetTurnClock() { turnElapsedMillis = 0; }
-  // The room service's shared time stamp in milliseconds.
-  double ServerTimestamp() const { return 0; }
+  void InstantGameOver(const std::string& PlayerName, std::uint8_t AvtarIndex);
 
-  double turnElapsedMillis = 0;
-  bool connected = false;
+  // Receivers: a received call, checked first.
+  void RPC_MoveOpponentpiece(const protocol::Value::Array& args);
+  void RPC_PlaySounds(const protocol::Value::Array& args);
+  void RPC_ChangeTurnData();
+  void RPC_InstantGameOver(const protocol::Value::Array& args);
+
+  // The match scene has finished its start: calls and events held since the
+  // pairing are delivered now, in order.
+  void OnMatchSceneStarted();
+  // Back to ten minutes a side, in an online match.
+  void UpdateTimerValues();
+  // Ends the match as a lost connection does, for a peer that broke the
+  // rules of the messages: the reason goes to the log.
+  void RefusePeer(const std::string& reason);
+
+  // Used by the turn clock: restarts the count of the current turn's time.
+  void ResetTurnClock() { m_TurnTime = 0; }
+  // The service's stamp as the turn clock keeps it.
+  double ServerTimestamp() const;
+
+  bool searching() const { return phase_ == Phase::Searching; }
+  bool holding() const { return phase_ == Phase::Paired; }
+
+ private:
+  enum class Phase { Idle, Searching, Paired, Playing };
+
+  // RoomLink::Listener.
+  void OnConnected() override;
+  void OnConnectedToMaster() override;
+  void OnJoinRandomFailed() override;
+  void OnCreatedRoom() override;
+  void OnJoinedRoom() override;
+  void OnPlayerEnteredRoom(const RoomPlayer& player) override;
+  void OnPlayerLeftRoom(const RoomPlayer& player) override;
+  void OnDisconnected(const std::string& cause) override;
+  void OnCall(std::uint32_t sender, const std::string& method,
+              const protocol::Value::Array& args) override;
+
+  void HandlePlayerLeft();
+  void HandleDisconnected();
+  void HandleCall(std::uint32_t sender, const std::string& method,
+                  const protocol::Value::Array& args);
+  // Runs `event` now, or keeps it for the match scene while it is loading.
+  void Deliver(std::function<void()> event);
+  // Pairing found a player whose data no phone of ours would send.
+  void AbandonPairing(const std::string& reason);
+  void ClockSync();
+
+  engine::Routine StartRoutine();
+  engine::Routine MatchMaking();
+  engine::Routine MatchStartRoutine();
+
+  std::unique_ptr<RoomLink> link_;
+  engine::Ref<UIManager> m_uI;
+  Phase phase_ = Phase::Idle;
+  std::uint32_t opponentActor_ = 0;
+  std::deque<std::function<void()>> held_;
+  engine::RoutineHandle matchMaking_;
+  engine::RoutineHandle matchStart_;
 };

@@ -185,6 +185,17 @@ void EndPanels(engine::Engine& e, engine::Transform& canvas, GamePlayManager& gm
       .onClick.AddListener([&gm] { gm.M_GoToHome(); });
   draw.gameObject().SetActive(false);
   gm.m_DrawPanel = &draw.gameObject();
+
+  // Online, when the connection drops: no result, only the way home.
+  auto& exit = scenekit::Picture(e, canvas, "GameExitPopup", {{0.5f, 0.5f}, {0, 0}, {900, 500}},
+                                 panelColour);
+  scenekit::Label(e, exit.transform(), "GameExitText", {{0.5f, 0.5f}, {0, 80}, {800, 160}},
+                  "CONNECTION LOST", 60)
+      .bold = true;
+  PanelButton(e, exit.transform(), "GameExitHome", {{0.5f, 0}, {0, 90}, {360, 100}}, "HOME")
+      .onClick.AddListener([&gm] { gm.M_GoToHome(); });
+  exit.gameObject().SetActive(false);
+  gm.GameExitPopup = &exit.gameObject();
 }
 
 void Alerts(engine::Engine& e, engine::Transform& canvas, GamePlayManager& gm) {

@@ -6,9 +6,9 @@
 #include "engine/VideoPlayer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "online/NetworkController.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
-#include "services/SceneLoader.h"
 #include "services/SplashVideo.h"
 
 // Both scenes are all interface, over a window cleared to black.
@@ -36,8 +36,8 @@ void BuildLoaderScene(engine::Engine& e) {
   backdrop.Stretch();
   scenekit::Label(e, backdrop.transform(), "LoadingLabel", {{0.5f, 0.5f}, {0, -40}, {800, 80}},
                   "Loading…", 44, engine::Color::FromBytes(200, 170, 120));
-  // The online controller (NetworkController) belongs on this object: made
-  // once per run, it outlives every scene load.
+  // The online controller: made once per run, it outlives every scene load,
+  // and it opens the menu a second after the loader shows.
   auto& loader = e.CreateObject("Loader");
-  loader.AddComponent<SceneLoader>().buildIndex = kMainSceneIndex;
+  loader.AddComponent<NetworkController>();
 }

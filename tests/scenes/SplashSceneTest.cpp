@@ -12,6 +12,7 @@
 #include "engine/VideoClip.h"
 #include "engine/VideoPlayer.h"
 #include "engine/ui/RawImage.h"
+#include "online/NetworkController.h"
 #include "scenes/Scenes.h"
 #include "services/SplashVideo.h"
 #include "support/SplashClip.h"
@@ -128,6 +129,12 @@ TEST_F(SplashSceneTest, ABrokenClipIsReportedOnceAndTheGameStillReachesTheMenu) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    // A run makes one online controller, which survives the menu; each case
+    // starts the game afresh, so the last case's one goes first.
+    if (NetworkController::instance) {
+      e.Destroy(NetworkController::instance->gameObject());
+      e.Tick(0);
+    }
     log.Clear();
     Open(Copy(c.bytes));
     const double handover = StepUntilSceneChanges(10);
