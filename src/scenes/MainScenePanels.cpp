@@ -16,6 +16,7 @@
 #include "frontend/SavePlayerSettings.h"
 #include "frontend/StatRow.h"
 #include "frontend/UIManager.h"
+#include "match/ProjectManager.h"
 #include "services/Emailer.h"
 #include "scenes/TutorialPanel.h"
 
@@ -276,7 +277,22 @@ void BuildHomePanel(engine::Engine& e, engine::Transform& canvas, UIManager& ui)
 
   MenuButton(
       e, home.transform(), "PlayButton", {{0.5f, 0.5f}, {0, -110}, {560, 180}}, "PLAY",
-      [&ui] { ui.M_OnClickPlayBTN(); }, kButtonColour, "PlayLabel");
+      [&ui] {
+        if (ProjectManager::instance) {
+          ProjectManager::instance->StartOfflineMatch();
+        }
+        ui.M_OnClickPlayBTN();
+      },
+      kButtonColour, "PlayLabel");
+  MenuButton(
+      e, home.transform(), "PlayOnlineButton", {{0.5f, 0.5f}, {0, -270}, {560, 110}}, "PLAY ONLINE",
+      [&ui] {
+        if (ProjectManager::instance) {
+          ProjectManager::instance->m_GameType = GameType::Online;
+        }
+        ui.M_OnClickPlayBTN();
+      },
+      kButtonColour, "PlayOnlineLabel");
   struct Entry {
     const char* name;
     const char* label;

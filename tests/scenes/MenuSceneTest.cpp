@@ -200,12 +200,11 @@ TEST_F(MenuSceneTest, OneCountdownRunsEvenWhenPlayFollowsTheExitAtOnce) {
   StoreProfile(*prefs, "Ann:2", 2);
   OpenMenu();
   Press("DailyBonusCollect");
-  ProjectManager::instance->m_GameType = GameType::Online;
-  Press("PlayButton");
+  Press("PlayOnlineButton");
   Run(1.05);
   EXPECT_EQ(TextOf(*engine, "WaitingTimer"), "01:59");
   Press("WaitingExit");
-  Press("PlayButton");
+  Press("PlayOnlineButton");
   Run(10.05);
   EXPECT_EQ(TextOf(*engine, "WaitingTimer"), "01:50") << "one tick every half second";
   Run(111);

@@ -1,0 +1,318 @@
+// The other phone's moves as this one receives them: the replay, its flags,
+// and every message that must be refused.
+#include <cmath>
+
+#include "OnlineMatchFixture.h"
+#include "engine/ui/Button.h"
+#include "rules/King.h"
+#include "rules/Pawn.h"
+#include "rules/Rook.h"
+
+namespace {
+
+using OnlineMovesTest = OnlineMatchFixture;
+
+TEST_F(OnlineMovesTest, AFirstPawnMoveSlidesTurnedItsWayCommitsItsAxisAndStartsBlacksClock) {
+  auto& gm = PairAsJoiner();
+  ASSERT_EQ(TurnManager::myTurnIndex, 2);
+  ChessPiece* pawn = gm.board.m_Piece[3][3];
+  const engine::Quaternion facing = engine::AngleAxis(-45, {0, 1, 0});
+  room->sent.clear();
+  Receive(MoveArgs({{3, 3, 3, 4}}, 1, 0, false, false, true, facing));
+
+  EXPECT_EQ(gm.board.m_Piece[3][4], pawn);
+  EXPECT_EQ(gm.board.m_Piece[3][3], nullptr);
+  EXPECT_EQ(TurnManager::CurrentTurn, PieceType::Black);
+  EXPECT_TRUE(log.Contains("inside rotation method and  rotating at " + std::string("(") +
+                           std::to_string(facing.x) + ", " + std::to_string(facing.y) + ", " +
+                           std::to_string(facing.z) + ", " + std::to_string(facing.w) + ")"));
+  auto& move = *PieceHost::Of(pawn)->gameObject().GetComponent<SmoothMovement>();
+  EXPECT_GT(std::abs(glm::dot(move.TargetTransform().rotation(), facing)), 0.9999f);
+  auto* p = static_cast<Pawn*>(pawn);
+  EXPECT_TRUE(p->DirectionConfirmed);
+  EXPECT_TRUE(p->up);
+  EXPECT_FALSE(p->right) << "a pawn that went up cannot turn right any more";
+  // The turn change goes through the service, and comes back to start the clock.
+  ASSERT_EQ(room->Sent(std::string(Calls::kChangeTurnData)).size(), 1u);
+  EXPECT_EQ(room->sent.back().target, CallTarget::AllViaServer);
+  EXPECT_TRUE(TurnManager::timerStarted);
+  EXPECT_EQ(gm.Txt_ActiveTimer, gm.m_TimerValue[0]) << "black's own clock runs";
+}
+
+TEST_F(OnlineMovesTest, CastlingComesKingFirstAndLeavesTheRookAsTheMoverLeftIt) {
+  auto& gm = PairAsJoiner();
+  SetUpBoard(gm, {{WK, 0, 0}, {WR, 0, 3}, {BK, 7, 7}, {BP, 5, 5}});
+  ChessPiece* king = gm.board.m_Piece[0][0];
+  ChessPiece* rook = gm.board.m_Piece[0][3];
+  Receive(MoveArgs({{0, 0, 0, 2}, {0, 3, 0, 1}}, 1));
+  EXPECT_EQ(gm.board.m_Piece[0][2], king);
+  EXPECT_EQ(gm.board.m_Piece[0][1], rook);
+  EXPECT_EQ(gm.board.m_Piece[0][3], nullptr);
+  EXPECT_TRUE(static_cast<King*>(king)->isMove);
+  EXPECT_FALSE(static_cast<Rook*>(rook)->isMove) << "castling leaves the rook's flag, as at home";
+  EXPECT_EQ(ProjectManager::CurrentGameState, GameState::Play);
+}
+
+TEST_F(OnlineMovesTest, ACaptureGoesBesideTheBoardWithTheCapturedOfItsColour) {
+  auto& gm = PairAsJoiner();
+  SetUpBoard(gm, {{WK, 0, 0}, {WR, 0, 3}, {BK, 7, 7}, {BN, 0, 6}, {BP, 5, 5}});
+  ChessPiece* knight = gm.board.m_Piece[0][6];
+  Receive(MoveArgs({{0, 3, 0, 6}}, 1));
+  ASSERT_EQ(gm.m_InactiveBlack.size(), 1u);
+  EXPECT_EQ(gm.m_InactiveBlack[0], &PieceHost::Of(knight)->gameObject());
+  const engine::Vector3 beside = TargetOf(knight);
+  EXPECT_FLOAT_EQ(beside.x, 10);
+  EXPECT_FLOAT_EQ(beside.z, 7.5f);
+  EXPECT_TRUE(static_cast<Rook*>(gm.board.m_Piece[0][6])->isMove);
+  EXPECT_EQ(std::find(gm.board.m_ActivePieces.begin(), gm.board.m_ActivePieces.end(), knight),
+            gm.board.m_ActivePieces.end());
+}
+
+TEST_F(OnlineMovesTest, APromotionPutsTheChosenPieceOnTheSquareAndThePawnBesideTheBoard) {
+  using Choice = std::pair<int, CharacterType>;
+  for (const auto& [index, kind] :
+       {Choice{WQ, CharacterType::Queen}, Choice{WN, CharacterType::Knight},
+        Choice{WB, CharacterType::Bishop}, Choice{12, CharacterType::Bishop},
+        Choice{WR, CharacterType::Rook}}) {
+    SCOPED_TRACE(index);
+    Restart();
+    auto& gm = PairAsJoiner();
+    SetUpBoard(gm, {{WK, 0, 0}, {WP, 5, 6}, {BK, 7, 7}, {BP, 1, 2}});
+    ChessPiece* pawn = gm.board.m_Piece[5][6];
+    room->sent.clear();
+    Receive(MoveArgs({{5, 6, 5, 7}}, 1, index));
+    ChessPiece* promoted = gm.board.m_Piece[5][7];
+    ASSERT_NE(promoted, nullptr);
+    EXPECT_EQ(promoted->m_CharacterType, kind);
+    EXPECT_EQ(promoted->m_PieceType, PieceType::White);
+    ASSERT_EQ(gm.m_InactiveWhite.size(), 1u);
+    EXPECT_EQ(gm.m_InactiveWhite[0], &PieceHost::Of(pawn)->gameObject());
+    // The promotion sound plays here and is asked of the mover's phone.
+    EXPECT_EQ(gm.gameSounds->clip(), gm.promotionSound);
+    const auto sounds = room->Sent(std::string(Calls::kPlaySounds));
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].args[2], protocol::Value(true));
+  }
+}
+
+TEST_F(OnlineMovesTest, TheCheckAlertShowsWithACheckAndGoesWithTheNextMoveWithout) {
+  auto& gm = PairAsJoiner();
+  SetUpBoard(gm, {{WK, 0, 0}, {WR, 0, 3}, {BK, 7, 7}, {BP, 5, 5}});
+  Receive(MoveArgs({{0, 3, 7, 3}}, 1, 0, false, true));
+  EXPECT_TRUE(Visible(gm.m_CheckAlert));
+  EXPECT_TRUE(GamePlayManager::m_InCheck);
+  PlayMine(gm, 7, 7, 6, 6);
+  Receive(MoveArgs({{7, 3, 7, 2}}, 1));
+  EXPECT_FALSE(Visible(gm.m_CheckAlert));
+  EXPECT_FALSE(GamePlayManager::m_InCheck);
+}
+
+TEST_F(OnlineMovesTest, AReceivedDrawEndsTheMatchAndShowsTheDrawPanelASecondLater) {
+  auto& gm = PairAsJoiner();
+  SetUpBoard(gm, {{WK, 0, 0}, {WR, 0, 3}, {BK, 7, 7}, {BN, 0, 6}});
+  Receive(MoveArgs({{0, 3, 0, 6}}, 1, 0, true));
+  EXPECT_EQ(ProjectManager::CurrentGameState, GameState::Over);
+  EXPECT_EQ(NewestResult(), "Draw");
+  Step(0.9);
+  EXPECT_FALSE(Visible(gm.m_DrawPanel));
+  Step(0.2);
+  EXPECT_TRUE(Visible(gm.m_DrawPanel));
+}
+
+TEST_F(OnlineMovesTest, AMateAnnouncedByTheOtherPhoneEndsTheMatchWithItsWinner) {
+  auto& gm = PairAsJoiner();
+  room->OpponentCalls(std::string(Calls::kInstantGameOver), {"Bob", 4});
+  room->Pump();
+  EXPECT_EQ(ProjectManager::CurrentGameState, GameState::Over);
+  EXPECT_EQ(PlayerManager::m_WinnerName, "Bob");
+  EXPECT_TRUE(log.Contains("in instant game over game over"));
+  Step(2.1);
+  EXPECT_TRUE(Visible(gm.m_GameoverPanel));
+  EXPECT_EQ(NewestResult(), "lose");
+  EXPECT_GE(room->disconnects, 1) << "the loser's game-over sequence leaves the service";
+}
+
+// The receiver keeps the opponent's king flag as the mover's own routine set
+// it. White's king stepped into its corner: a stale flag would let it castle
+// out of the knight's check, and black's mate would go undeclared.
+TEST_F(OnlineMovesTest, TheReplayedFlagsLetTheMoverDeclareTheMateItGives) {
+  auto& gm = PairAsJoiner();
+  SetUpBoard(gm,
+             {{WK, 0, 1}, {WR, 0, 3}, {WN, 3, 3}, {BK, 7, 7}, {BN, 2, 4}, {BB, 4, 3}, {BR, 7, 2}});
+  Receive(MoveArgs({{0, 1, 0, 0}}, 1));
+  EXPECT_TRUE(static_cast<King*>(gm.board.m_Piece[0][0])->isMove);
+  PlayMine(gm, 7, 2, 7, 1);
+  Receive(MoveArgs({{3, 3, 1, 2}}, 1));
+  room->sent.clear();
+  PlayMine(gm, 2, 4, 1, 2);
+  EXPECT_TRUE(gm.RPC_checkMate) << "white has no move left";
+  const auto over = room->Sent(std::string(Calls::kInstantGameOver));
+  ASSERT_EQ(over.size(), 1u);
+  EXPECT_EQ(over[0].args[0], protocol::Value("Ann"));
+  EXPECT_TRUE(room->Sent(std::string(Calls::kMoveOpponentpiece)).empty());
+  // The mover ends its own match instead of waiting for the loser to leave.
+  EXPECT_EQ(ProjectManager::CurrentGameState, GameState::Over);
+  Step(2.1);
+  EXPECT_TRUE(Visible(gm.m_GameWinnerPanel));
+  EXPECT_EQ(NewestResult(), "Win");
+}
+
+TEST_F(OnlineMovesTest, MovesAfterAPawnsTurnStillReplayEachRecordOnce) {
+  auto& gm = PairAsJoiner();
+  Receive(MoveArgs({{3, 3, 3, 4}}, 1, 0, false, false, true, engine::AngleAxis(-45, {0, 1, 0})));
+  PlayMine(gm, 4, 4, 4, 3);
+  log.Clear();
+  room->sent.clear();
+  // The mover's flag stays set for the match; the rotation is the identity now.
+  Receive(MoveArgs({{3, 4, 3, 5}}, 1, 0, false, false, true));
+  EXPECT_NE(gm.board.m_Piece[3][5], nullptr);
+  EXPECT_EQ(log.Count("not using previous rotation value"), 1);
+  EXPECT_EQ(room->Sent(std::string(Calls::kChangeTurnData)).size(), 1u);
+  EXPECT_EQ(TurnManager::CurrentTurn, PieceType::Black);
+}
+
+// Each message below is one no honest phone sends. It must leave the board as
+// it was and end the match as a lost connection does: no winner, the exit popup.
+TEST_F(OnlineMovesTest, EveryMessageThatBreaksTheRulesIsRefusedAndEndsTheMatch) {
+  const std::string move(Calls::kMoveOpponentpiece);
+  auto moveArgs = [](auto&&... a) { return MoveArgs(a...); };
+  Args sevenArgs = MoveArgs({{3, 3, 3, 4}}, 1);
+  sevenArgs.pop_back();
+  Args textTurn = MoveArgs({{3, 3, 3, 4}}, 1);
+  textTurn[1] = "1";
+  Args garbage = MoveArgs({{3, 3, 3, 4}}, 1);
+  garbage[2] = protocol::Bytes{0, 1, 2, 3, 4};
+  Args flat = MoveArgs({{3, 3, 3, 4}}, 1, 0, false, false, false, engine::Quaternion{0, 0, 0, 0});
+  const struct {
+    const char* what;
+    std::uint32_t sender;
+    std::string method;
+    Args args;
+    const char* logged;
+  } cases[] = {
+      {"seven arguments", 1, move, sevenArgs, "wrong types or count"},
+      {"a turn index as text", 1, move, textTurn, "wrong types or count"},
+      {"a move list that does not decode", 1, move, garbage, "does not decode"},
+      {"a record of three values", 1, move,
+       moveArgs(std::vector<std::vector<std::int16_t>>{{3, 3, 3}}, 1), "a move record of 3 values"},
+      {"a square past the edge", 1, move,
+       moveArgs(std::vector<std::vector<std::int16_t>>{{3, 3, 3, 8}}, 1), "leaves the board"},
+      {"a negative square", 1, move,
+       moveArgs(std::vector<std::vector<std::int16_t>>{{3, 3, -1, 4}}, 1), "leaves the board"},
+      {"no piece on the source", 1, move,
+       moveArgs(std::vector<std::vector<std::int16_t>>{{3, 4, 3, 5}}, 1),
+       "no piece of the sender's on (3, 4)"},
+      {"the receiver's own piece", 1, move,
+       moveArgs(std::vector<std::vector<std::int16_t>>{{4, 4, 4, 3}}, 1),
+       "no piece of the sender's on (4, 4)"},
+      {"no moves at all", 1, move, moveArgs(std::vector<std::vector<std::int16_t>>{}, 1),
+       "0 move records"},
+      {"a black piece for white's promotion", 1, move,
+       moveArgs(std::vector<std::vector<std::int16_t>>{{3, 3, 3, 4}}, 1, 7), "no promotion choice"},
+      {"a promotion to a king", 1, move,
+       moveArgs(std::vector<std::vector<std::int16_t>>{{3, 3, 3, 4}}, 1, 6), "no promotion choice"},
+      {"a promotion that is no promotion", 1, move,
+       moveArgs(std::vector<std::vector<std::int16_t>>{{3, 3, 3, 4}}, 1, 1),
+       "not one of the sender's legal moves"},
+      {"the rook's record before the king's", 1, move,
+       moveArgs(std::vector<std::vector<std::int16_t>>{{0, 3, 0, 1}, {0, 0, 0, 2}}, 1),
+       "not a castling"},
+      {"a move no rule allows", 1, move,
+       moveArgs(std::vector<std::vector<std::int16_t>>{{3, 3, 3, 6}}, 1),
+       "not one of the sender's legal moves"},
+      {"the turn kept by the mover", 1, move,
+       moveArgs(std::vector<std::vector<std::int16_t>>{{3, 3, 3, 4}}, 0), "turn index 0"},
+      {"a facing that is no rotation", 1, move, flat, "not a rotation"},
+      {"a move from somebody else", 3, move, MoveArgs({{3, 3, 3, 4}}, 1), "not the opponent"},
+      {"a call the game does not know", 1, "RPC_Resign", {}, "unknown call"},
+      {"four sound flags",
+       1,
+       std::string(Calls::kPlaySounds),
+       {true, false, false, false},
+       "wrong types or count"},
+      {"a winner's name with a line break",
+       1,
+       std::string(Calls::kInstantGameOver),
+       {"Bob\nwins", 4},
+       "wrong types or count"},
+      {"an avatar past a byte",
+       1,
+       std::string(Calls::kInstantGameOver),
+       {"Bob", 300},
+       "wrong types or count"},
+      {"a turn change with an argument",
+       1,
+       std::string(Calls::kChangeTurnData),
+       {1},
+       "wrong types or count"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    auto& gm = PairAsJoiner();
+    const auto before = Squares(gm);
+    const auto active = gm.board.m_ActivePieces;
+    log.Clear();
+    room->CallFrom(c.sender, c.method, c.args);
+    room->Pump();
+    EXPECT_EQ(Squares(gm), before);
+    EXPECT_EQ(gm.board.m_ActivePieces, active);
+    EXPECT_EQ(TurnManager::CurrentTurn, PieceType::White);
+    EXPECT_EQ(ProjectManager::CurrentGameState, GameState::Over);
+    EXPECT_TRUE(Visible(gm.GameExitPopup));
+    EXPECT_EQ(PlayerManager::m_WinnerName, "");
+    EXPECT_EQ(NewestResult(), "lose");
+    bool logged = false;
+    for (const std::string& line : log.Lines()) {
+      logged = logged || (line.find("refused") != std::string::npos &&
+                          line.find(c.logged) != std::string::npos);
+    }
+    EXPECT_TRUE(logged) << "the log says why";
+    Step(2.5);
+    EXPECT_FALSE(Visible(gm.m_GameoverPanel));
+    EXPECT_FALSE(Visible(gm.m_GameWinnerPanel));
+  }
+}
+
+TEST_F(OnlineMovesTest, ASecondMoveInARowIsRefusedAsOutOfTurn) {
+  auto& gm = PairAsJoiner();
+  Receive(MoveArgs({{3, 3, 3, 4}}, 1));
+  const auto before = Squares(gm);
+  Receive(MoveArgs({{2, 2, 2, 3}}, 1));
+  EXPECT_EQ(Squares(gm), before);
+  EXPECT_TRUE(Visible(gm.GameExitPopup));
+  EXPECT_TRUE(
+      log.Contains("refused the other phone's message: the move came while it is not the "
+                   "sender's turn"));
+}
+
+TEST_F(OnlineMovesTest, AMoveThatArrivesAfterAWinChangesNothing) {
+  auto& gm = PairAsJoiner();
+  room->OpponentLeaves();
+  room->Pump();
+  ASSERT_EQ(NewestResult(), "Win");
+  const auto before = Squares(gm);
+  Receive(MoveArgs({{3, 3, 3, 4}}, 1, 0, true));
+  EXPECT_EQ(Squares(gm), before);
+  EXPECT_EQ(NewestResult(), "Win") << "a late draw must not undo the win";
+  EXPECT_FALSE(Visible(gm.GameExitPopup));
+}
+
+TEST_F(OnlineMovesTest, ASecondPressOnAPromotionChoiceSendsNothingMore) {
+  auto& gm = PairAsCreator();
+  SetUpBoard(gm, {{WK, 0, 0}, {WP, 5, 6}, {BK, 7, 7}, {BP, 1, 2}});
+  PlayMine(gm, 5, 6, 5, 7);
+  ASSERT_TRUE(Visible(gm.m_WhiteChessManPiecesPanel));
+  engine::Button& queen = *gm.m_WhiteChessManPiecesPanel->FindChild("PromoteWhiteQueen")
+                               ->GetComponent<engine::Button>();
+  room->sent.clear();
+  queen.onClick.Invoke();
+  queen.onClick.Invoke();
+  room->Pump();
+  const auto moves = room->Sent(std::string(Calls::kMoveOpponentpiece));
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].args[3], protocol::Value(1)) << "the queen's template";
+  EXPECT_EQ(gm.board.m_Piece[5][7]->m_CharacterType, CharacterType::Queen);
+}
+
+}  // namespace
