@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
+#include "engine/net/RoomClient.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "frontend/PlayerManager.h"
@@ -15,6 +16,7 @@
 #include "match/GamePlayManager.h"
 #include "match/ProjectManager.h"
 #include "match/TurnManager.h"
+#include "online/ClientRoomLink.h"
 #include "protocol/Validation.h"
 
 NetworkController::~NetworkController() {
@@ -32,6 +34,10 @@ void NetworkController::Awake() {
   engine().DontDestroyOnLoad(gameObject());
   if (!link_ && linkFactory) {
     SetLink(linkFactory());
+  } else if (!link_) {
+    if (auto* client = engine::RoomClient::Of(engine())) {
+      SetLink(std::make_unique<ClientRoomLink>(*client));
+    }
   }
 }
 
@@ -176,7 +182,7 @@ void NetworkController::OnJoinedRoom() {
   if (link_->IsMasterClient()) {
     return;  // the creator waits for the second player
   }
-  const std::optional<RoomPlayer> master = link_->MasterClient();
+  const std::optional<RoomMember> master = link_->MasterClient();
   if (!master || master->actor == actor) {
     AbandonPairing("the room has no other player as its master");
     return;
@@ -187,7 +193,7 @@ void NetworkController::OnJoinedRoom() {
   }
 }
 
-void NetworkController::OnPlayerEnteredRoom(const RoomPlayer& player) {
+void NetworkController::OnPlayerEnteredRoom(const RoomMember& player) {
   if (!searching() || !link_ || !link_->IsMasterClient()) {
     return;
   }
@@ -198,7 +204,7 @@ void NetworkController::OnPlayerEnteredRoom(const RoomPlayer& player) {
   }
 }
 
-bool NetworkController::M_SetOpponentPlayerInfo(const RoomPlayer& player) {
+bool NetworkController::M_SetOpponentPlayerInfo(const RoomMember& player) {
   // What the other phone says of its player is shown, logged and stored in
   // the history: it must be a name and an avatar our own profile could hold.
   if (!protocol::Validation::IsCleanName(player.nick)) {
@@ -295,7 +301,7 @@ void NetworkController::Deliver(std::function<void()> event) {
   }
 }
 
-void NetworkController::OnPlayerLeftRoom(const RoomPlayer& player) {
+void NetworkController::OnPlayerLeftRoom(const RoomMember& player) {
   if (player.actor != opponentActor_ || opponentActor_ == 0) {
     return;
   }

@@ -25,8 +25,8 @@ class UIManager;
 class NetworkController : public engine::Behaviour, private RoomLink::Listener {
  public:
   static inline NetworkController* instance = nullptr;
-  // Makes the link to the room service for a new controller; unset, the
-  // controller has none and online Play finds nobody.
+  // Makes the link to the room service for a new controller (tests); unset,
+  // the controller talks through the engine's room client, when it has one.
   static inline std::function<std::unique_ptr<RoomLink>()> linkFactory;
   // The custom player property that carries the avatar index.
   static constexpr const char* kAvatarIndexKey = "AX";
@@ -64,7 +64,7 @@ class NetworkController : public engine::Behaviour, private RoomLink::Listener {
   void M_JoinOrCreateRoom();
   // Takes the opponent's name and avatar from the room; false, and nothing
   // taken, when they are not what a player can have.
-  bool M_SetOpponentPlayerInfo(const RoomPlayer& player);
+  bool M_SetOpponentPlayerInfo(const RoomMember& player);
   // Both phones' way from pairing to the match scene.
   void M_StartMatch();
   // Leaves the service: stops any search or match start under way and closes
@@ -116,8 +116,8 @@ class NetworkController : public engine::Behaviour, private RoomLink::Listener {
   void OnJoinRandomFailed() override;
   void OnCreatedRoom() override;
   void OnJoinedRoom() override;
-  void OnPlayerEnteredRoom(const RoomPlayer& player) override;
-  void OnPlayerLeftRoom(const RoomPlayer& player) override;
+  void OnPlayerEnteredRoom(const RoomMember& player) override;
+  void OnPlayerLeftRoom(const RoomMember& player) override;
   void OnDisconnected(const std::string& cause) override;
   void OnCall(std::uint32_t sender, const std::string& method,
               const protocol::Value::Array& args) override;

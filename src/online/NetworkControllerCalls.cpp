@@ -13,7 +13,7 @@ namespace {
 using protocol::CallCatalogue;
 using protocol::Value;
 
-void Send(RoomLink* link, CallTarget target, std::string_view method, Value::Array args) {
+void Send(RoomLink* link, LinkTarget target, std::string_view method, Value::Array args) {
   if (!link || !link->InRoom()) {
     engine::Log::Warning(std::string(method) + ": not in a room");
     return;
@@ -37,7 +37,7 @@ void NetworkController::PlaySounds(bool hasMoved, bool hasKilled, bool hasPromot
     GamePlayManager::instance->PlaySounds(hasMoved, hasKilled, hasPromoted, hasChecked,
                                           hasCheckMated);
   }
-  Send(link_.get(), CallTarget::Others, CallCatalogue::kPlaySounds,
+  Send(link_.get(), LinkTarget::Others, CallCatalogue::kPlaySounds,
        {hasMoved, hasKilled, hasPromoted, hasChecked, hasCheckMated});
 }
 
@@ -51,17 +51,17 @@ void NetworkController::MoveOpponentpiece(const engine::Quaternion& PawnRotAng,
     list.emplace_back(r.begin(), r.end());
   }
   Value::Array rotation{PawnRotAng.x, PawnRotAng.y, PawnRotAng.z, PawnRotAng.w};
-  Send(link_.get(), CallTarget::Others, CallCatalogue::kMoveOpponentpiece,
+  Send(link_.get(), LinkTarget::Others, CallCatalogue::kMoveOpponentpiece,
        {std::move(rotation), int{turnIndex}, DataTypeHelper::Serialize(list), int{PromotionIndex},
         RPC_draw, RPC_checkMate, RPC_check, MovedPawn});
 }
 
 void NetworkController::ChangeTurnData() {
-  Send(link_.get(), CallTarget::AllViaServer, CallCatalogue::kChangeTurnData, {});
+  Send(link_.get(), LinkTarget::AllViaServer, CallCatalogue::kChangeTurnData, {});
 }
 
 void NetworkController::InstantGameOver(const std::string& PlayerName, std::uint8_t AvtarIndex) {
-  Send(link_.get(), CallTarget::Others, CallCatalogue::kInstantGameOver,
+  Send(link_.get(), LinkTarget::Others, CallCatalogue::kInstantGameOver,
        {PlayerName, int{AvtarIndex}});
 }
 

@@ -7,7 +7,7 @@
 #include "protocol/Value.h"
 
 // A player of the room as the service describes it.
-struct RoomPlayer {
+struct RoomMember {
   std::uint32_t actor = 0;
   std::string nick;
   protocol::Properties properties;
@@ -15,7 +15,7 @@ struct RoomPlayer {
 
 // Who runs a remote call: the other players only, or every player (the
 // caller too) in the order the service relays it.
-enum class CallTarget : std::uint8_t { Others, AllViaServer };
+enum class LinkTarget : std::uint8_t { Others, AllViaServer };
 
 // The room service as the online controller uses it: requests go out at once,
 // events come back through the listener on the main thread, between frames.
@@ -31,8 +31,8 @@ class RoomLink {
     virtual void OnJoinRandomFailed() = 0;
     virtual void OnCreatedRoom() = 0;
     virtual void OnJoinedRoom() = 0;
-    virtual void OnPlayerEnteredRoom(const RoomPlayer& player) = 0;
-    virtual void OnPlayerLeftRoom(const RoomPlayer& player) = 0;
+    virtual void OnPlayerEnteredRoom(const RoomMember& player) = 0;
+    virtual void OnPlayerLeftRoom(const RoomMember& player) = 0;
     // The connection is gone, or never came up; `cause` is for the log.
     virtual void OnDisconnected(const std::string& cause) = 0;
     // A remote call of the game, with the actor that made it.
@@ -64,9 +64,9 @@ class RoomLink {
   virtual std::string RoomName() const = 0;
   virtual std::uint32_t LocalActor() const = 0;
   virtual bool IsMasterClient() const = 0;
-  virtual std::optional<RoomPlayer> MasterClient() const = 0;
+  virtual std::optional<RoomMember> MasterClient() const = 0;
 
-  virtual void Call(CallTarget target, const std::string& method, protocol::Value::Array args) = 0;
+  virtual void Call(LinkTarget target, const std::string& method, protocol::Value::Array args) = 0;
   // The room service's shared millisecond stamp, wrapping at 32 bits.
   virtual std::int32_t ServerTimestamp() const = 0;
 };

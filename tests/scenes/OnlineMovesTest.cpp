@@ -34,7 +34,7 @@ TEST_F(OnlineMovesTest, AFirstPawnMoveSlidesTurnedItsWayCommitsItsAxisAndStartsB
   EXPECT_FALSE(p->right) << "a pawn that went up cannot turn right any more";
   // The turn change goes through the service, and comes back to start the clock.
   ASSERT_EQ(room->Sent(std::string(Calls::kChangeTurnData)).size(), 1u);
-  EXPECT_EQ(room->sent.back().target, CallTarget::AllViaServer);
+  EXPECT_EQ(room->sent.back().target, LinkTarget::AllViaServer);
   EXPECT_TRUE(TurnManager::timerStarted);
   EXPECT_EQ(gm.Txt_ActiveTimer, gm.m_TimerValue[0]) << "black's own clock runs";
 }

@@ -16,13 +16,13 @@
 class TestRoom : public RoomLink {
  public:
   struct SentCall {
-    CallTarget target;
+    LinkTarget target;
     std::string method;
     protocol::Value::Array args;
   };
 
   // The other phone, once paired.
-  RoomPlayer opponent{2, "Bob", {{"AX", protocol::Value(4)}}};
+  RoomMember opponent{2, "Bob", {{"AX", protocol::Value(4)}}};
   // A room waiting for a second player: random joins find it.
   bool openRoomWaiting = false;
 
@@ -82,15 +82,15 @@ class TestRoom : public RoomLink {
   std::string RoomName() const override { return roomName_; }
   std::uint32_t LocalActor() const override { return actor_; }
   bool IsMasterClient() const override { return actor_ == 1; }
-  std::optional<RoomPlayer> MasterClient() const override {
+  std::optional<RoomMember> MasterClient() const override {
     if (!inRoom_) {
       return std::nullopt;
     }
-    return actor_ == 1 ? RoomPlayer{1, nick, properties} : opponent;
+    return actor_ == 1 ? RoomMember{1, nick, properties} : opponent;
   }
-  void Call(CallTarget target, const std::string& method, protocol::Value::Array args) override {
+  void Call(LinkTarget target, const std::string& method, protocol::Value::Array args) override {
     sent.push_back({target, method, args});
-    if (target == CallTarget::AllViaServer) {
+    if (target == LinkTarget::AllViaServer) {
       Later([this, method, args] { listener_->OnCall(actor_, method, args); });
     }
   }
