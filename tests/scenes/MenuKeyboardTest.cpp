@@ -110,6 +110,27 @@ TEST_F(MenuKeyboardTest, EachPanelTabsThroughItsOwnControlsInReadingOrder) {
          Key("return");
        },
        {"StatsBack", "StatsUp", "StatRows", "StatsDown"}},
+      {"the rules",
+       [&] {
+         Key("escape");
+         TabTo("TutorialButton");
+         Key("return");
+       },
+       {"TutorialBack", "RulesPrevious", "RulesNext"}},
+      {"about",
+       [&] {
+         Key("escape");
+         TabTo("AboutButton");
+         Key("return");
+       },
+       {"AboutBack"}},
+      {"the contact form",
+       [&] {
+         Key("escape");
+         TabTo("ContactButton");
+         Key("return");
+       },
+       {"ContactBack", "ContactSubject", "ContactMessage", "ContactSubmit"}},
       {"the settings, the park not yet bought",
        [&] {
          Key("escape");
