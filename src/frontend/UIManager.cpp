@@ -120,7 +120,8 @@ bool UIManager::EscapeStep() {
     M_HideAllPopups();
     return true;
   }
-  if (shown(m_GameWaitingPanel)) {
+  // The battle splash is the last moment to leave before the match loads.
+  if (shown(m_GameWaitingPanel) || shown(m_BattleSplashPanel)) {
     WaitingExitButton();
     return true;
   }

@@ -113,6 +113,22 @@ TEST_F(MenuHistoryTest, DragsTheWheelAndTheKeysScrollTheRowsInView) {
          engine->Tick(kFrame);
        },
        "Foe9992"},
+      {"two half steps of a trackpad",
+       [&] {
+         for (int i = 0; i < 2; ++i) {
+           feed->Wheel(0.5f);
+           engine->Tick(kFrame);
+         }
+       },
+       "Foe9989"},
+      {"and two back",
+       [&] {
+         for (int i = 0; i < 2; ++i) {
+           feed->Wheel(-0.5f);
+           engine->Tick(kFrame);
+         }
+       },
+       "Foe9992"},
       {"up", [&] { Key("up"); }, "Foe9991"},
       {"page up", [&] { Key("pageup"); }, "Foe9983"},
       {"down", [&] { Key("down"); }, "Foe9984"},

@@ -175,6 +175,19 @@ TEST_F(MenuKeyboardTest, ReturnNeverReachesAControlThatAPopupCovers) {
   EXPECT_FALSE(Shown("PackPrompt"));
 }
 
+TEST_F(MenuKeyboardTest, EscOnTheBattleSplashLeavesBeforeTheMatchLoads) {
+  OpenAsAnn();
+  Key("escape");
+  TabTo("PlayButton");
+  Key("return");
+  Run(4.5);
+  ASSERT_TRUE(Shown("BattleSplashPanel"));
+  Key("escape");
+  EXPECT_TRUE(Shown("MainPanel"));
+  Run(3);
+  EXPECT_EQ(engine->activeSceneName(), kMainScene);
+}
+
 // The first-run profile, the Pawn bought, coins and the park bought, the park
 // and no music chosen, an offline match started and left, and the history
 // showing it: Tab, arrows, Return, typing and Esc only.

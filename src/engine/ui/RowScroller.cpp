@@ -49,9 +49,13 @@ bool RowScroller::OnPage(int pages) {
 }
 
 bool RowScroller::OnScroll(float steps) {
-  // A wheel turned away from the player (positive) shows the earlier rows.
-  const int rows = static_cast<int>(std::lround(-steps * static_cast<float>(wheelRows)));
+  // A wheel turned away from the player (positive) shows the earlier rows. A
+  // trackpad sends fractions of a step: they add up to rows.
+  wheel_ -= steps * static_cast<float>(wheelRows);
+  // Whole rows, toward zero, forgiving the rounding of a whole step.
+  const int rows = static_cast<int>(wheel_ + (wheel_ > 0 ? 1e-3f : -1e-3f));
   if (rows != 0) {
+    wheel_ -= static_cast<float>(rows);
     onScroll.Invoke(rows);
   }
   return true;

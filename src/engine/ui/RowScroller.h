@@ -31,7 +31,8 @@ class RowScroller : public Selectable {
 
  private:
   float CanvasUnitsPerPixel() const;
-  float pull_ = 0;  // canvas units dragged and not yet turned into rows
+  float pull_ = 0;   // canvas units dragged and not yet turned into rows
+  float wheel_ = 0;  // wheel rows not yet whole
 };
 
 }  // namespace engine
