@@ -158,7 +158,7 @@ TEST_F(MenuKeyboardTest, EachPanelTabsThroughItsOwnControlsInReadingOrder) {
   EXPECT_TRUE(Shown("MainPanel"));
 }
 
-TEST_F(MenuKeyboardTest, ReturnNeverReachesAControlThatAPopupCovers) {
+TEST_F(MenuKeyboardTest, ReturnOnAControlAPopupCoversSelectsWhatIsOnTopInstead) {
   prefs->SetInt("totalcoins", 1000);
   OpenAsAnn();
   Key("escape");
@@ -170,9 +170,13 @@ TEST_F(MenuKeyboardTest, ReturnNeverReachesAControlThatAPopupCovers) {
   EXPECT_EQ(prefs->GetInt("totalcoins"), 1150);
   Key("return");  // the pack under the prompt is not bought again
   EXPECT_EQ(prefs->GetInt("totalcoins"), 1150);
+  EXPECT_EQ(Selected(), "PackPromptOK") << "Return went to what is on top";
   EXPECT_EQ(TabRound(), Names{"PackPromptOK"});
   Key("return");
   EXPECT_FALSE(Shown("PackPrompt"));
+  Key("return");
+  EXPECT_EQ(Selected(), "ShopBack") << "the prompt gone, Return finds the shop's first control";
+  EXPECT_EQ(prefs->GetInt("totalcoins"), 1150);
 }
 
 TEST_F(MenuKeyboardTest, EscOnTheBattleSplashLeavesBeforeTheMatchLoads) {

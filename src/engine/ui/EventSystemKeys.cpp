@@ -77,11 +77,16 @@ void EventSystem::ProcessKeys(Engine& engine) {
     }
   }
   if (Submit(input)) {
-    if (GameObject* o = selected_.get()) {
-      // A control that a popup now covers is out of reach, as it is for a finger.
-      if (auto* s = o->GetComponent<Selectable>(); s && Reachable(engine, *s)) {
-        s->OnPointerClick();
-      }
+    Selectable* s = selected_.get() ? selected_->GetComponent<Selectable>() : nullptr;
+    if (s && s->IsInteractive() && Reachable(engine, *s)) {
+      s->OnPointerClick();
+      return;
+    }
+    // Nothing selected, or what was is hidden or a popup now covers it (out of
+    // reach, as for a finger): Return first selects the first control on top.
+    CollectControls(engine);
+    if (!nav_.empty()) {
+      nav_.front()->Select();
     }
   }
 }
