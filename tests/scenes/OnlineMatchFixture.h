@@ -10,6 +10,7 @@
 #include "TestRoom.h"
 #include "engine/AudioSource.h"
 #include "engine/Log.h"
+#include "engine/ui/Text.h"
 #include "frontend/DataTypeHelper.h"
 #include "frontend/GameStat.h"
 #include "match/MoveLegality.h"
@@ -169,6 +170,12 @@ class OnlineMatchFixture : public MenuSceneFixture {
         .position();
   }
   bool Visible(engine::GameObject* object) const { return object && object->activeSelf(); }
+  // What the active object NAME shows; "<hidden>" when it is not shown.
+  std::string TextOf(const std::string& name) const {
+    engine::GameObject* o = engine->Find(name);
+    auto* t = o ? o->GetComponent<engine::Text>() : nullptr;
+    return !o ? "<hidden>" : t ? t->text : "<no text>";
+  }
 
   TestRoom* room = nullptr;
   engine::LogCapture log;

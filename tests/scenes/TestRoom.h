@@ -37,19 +37,26 @@ class TestRoom : public RoomLink {
   std::int32_t stamp = 1000;
 
   void SetListener(Listener* listener) override { listener_ = listener; }
+  // As the real client: the connection is up once its events are delivered.
   void ConnectUsingSettings() override {
     ++connects;
-    connected_ = true;
+    connecting_ = true;
     Later([this] { listener_->OnConnected(); });
-    Later([this] { listener_->OnConnectedToMaster(); });
+    Later([this] {
+      connecting_ = false;
+      connected_ = true;
+      listener_->OnConnectedToMaster();
+    });
   }
   bool IsConnected() const override { return connected_; }
   bool IsConnectedAndReady() const override { return connected_; }
   bool InRoom() const override { return inRoom_; }
+  // Gives up a connection still opening, too: what it would have reported is dropped.
   void Disconnect() override {
     ++disconnects;
-    if (connected_) {
-      connected_ = inRoom_ = false;
+    if (connected_ || connecting_) {
+      connected_ = connecting_ = inRoom_ = false;
+      pending_.clear();
       Later([this] { listener_->OnDisconnected("asked for"); });
     }
   }
@@ -123,9 +130,12 @@ class TestRoom : public RoomLink {
       event();
     }
   }
+  // Moves the service's clock on; fractions of a millisecond add up.
   void Advance(double millis) {
-    stamp = protocol::WrapServerTime(static_cast<std::int64_t>(stamp) +
-                                     static_cast<std::int64_t>(millis));
+    carried_ += millis;
+    const auto whole = static_cast<std::int64_t>(carried_);
+    carried_ -= static_cast<double>(whole);
+    stamp = protocol::WrapServerTime(static_cast<std::int64_t>(stamp) + whole);
   }
 
   // The calls sent under `method`, oldest first.
@@ -146,8 +156,10 @@ class TestRoom : public RoomLink {
   Listener* listener_ = nullptr;
   std::deque<std::function<void()>> pending_;
   bool connected_ = false;
+  bool connecting_ = false;
   bool inRoom_ = false;
   std::uint32_t actor_ = 0;
   std::string roomName_;
   int maxPlayers_ = 0;
+  double carried_ = 0;
 };
