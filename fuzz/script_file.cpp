@@ -74,6 +74,10 @@ std::optional<std::string> Line(const ScriptCommand& c) {
       const auto name = Quoted(c.name);
       return name ? std::optional("mute " + *name + " " + c.text) : std::nullopt;
     }
+    case Kind::Await: {
+      const auto name = Quoted(c.name);
+      return name ? std::optional(numbers("await") + " " + *name) : std::nullopt;
+    }
     case Kind::Quit:
       return "quit";
   }
@@ -108,6 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case Kind::Wait:
         FUZZ_CHECK(c.numbers.size() == 1 && c.numbers[0] >= 0 && c.numbers[0] <= 2e9 &&
                    c.numbers[0] == std::floor(c.numbers[0]));
+        break;
+      case Kind::Await:
+        FUZZ_CHECK(c.numbers.size() == 1 && c.numbers[0] >= 1 && c.numbers[0] <= 2e9 &&
+                   c.numbers[0] == std::floor(c.numbers[0]) && !c.name.empty());
         break;
       case Kind::Drag:
         FUZZ_CHECK(c.numbers.size() == 5 && c.numbers[4] >= 1 && c.numbers[4] <= 2e9 &&

@@ -106,6 +106,7 @@ constexpr Syntax kCommands[] = {
     {"screenshot", Kind::Screenshot, "screenshot PATH"},
     {"expect", Kind::Expect, "expect NAME TEXT"},
     {"mute", Kind::Mute, "mute NAME on|off"},
+    {"await", Kind::Await, "await N NAME"},
     {"quit", Kind::Quit, "quit"},
 };
 
@@ -147,6 +148,17 @@ std::string ReadArguments(const Syntax& syntax, std::string_view rest, ScriptCom
     case Kind::Click:
       error = numbers(2);
       break;
+    case Kind::Await: {
+      if (!(error = numbers(1)).empty() || !(error = whole(0, 1)).empty()) {
+        break;
+      }
+      const auto word = NextWord(rest);
+      if (!word || word->empty()) {
+        return missing();
+      }
+      c.name = *word;
+      break;
+    }
     case Kind::Drag:
       if ((error = numbers(5)).empty()) {
         error = whole(4, 1);

@@ -22,13 +22,14 @@ struct ScriptCommand {
     Screenshot,
     Expect,
     Mute,
+    Await,
     Quit
   };
   Kind kind = Kind::Wait;
   int line = 0;                 // 1-based, in the file
-  std::vector<double> numbers;  // wait N; click X Y; drag X0 Y0 X1 Y1 N; zoom STEPS
+  std::vector<double> numbers;  // wait N; click X Y; drag X0 Y0 X1 Y1 N; zoom STEPS; await N
   int x = 0, y = 0;             // square: a1 is (0, 0)
-  std::string name;             // key, press, screenshot (the path), expect, mute
+  std::string name;             // key, press, screenshot (the path), expect, mute, await
   std::string text;             // type, expect; mute: "on" or "off"
 };
 

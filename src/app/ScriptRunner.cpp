@@ -97,6 +97,7 @@ ScriptRunner::ScriptRunner(engine::Engine& engine, engine::Backend& backend, std
 int ScriptRunner::Frames(const ScriptCommand& c) const {
   switch (c.kind) {
     case Kind::Wait:
+    case Kind::Await:
       return static_cast<int>(c.numbers[0]);
     case Kind::Square:
     case Kind::Click:
@@ -199,13 +200,23 @@ bool ScriptRunner::Before(const ScriptCommand& c, int frame) {
   }
 }
 
-bool ScriptRunner::After(const ScriptCommand& c, int /*frame*/) {
+bool ScriptRunner::After(const ScriptCommand& c, int frame) {
   if (c.kind == Kind::Screenshot) {
     const std::string error = backend_.Screenshot(c.name);
     return error.empty() || Stop(c, "screenshot " + c.name + ": " + error);
   }
   if (c.kind == Kind::Expect) {
     return Expect(c);
+  }
+  if (c.kind == Kind::Await) {
+    if (engine_.FindAll(c.name).size() == 1) {
+      frame_ = Frames(c) - 1;  // shown: the next command follows
+      return true;
+    }
+    if (frame + 1 >= Frames(c)) {
+      return Stop(c, "await: '" + c.name + "' did not show within " + std::to_string(Frames(c)) +
+                         " frames");
+    }
   }
   return true;
 }

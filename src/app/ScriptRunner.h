@@ -19,7 +19,8 @@ class Engine;
 // the world is settling (a scene load or Starts pending), so it aims at what
 // the player would see. Commands that take the pointer, and key, use one frame
 // for the press and one for the release; screenshot and expect look at their frame
-// once it is drawn; quit ends the run before its frame.
+// once it is drawn; await N NAME ends in the first frame that shows NAME (at
+// most N); quit ends the run before its frame.
 struct ScriptFile {
   std::vector<ScriptCommand> commands;
   std::string error;  // one line naming the file (and line); empty when it was read

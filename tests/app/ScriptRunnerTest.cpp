@@ -95,7 +95,8 @@ TEST_F(ScriptRunnerTest, CommandsWaitForTheSceneAndTakeTheirFrames) {
       {"click 10 10\nquit", 4},
       {"drag 10 10 50 50 3\nquit", 7},
       {"zoom 1\nkey Escape\ntype abc\nquit", 6},
-      {"wait 4", 6},  // the end of a headless script ends the run
+      {"wait 4", 6},                         // the end of a headless script ends the run
+      {"await 50 ProjectManager\nquit", 3},  // there already: it takes its one frame
   };
   for (const auto& c : cases) {
     FreshWorld();
@@ -124,6 +125,7 @@ TEST_F(ScriptRunnerTest, AFailedExpectationOrACommandThatCannotActStopsTheRunAtI
       {"press Nowhere", "test.script:1: no active object is named 'Nowhere'"},
       {"square e2", "test.script:1: no main camera to aim at square e2"},
       {"mute Nowhere on", "test.script:1: mute: no active object is named 'Nowhere'"},
+      {"await 30 Nowhere", "test.script:1: await: 'Nowhere' did not show within 30 frames"},
       {"mute PlayButton on", "test.script:1: mute: 'PlayButton' has no sound player"},
       {"screenshot /tmp/x.png",
        "test.script:1: screenshot /tmp/x.png: screenshots need a window; this run is --headless"},

@@ -27,9 +27,10 @@ TEST(ScriptTest, ReadsEveryCommandWithItsLineAndArguments) {
       "expect Score \"\"\n"
       "expect Hash \"C# #1\"\n"
       "mute Music on\n"
+      "await 600 OpponentTurnIndicator\n"
       "quit");
   ASSERT_TRUE(p) << p.errorLine << ": " << p.error;
-  ASSERT_EQ(p.commands.size(), 15u);
+  ASSERT_EQ(p.commands.size(), 16u);
   const auto& c = p.commands;
   EXPECT_EQ(c[0].kind, Kind::Wait);
   EXPECT_EQ(c[0].line, 3);
@@ -52,8 +53,11 @@ TEST(ScriptTest, ReadsEveryCommandWithItsLineAndArguments) {
   EXPECT_EQ(c[13].kind, Kind::Mute);
   EXPECT_EQ(c[13].name, "Music");
   EXPECT_EQ(c[13].text, "on");
-  EXPECT_EQ(c[14].kind, Kind::Quit);
-  EXPECT_EQ(c[14].line, 17);
+  EXPECT_EQ(c[14].kind, Kind::Await);
+  EXPECT_EQ(c[14].numbers, std::vector<double>{600});
+  EXPECT_EQ(c[14].name, "OpponentTurnIndicator");
+  EXPECT_EQ(c[15].kind, Kind::Quit);
+  EXPECT_EQ(c[15].line, 18);
 }
 
 TEST(ScriptTest, SquaresRunFromA1ToH8) {
@@ -110,6 +114,8 @@ TEST(ScriptTest, TheFirstBadLineStopsTheParseWithItsNumberAndOneClearLine) {
       {"mute Music", 1, "missing argument (mute NAME on|off)"},
       {"mute Music loud", 1, "'loud' is neither on nor off (mute NAME on|off)"},
       {"mute Music on now", 1, "too many arguments: 'now' (mute NAME on|off)"},
+      {"await 0 Music", 1, "'0' is not a whole number of frames (1 or more) (await N NAME)"},
+      {"await 10", 1, "missing argument (await N NAME)"},
       {"quit now", 1, "too many arguments: 'now' (quit)"},
       {"\n\n# fine\nwait 1\n\x01", 5, "unknown command '\x01'"},
   };
