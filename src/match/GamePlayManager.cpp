@@ -119,6 +119,9 @@ void GamePlayManager::M_InitGame() {
   TurnManager::CurrentTurn = PieceType::White;
   m_InCheck = false;
   if (ProjectManager::Mode() == GameType::Online) {
+    // Neither side is marked until the turn data comes back from the service.
+    SetShown(m_PlayerTurnIndicator[0], false);
+    SetShown(m_PlayerTurnIndicator[1], false);
     if (NetworkController::instance) {
       NetworkController::instance->ChangeTurnData();
     }
