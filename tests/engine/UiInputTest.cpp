@@ -270,6 +270,35 @@ TEST_F(UiInputTest, TabStepsThroughLiveControlsAndReturnTapsTheSelectedOne) {
   EXPECT_EQ(b, 0);
 }
 
+TEST_F(UiInputTest, TabReadsRowsFromTheTopAndOnlyWhatIsOnTop) {
+  int n = 0;
+  // Made out of reading order; a row is what lies within the first one's height.
+  CountingButton("Bottom", {500, 700}, n);
+  CountingButton("TopRight", {800, 110}, n);
+  CountingButton("TopLeft", {200, 90}, n);
+  CountingButton("Middle", {500, 400}, n);
+  const auto round = [&] {
+    std::vector<std::string> names;
+    for (int i = 0; i < 4; ++i) {
+      Key("tab");
+      names.push_back(e.eventSystem().currentSelectedGameObject()->name);
+    }
+    return names;
+  };
+  EXPECT_EQ(round(), (std::vector<std::string>{"TopLeft", "TopRight", "Middle", "Bottom"}));
+
+  // A popup: a backdrop over everything, and its one button.
+  auto& backdrop = Control<Image>("Backdrop", {500, 400}, {1000, 800});
+  backdrop.raycastTarget = true;
+  int ok = 0;
+  auto& button = CountingButton("OK", {500, 300}, ok);
+  EXPECT_EQ(round(), (std::vector<std::string>{"OK", "OK", "OK", "OK"}));
+  backdrop.gameObject().SetActive(false);
+  button.gameObject().SetActive(false);
+  Key("tab");
+  EXPECT_EQ(e.eventSystem().currentSelectedGameObject()->name, "TopLeft") << "the rest is back";
+}
+
 TEST_F(UiInputTest, ArrowsGoToTheNearestControlThatWay) {
   int n = 0;
   auto& centre = CountingButton("Centre", {500, 400}, n);
