@@ -25,6 +25,7 @@ std::string Quoted(std::string_view text) {
 const char* Usage() {
   return "usage: cornerchess [--headless] [--virtual-time] [--frames N] [--seed S] [--scene NAME]\n"
          "                   [--debug-lines] [--script FILE] [--window WxH]\n"
+         "                   [--rooms ws://HOST:PORT]\n"
          "  --headless      run without a window or sound device\n"
          "  --virtual-time  step the clock by exactly 1/60 s per frame\n"
          "  --frames N      stop after N frames\n"
@@ -32,11 +33,14 @@ const char* Usage() {
          "  --scene NAME    open this scene first\n"
          "  --debug-lines   draw the debug overlay (the board grid and the touched square)\n"
          "  --script FILE   play the commands of FILE (see docs/controls.md)\n"
-         "  --window WxH    open the window at W by H pixels (1280x720 unless given)\n";
+         "  --window WxH    open the window at W by H pixels (1280x720 unless given)\n"
+         "  --rooms URL     the room service for online play (else $CORNERCHESS_ROOMS,\n"
+         "                  else ws://127.0.0.1:7350)\n";
 }
 
-OptionsResult ParseOptions(std::span<const char* const> args) {
+OptionsResult ParseOptions(std::span<const char* const> args, const engine::EnvLookup& env) {
   OptionsResult r;
+  std::optional<std::string> rooms;
   // A second --seed or --scene would silently win over the first: refuse it.
   std::vector<std::string_view> given;
   for (std::size_t i = 1; i < args.size(); ++i) {
@@ -114,11 +118,34 @@ OptionsResult ParseOptions(std::span<const char* const> args) {
         return r;
       }
       r.options.scene = std::string(v);
+    } else if (arg == "--rooms") {
+      if (!value(v)) {
+        return r;
+      }
+      rooms = std::string(v);
     } else {
       r.error = "unknown option " + Quoted(arg);
       return r;
     }
     given.push_back(arg);
   }
+  // The command line wins over the environment; an empty variable counts as unset.
+  std::string source = "--rooms";
+  if (!rooms) {
+    source = "CORNERCHESS_ROOMS";
+    rooms = env("CORNERCHESS_ROOMS");
+    if (rooms && rooms->empty()) {
+      rooms.reset();
+    }
+  }
+  std::string error;
+  std::optional<engine::RoomUrl> url =
+      engine::RoomUrl::Parse(rooms ? *rooms : std::string(engine::RoomUrl::kDefault), error);
+  if (!url) {
+    r.error = source + ": " + error;
+    r.showUsage = false;
+    return r;
+  }
+  r.options.rooms = std::move(*url);
   return r;
 }

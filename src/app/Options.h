@@ -5,6 +5,9 @@
 #include <span>
 #include <string>
 
+#include "engine/DataDirectory.h"
+#include "engine/net/RoomUrl.h"
+
 // What the command line of the game asks for.
 struct Options {
   bool headless = false;
@@ -17,12 +20,18 @@ struct Options {
   int windowWidth = 1280;   // the window's size in pixels
   int windowHeight = 720;
   bool help = false;
+  // The room service for online play: --rooms, else $CORNERCHESS_ROOMS, else the default.
+  engine::RoomUrl rooms;
 };
 
 struct OptionsResult {
   Options options;
   std::string error;  // one line; empty when the command line was understood
+  // Whether the usage text helps with the error (not for a bad setting's value).
+  bool showUsage = true;
 };
 
-OptionsResult ParseOptions(std::span<const char* const> args);
+// `env` supplies the settings that may also come from the environment.
+OptionsResult ParseOptions(std::span<const char* const> args,
+                           const engine::EnvLookup& env = engine::ProcessEnvironment);
 const char* Usage();

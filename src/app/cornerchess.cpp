@@ -19,6 +19,7 @@
 #include "engine/VideoClip.h"
 #include "engine/backend/null/NullBackend.h"
 #include "engine/backend/sdl_gl/SdlGlBackend.h"
+#include "engine/net/RoomClient.h"
 #include "frontend/PlayerManager.h"
 #include "match/ProjectManager.h"
 #include "scenes/Scenes.h"
@@ -68,7 +69,8 @@ void RegisterClips(engine::Engine& engine) {
 int main(int argc, char** argv) {
   const OptionsResult parsed = ParseOptions({argv, static_cast<std::size_t>(argc)});
   if (!parsed.error.empty()) {
-    std::fprintf(stderr, "cornerchess: %s\n%s", parsed.error.c_str(), Usage());
+    std::fprintf(stderr, "cornerchess: %s\n%s", parsed.error.c_str(),
+                 parsed.showUsage ? Usage() : "");
     return 2;
   }
   const Options& options = parsed.options;
@@ -121,7 +123,16 @@ int main(int argc, char** argv) {
     }
     backend = std::move(sdl);
   }
+  // The room client outlives the engine, so that behaviours may let go of it
+  // as the world is torn down; it stops being pumped just before that.
+  engine::RoomClient rooms;
+  rooms.SetUrl(options.rooms);
   engine::Engine engine;
+  rooms.Attach(engine);
+  struct Detach {
+    engine::RoomClient& client;
+    ~Detach() { client.Detach(); }
+  } detach{rooms};
   engine.SetAudioDevice(&backend->audio());
   bool vsynced = false;
   if (auto* sdl = dynamic_cast<engine::SdlGlBackend*>(backend.get())) {

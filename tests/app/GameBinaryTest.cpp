@@ -115,6 +115,33 @@ TEST(GameBinaryTest, WithNoDisplayItSaysSoInOneLineAndExitsWithTwo) {
   }
 }
 
+// A mistyped room service stops the game before anything else, with one line.
+TEST(GameBinaryTest, ABadRoomServiceAddressExitsWithTwoAndOneLine) {
+  TempDir dir;
+  const auto err = dir.path() / "stderr.txt";
+  for (const std::string setting :
+       {std::string("--rooms ws://nowhere"), std::string("--rooms 'ws://a b:1'"),
+        std::string("--rooms ''")}) {
+    for (const bool fromEnv : {false, true}) {
+      const std::string value = setting.substr(std::string("--rooms ").size());
+      const std::string command = "CORNERCHESS_DATA_DIR='" + (dir.path() / "data").string() + "' " +
+                                  (fromEnv ? "CORNERCHESS_ROOMS=" + value + " '" CORNERCHESS_BIN "'"
+                                           : "'" CORNERCHESS_BIN "' " + setting) +
+                                  " --headless --frames 1 >/dev/null 2>'" + err.string() + "'";
+      if (fromEnv && value == "''") {
+        continue;  // an empty variable is unset
+      }
+      const int status = std::system(command.c_str());
+      ASSERT_TRUE(WIFEXITED(status)) << command;
+      EXPECT_EQ(WEXITSTATUS(status), 2) << command;
+      const std::string said = Slurp(err);
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+      EXPECT_NE(said.find(fromEnv ? "CORNERCHESS_ROOMS" : "--rooms"), std::string::npos) << said;
+      EXPECT_FALSE(std::filesystem::exists(dir.path() / "data" / "prefs.sqlite3"));
+    }
+  }
+}
+
 // Runs the game with a script; returns its exit code and what it said on stderr.
 std::pair<int, std::string> RunScript(const std::filesystem::path& dir, const std::string& script,
                                       const std::string& args =

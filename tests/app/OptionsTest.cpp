@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 #include "app/Options.h"
 
 namespace {
 
-OptionsResult Parse(std::vector<const char*> args) {
+using Env = std::map<std::string, std::string>;
+
+OptionsResult Parse(std::vector<const char*> args, const Env& env = {}) {
   args.insert(args.begin(), "cornerchess");
-  return ParseOptions(args);
+  return ParseOptions(args, [&](const char* name) -> std::optional<std::string> {
+    auto it = env.find(name);
+    return it == env.end() ? std::nullopt : std::optional(it->second);
+  });
 }
 
 TEST(OptionsTest, UnderstoodOptions) {
@@ -65,6 +71,45 @@ TEST(OptionsTest, BadCommandLinesGetOneClearLine) {
   for (const auto& c : cases) {
     EXPECT_EQ(Parse(c.args).error, c.error) << c.args.front();
   }
+}
+
+// The room service's address: the command line, else the environment, else
+// the service on this machine.
+TEST(OptionsTest, TheRoomServiceComesFromTheCommandLineThenTheEnvironmentThenTheDefault) {
+  struct Case {
+    std::vector<const char*> args;
+    Env env;
+    const char* url;
+  };
+  const Case cases[] = {
+      {{}, {}, "ws://127.0.0.1:7350/rooms"},
+      {{}, {{"CORNERCHESS_ROOMS", ""}}, "ws://127.0.0.1:7350/rooms"},
+      {{}, {{"CORNERCHESS_ROOMS", "ws://10.0.0.5:9000"}}, "ws://10.0.0.5:9000/rooms"},
+      {{"--rooms", "ws://game.example:7350"},
+       {{"CORNERCHESS_ROOMS", "ws://10.0.0.5:9000"}},
+       "ws://game.example:7350/rooms"},
+      {{"--rooms", "ws://[::1]:7350/rooms"}, {}, "ws://[::1]:7350/rooms"},
+  };
+  for (const Case& c : cases) {
+    const OptionsResult r = Parse(c.args, c.env);
+    ASSERT_EQ(r.error, "") << c.url;
+    EXPECT_EQ(r.options.rooms.ToString(), c.url);
+  }
+}
+
+TEST(OptionsTest, ABadRoomServiceAddressIsOneLineNamingWhereItCameFrom) {
+  const OptionsResult cli = Parse({"--rooms", "http://host:1"});
+  EXPECT_EQ(cli.error,
+            "--rooms: the room service address 'http://host:1' does not start with ws:// "
+            "(expected ws://HOST:PORT)");
+  EXPECT_FALSE(cli.showUsage);
+  const OptionsResult env = Parse({}, {{"CORNERCHESS_ROOMS", "ws://host"}});
+  EXPECT_EQ(env.error,
+            "CORNERCHESS_ROOMS: the room service address 'ws://host' has no port "
+            "(expected ws://HOST:PORT)");
+  EXPECT_EQ(Parse({"--rooms"}).error, "--rooms needs a value");
+  EXPECT_EQ(Parse({"--rooms", "ws://a:1", "--rooms", "ws://b:2"}).error,
+            "--rooms is given more than once");
 }
 
 }  // namespace
