@@ -16,18 +16,23 @@ namespace {
 // Reaching the service and the upgrade: a host that never answers must not
 // keep the game waiting for the system's own minutes-long limit.
 constexpr auto kConnectTimeout = std::chrono::seconds(10);
+// A close handshake the service does not answer (after ours, or after a
+// message too big) ends this soon.
+constexpr auto kCloseTimeout = std::chrono::seconds(2);
 // The service pings every 15 s; silence for this long means it is gone.
 // Our own pings go out at half of it.
 constexpr auto kIdleTimeout = std::chrono::seconds(40);
 // The game sends a few messages a move; this many unsent means the service
 // stopped reading.
 constexpr std::size_t kMaxUnsent = 1024;
+// One read takes at most this much of a message.
+constexpr std::size_t kReadPiece = 1024;
 
 }  // namespace
 
 WebSocketConnection::WebSocketConnection(asio::io_context& io, RoomUrl url,
                                          std::shared_ptr<Transport::Sink> sink)
-    : url_(std::move(url)), sink_(std::move(sink)), resolver_(io), ws_(io) {}
+    : url_(std::move(url)), sink_(std::move(sink)), resolver_(io), ws_(io), closeTimer_(io) {}
 
 std::string WebSocketConnection::Where() const {
   return url_.ToString();
@@ -69,7 +74,6 @@ void WebSocketConnection::OnConnected(beast::error_code ec) {
   }
   beast::error_code ignored;
   beast::get_lowest_layer(ws_).socket().set_option(asio::ip::tcp::no_delay(true), ignored);
-  ws_.read_message_max(protocol::Limits::kMaxFrameBytes);
   ws_.auto_fragment(false);
   ws_.binary(true);
   // The upgrade keeps the connect deadline; past it the stream's own timeouts rule.
@@ -90,7 +94,7 @@ void WebSocketConnection::OnHandshake(beast::error_code ec) {
   }
   beast::get_lowest_layer(ws_).expires_never();
   websocket::stream_base::timeout timeouts{};
-  timeouts.handshake_timeout = kConnectTimeout;  // also bounds the closing handshake
+  timeouts.handshake_timeout = kCloseTimeout;  // the opening one is done: this bounds the closing
   timeouts.idle_timeout = kIdleTimeout;
   timeouts.keep_alive_pings = true;
   ws_.set_option(timeouts);
@@ -101,9 +105,11 @@ void WebSocketConnection::OnHandshake(beast::error_code ec) {
 }
 
 void WebSocketConnection::Read() {
-  ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-    self->OnRead(ec);
-  });
+  // Piece by piece, so that a message too big is refused the moment it shows,
+  // without waiting on a closing handshake that a hostile server never answers.
+  ws_.async_read_some(
+      buffer_, kReadPiece,
+      [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
 }
 
 void WebSocketConnection::OnRead(beast::error_code ec) {
@@ -122,11 +128,6 @@ void WebSocketConnection::OnRead(beast::error_code ec) {
       }
       return Finish(DisconnectCause::ServerClosed, text + ")");
     }
-    if (ec == websocket::error::message_too_big) {
-      return Finish(DisconnectCause::ProtocolError,
-                    "the service sent a message over " +
-                        std::to_string(protocol::Limits::kMaxFrameBytes) + " bytes");
-    }
     if (ec == beast::error::timeout) {
       return Finish(DisconnectCause::ConnectionLost, "the service stopped answering");
     }
@@ -135,10 +136,18 @@ void WebSocketConnection::OnRead(beast::error_code ec) {
       return Finish(DisconnectCause::ProtocolError,
                     "the service broke the WebSocket rules: " + ec.message());
     }
-    return Finish(DisconnectCause::ConnectionLost, "connection lost: " + ec.message());
+    return Finish(DisconnectCause::ConnectionLost, "the connection dropped: " + ec.message());
+  }
+  if (buffer_.size() > protocol::Limits::kMaxFrameBytes) {
+    return Finish(DisconnectCause::ProtocolError,
+                  "the service sent a message over " +
+                      std::to_string(protocol::Limits::kMaxFrameBytes) + " bytes");
   }
   if (!ws_.got_binary()) {
     return Finish(DisconnectCause::ProtocolError, "the service sent a text message");
+  }
+  if (!ws_.is_message_done()) {
+    return Read();
   }
   const auto data = buffer_.cdata();
   const auto* bytes = static_cast<const std::uint8_t*>(data.data());
@@ -171,7 +180,7 @@ void WebSocketConnection::WriteNext() {
       return;
     }
     if (ec) {
-      return self->Finish(DisconnectCause::ConnectionLost, "connection lost: " + ec.message());
+      return self->Finish(DisconnectCause::ConnectionLost, "the connection dropped: " + ec.message());
     }
     self->outbox_.pop_front();
     self->WriteNext();
@@ -191,9 +200,17 @@ void WebSocketConnection::Close() {
     beast::get_lowest_layer(ws_).socket().close(ignored);
     return;
   }
-  // The pending read ends when the handshake does (or its deadline passes).
+  // The pending read ends when the handshake does; a server that does not
+  // answer is cut off when our own deadline passes.
   ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {
     if (!self->done_) {
+      beast::error_code ignored;
+      beast::get_lowest_layer(self->ws_).socket().close(ignored);
+    }
+  });
+  closeTimer_.expires_after(kCloseTimeout);
+  closeTimer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+    if (!ec && !self->done_) {
       beast::error_code ignored;
       beast::get_lowest_layer(self->ws_).socket().close(ignored);
     }
@@ -202,6 +219,7 @@ void WebSocketConnection::Close() {
 
 void WebSocketConnection::Abandon() {
   done_ = true;
+  closeTimer_.cancel();
   sink_.reset();
   beast::error_code ignored;
   resolver_.cancel();
@@ -213,6 +231,7 @@ void WebSocketConnection::Finish(DisconnectCause cause, std::string reason) {
     return;
   }
   done_ = true;
+  closeTimer_.cancel();
   beast::error_code ignored;
   beast::get_lowest_layer(ws_).socket().close(ignored);
   if (auto sink = std::move(sink_)) {

@@ -30,7 +30,8 @@ class RoomClientTest : public RoomTest {
     ASSERT_TRUE(ann.client.CreateRoom("Room1", {2, true, true}));
     ASSERT_TRUE(TickUntil([&] { return ann.events.Saw("joined"); }));
     ASSERT_TRUE(bob.client.JoinRandomRoom());
-    ASSERT_TRUE(TickUntil([&] { return bob.events.Saw("joined") && ann.events.entered.size() == 1; }));
+    ASSERT_TRUE(
+        TickUntil([&] { return bob.events.Saw("joined") && ann.events.entered.size() == 1; }));
   }
 };
 
