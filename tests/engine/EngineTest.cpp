@@ -51,6 +51,43 @@ TEST(EngineTest, HooksRunInOrderAndStartPrecedesTheFirstUpdate) {
       << "an object marked for destruction gets no more frames";
 }
 
+// Work from other threads is handed over at one point of the frame: after
+// the Starts (so a new scene's objects are ready for it) and before Updates.
+TEST(EngineTest, FrameHooksRunAfterStartsAndBeforeUpdatesWithTheFramesClock) {
+  std::vector<std::string> j;
+  Engine e;
+  e.CreateObject("o").AddComponent<Hooks>(j, "a");
+  std::vector<std::int64_t> seen;
+  int second = 0;
+  const int first = e.AddFrameHook([&](std::int64_t now) {
+    seen.push_back(now);
+    j.push_back("hook");
+    if (seen.size() == 1) {
+      // Added and removed from inside a hook: both count from the next frame.
+      second = e.AddFrameHook([&](std::int64_t) { j.push_back("second"); });
+    }
+  });
+  e.Tick(0.25);
+  e.Tick(0.25);
+  e.RemoveFrameHook(first);
+  e.Tick(0.25);
+  EXPECT_EQ(j, (std::vector<std::string>{"a.Awake", "a.Start", "hook", "a.Update", "hook", "second",
+                                         "a.Update", "second", "a.Update"}));
+  EXPECT_EQ(seen, (std::vector<std::int64_t>{250000, 500000}));
+
+  // A hook that removes itself while it runs finishes that run.
+  int runs = 0;
+  int self = 0;
+  self = e.AddFrameHook([&](std::int64_t) {
+    e.RemoveFrameHook(self);
+    ++runs;
+  });
+  e.RemoveFrameHook(second);
+  e.Tick(0.25);
+  e.Tick(0.25);
+  EXPECT_EQ(runs, 1);
+}
+
 TEST(EngineTest, InactiveObjectsWaitForAwakeAndGetNoUpdates) {
   std::vector<std::string> j;
   Engine e;

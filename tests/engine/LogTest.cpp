@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/Log.h"
 
@@ -53,6 +55,33 @@ TEST(LogEscapeTest, LongValuesAreCutAtACharacterAndSayTheirLength) {
   EXPECT_EQ(Log::Escape(accents, 5), "éé... (10 bytes)");
   EXPECT_EQ(Log::Escape(accents, 10), accents) << "exactly at the limit is not cut";
   EXPECT_EQ(Log::Escape("", 0), "");
+}
+
+// The room client's I/O thread logs while the game does: every line arrives
+// whole, none is lost.
+TEST(LogTest, LinesFromManyThreadsAtOnceAllArriveWhole) {
+  constexpr int kThreads = 6;
+  constexpr int kLines = 2000;
+  LogCapture capture;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t] {
+      const std::string line = "thread " + std::to_string(t) + std::string(40, 'x');
+      for (int i = 0; i < kLines; ++i) {
+        Log::Info(line);
+      }
+    });
+  }
+  for (int i = 0; i < 100; ++i) {
+    capture.Count("thread 0");  // read while they write
+  }
+  for (std::thread& th : threads) {
+    th.join();
+  }
+  ASSERT_EQ(capture.Snapshot().size(), static_cast<std::size_t>(kThreads * kLines));
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(capture.Count("thread " + std::to_string(t) + std::string(40, 'x')), kLines);
+  }
 }
 
 }  // namespace

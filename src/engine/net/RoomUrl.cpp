@@ -18,9 +18,9 @@ bool IsIpv6Char(char c) {
          c == '.';
 }
 
-// Printable ASCII without spaces, quotes or the characters that end a path.
+// Printable ASCII without spaces, quotes, backslashes or a fragment.
 bool IsPathChar(char c) {
-  return c > ' ' && c < 0x7f && c != '"' && c != '#' && c != '?' && c != '\\';
+  return c > ' ' && c < 0x7f && c != '"' && c != '#' && c != '\\';
 }
 
 }  // namespace
