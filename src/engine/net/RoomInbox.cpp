@@ -1,5 +1,7 @@
 #include "engine/net/RoomInbox.h"
 
+#include "engine/Log.h"
+
 namespace engine {
 
 void RoomInbox::Sink::Opened() {
@@ -39,6 +41,8 @@ void RoomInbox::Push(Entry entry) {
     closed.cause = DisconnectCause::Overloaded;
     closed.reason = "more than " + std::to_string(kMaxWaiting) + " events waiting to be delivered";
     waiting_.push_back(std::move(closed));
+    // Said at once, from the I/O thread: the main thread may be stuck.
+    Log::Warning("room client: nobody takes the events; the connection is given up");
     return;
   }
   waiting_.push_back(std::move(entry));

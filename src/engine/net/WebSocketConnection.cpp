@@ -173,18 +173,19 @@ void WebSocketConnection::WriteNext() {
     return;
   }
   writing_ = true;
-  ws_.async_write(asio::buffer(outbox_.front()), [self = shared_from_this()](beast::error_code ec,
-                                                                             std::size_t) {
-    self->writing_ = false;
-    if (self->done_ || self->closing_) {
-      return;
-    }
-    if (ec) {
-      return self->Finish(DisconnectCause::ConnectionLost, "the connection dropped: " + ec.message());
-    }
-    self->outbox_.pop_front();
-    self->WriteNext();
-  });
+  ws_.async_write(asio::buffer(outbox_.front()),
+                  [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                    self->writing_ = false;
+                    if (self->done_ || self->closing_) {
+                      return;
+                    }
+                    if (ec) {
+                      return self->Finish(DisconnectCause::ConnectionLost,
+                                          "the connection dropped: " + ec.message());
+                    }
+                    self->outbox_.pop_front();
+                    self->WriteNext();
+                  });
 }
 
 void WebSocketConnection::Close() {

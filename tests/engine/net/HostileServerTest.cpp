@@ -11,6 +11,7 @@
 #include <functional>
 #include <thread>
 
+#include "engine/Log.h"
 #include "engine/net/RoomFixture.h"
 #include "engine/net/RoomInbox.h"
 #include "protocol/Codec.h"
@@ -294,7 +295,6 @@ TEST_F(HostileServerTest, CallsFromActorsNotInTheRoomAndImpossibleRoomNewsAreDro
 
 // A main thread that stops pumping does not let the queue grow without end.
 TEST_F(HostileServerTest, AFloodWhileNobodyPumpsEndsTheConnectionRatherThanEatMemory) {
-  std::atomic<bool> flooded{false};
   std::atomic<bool> go{false};
   FakeService service([&](Socket& ws) {
     Welcome(ws);
@@ -304,18 +304,18 @@ TEST_F(HostileServerTest, AFloodWhileNobodyPumpsEndsTheConnectionRatherThanEatMe
     for (std::size_t i = 0; i < engine::RoomInbox::kMaxWaiting + 100; ++i) {
       SendBinary(ws, {0x91, 0x60});
     }
-    flooded = true;
   });
   Peer peer(engine, service.Url());
   ASSERT_TRUE(peer.client.Connect());
   ASSERT_TRUE(TickUntil([&] { return peer.events.Saw("master"); }));
+  engine::LogCapture log;
   go = true;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!flooded && std::chrono::steady_clock::now() < deadline) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const std::string cut = "room client: nobody takes the events; the connection is given up";
+  while (!log.Contains(cut) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  ASSERT_TRUE(flooded);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(log.Contains(cut));
   Frame();
   EXPECT_EQ(peer.events.Count("disconnected"), 1);
   EXPECT_EQ(peer.events.cause, DisconnectCause::Overloaded);

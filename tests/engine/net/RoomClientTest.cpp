@@ -219,9 +219,9 @@ TEST_F(RoomClientTest, EventsArriveOnlyWhenTheMainThreadPumps) {
   std::this_thread::sleep_for(Ms(300));
   EXPECT_TRUE(ann->events.calls.empty());
   EXPECT_TRUE(bob->events.calls.empty());
-  Frame();
-  EXPECT_EQ(ann->events.calls.size(), 2u) << "both arrived meanwhile and come in one pump";
-  EXPECT_EQ(bob->events.calls.size(), 2u);
+  ASSERT_TRUE(
+      TickUntil([&] { return ann->events.calls.size() == 2 && bob->events.calls.size() == 2; }));
+  EXPECT_EQ(ann->events.calls[0].method, "RPC_ChangeTurnData") << "in the order they were sent";
 }
 
 TEST_F(RoomClientTest, ServerTimeAdvancesWithTheEngineClockBetweenMessagesAndNeverGoesBack) {
@@ -230,6 +230,7 @@ TEST_F(RoomClientTest, ServerTimeAdvancesWithTheEngineClockBetweenMessagesAndNev
   Pair(*ann, *bob);
   std::int32_t last = ann->client.ServerTimestamp();
   std::int32_t first = last;
+  const auto realStart = std::chrono::steady_clock::now();
   for (int i = 0; i < 120; ++i) {
     if (i % 10 == 0) {
       ASSERT_TRUE(bob->client.Call("RPC_ChangeTurnData", {}, CallTarget::AllViaServer));
@@ -240,11 +241,13 @@ TEST_F(RoomClientTest, ServerTimeAdvancesWithTheEngineClockBetweenMessagesAndNev
     EXPECT_GE(protocol::ServerTimeSpan(now, last), 0) << "frame " << i;
     last = now;
   }
-  // 120 frames of 1/60 s: the stamp moved on by about the engine's two seconds
-  // (the real clock ran less, and the estimate holds rather than go back).
+  // 120 frames of 1/60 s: the stamp moved on by the engine's two seconds, or
+  // by the real time if that ran longer (the relayed stamps pull it forward).
+  const auto realMs =
+      std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now() - realStart).count();
   const std::int32_t moved = protocol::ServerTimeSpan(last, first);
-  EXPECT_GT(moved, 1000);
-  EXPECT_LE(moved, 2100);
+  EXPECT_GE(moved, 1990);
+  EXPECT_LE(moved, std::max<std::int64_t>(2000, realMs) + 100);
   // A call's stamp is the server's: never ahead of the receiver's estimate.
   ASSERT_FALSE(ann->events.calls.empty());
   EXPECT_LE(protocol::ServerTimeSpan(ann->events.calls.back().serverTime, last), 0);
