@@ -105,6 +105,8 @@ class UIManager : public engine::Behaviour {
   // The shop's lists, marked afresh each time the shop opens.
   engine::Transform* m_ShopAvatarList = nullptr;
   engine::Transform* m_ShopPackList = nullptr;
+  // The shop's own coin label, which the scene keeps equal to currencyUI.
+  engine::Text* m_ShopBalance = nullptr;
 
   // The match history: rows are built only for the records in view, so a
   // long history scrolls as smoothly as a short one.

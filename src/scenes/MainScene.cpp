@@ -62,7 +62,7 @@ engine::InputField& NameField(engine::Engine& e, engine::Transform& parent, cons
 
 engine::ScrollSnap& AvatarChooser(engine::Engine& e, engine::Transform& parent,
                                   const std::string& prefix, const UIManager& ui, float y) {
-  auto& view = scenekit::Picture(e, parent, prefix + "Avatars", {{0.5f, 0.5f}, {0, y}, {1200, 320}},
+  auto& view = scenekit::Picture(e, parent, prefix + "Avatars", {{0.5f, 0.5f}, {0, y}, {800, 340}},
                                  Color::FromBytes(0, 0, 0, 60));
   view.raycastTarget = true;
   auto& list = view.gameObject().AddComponent<engine::ScrollSnap>();
@@ -76,10 +76,10 @@ engine::ScrollSnap& AvatarChooser(engine::Engine& e, engine::Transform& parent,
   }
   const Color arrow = Color::FromBytes(120, 80, 50);
   MenuButton(
-      e, parent, prefix + "Previous", {{0.5f, 0.5f}, {-690, y}, {110, 160}}, "<",
+      e, parent, prefix + "Previous", {{0.5f, 0.5f}, {-470, y}, {110, 160}}, "<",
       [&list] { list.PreviousScreen(); }, arrow);
   MenuButton(
-      e, parent, prefix + "Next", {{0.5f, 0.5f}, {690, y}, {110, 160}}, ">",
+      e, parent, prefix + "Next", {{0.5f, 0.5f}, {470, y}, {110, 160}}, ">",
       [&list] { list.NextScreen(); }, arrow);
   return list;
 }

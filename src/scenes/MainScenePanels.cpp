@@ -1,5 +1,6 @@
 #include "scenes/MainScenePanels.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,8 @@
 #include "frontend/StatRow.h"
 #include "frontend/UIManager.h"
 #include "match/ProjectManager.h"
-#include "services/Emailer.h"
 #include "scenes/TutorialPanel.h"
+#include "services/Emailer.h"
 
 using engine::Color;
 
@@ -30,8 +31,8 @@ const Color kGold = Color::FromBytes(255, 204, 80);
 
 engine::Text& Heading(engine::Engine& e, engine::GameObject& panel, const std::string& name,
                       const std::string& text) {
-  auto& t = scenekit::Label(e, panel.transform(), name, {{0.5f, 1}, {0, -110}, {1700, 140}}, text,
-                            96, kGold);
+  auto& t = scenekit::Label(e, panel.transform(), name, {{0.5f, 0.5f}, {0, 400}, {1000, 120}}, text,
+                            90, kGold);
   t.bold = true;
   return t;
 }
@@ -43,7 +44,7 @@ void Lines(engine::Engine& e, engine::GameObject& panel, const std::string& name
     const std::string each = i == 0 ? name : name + std::to_string(i + 1);
     scenekit::Label(
         e, panel.transform(), each,
-        {{0.5f, 0.5f}, {0, top - static_cast<float>(i) * (size * 1.8f)}, {1700, size * 1.6f}},
+        {{0.5f, 0.5f}, {0, top - static_cast<float>(i) * (size * 1.8f)}, {1000, size * 1.6f}},
         lines[i], size);
   }
 }
@@ -51,31 +52,79 @@ void Lines(engine::Engine& e, engine::GameObject& panel, const std::string& name
 void BackButton(engine::Engine& e, engine::GameObject& panel, const std::string& name,
                 UIManager& ui) {
   MenuButton(
-      e, panel.transform(), name, {{0, 1}, {150, -100}, {220, 110}}, "BACK",
-      [&ui] { ui.M_ActivatePanel(ui.m_MainPanel); }, kBackColour);
+      e, panel.transform(), name, kBackPlace, "BACK", [&ui] { ui.M_ActivatePanel(ui.m_MainPanel); },
+      kBackColour);
 }
 
-// A shop item: its picture, a title (first child), the buy button with the
-// price (second child) and the "available" marker (last child), stacked from
-// the top so that none covers another.
-void ShopItem(engine::Engine& e, engine::Transform& list, UIManager& ui, const std::string& name,
-              const std::string& tag, const std::string& title, const std::string& price, float x,
-              float y, float width, std::shared_ptr<engine::Sprite> picture) {
-  auto& card = scenekit::Picture(e, list, name, {{0.5f, 0.5f}, {x, y}, {width, 300}},
+// A shop item, stacked from the top so that none covers another: the title
+// (first child), the buy button with the price (second child), the picture,
+// and last the "available" marker, hidden once the item is owned. A
+// coin-priced item's marker is the coin on its price tag, so an owned item
+// keeps its picture and shows "Purchased" without a coin; a pack's marker is
+// its picture.
+struct ShopCard {
+  std::string name, tag, title, price;
+  engine::Vector2 at, size;
+  std::shared_ptr<engine::Sprite> picture;
+  Color tint = Color::white;
+};
+
+void ShopItem(engine::Engine& e, engine::Transform& list, UIManager& ui, const ShopCard& c,
+              engine::Text* balance) {
+  auto& card = scenekit::Picture(e, list, c.name, {{0.5f, 0.5f}, c.at, c.size},
                                  Color::FromBytes(84, 56, 36));
-  card.gameObject().tag = tag;
-  scenekit::Label(e, card.transform(), name + "Title", {{0.5f, 1}, {0, -15}, {width - 10, 50}},
-                  title, 40)
+  card.gameObject().tag = c.tag;
+  scenekit::Label(e, card.transform(), c.name + "Title", {{0.5f, 1}, {0, -10}, {c.size.x - 10, 46}},
+                  c.title, 34)
       .bold = true;
-  MenuButton(e, card.transform(), name + "Buy", {{0.5f, 0}, {0, 45}, {width - 50, 70}}, price,
-             [&ui, tag] {
-               ui.OnShopButtonPress();
-               (tag == "Coins" ? ui.m_PackPrompt : ui.m_PurchasePrompt)->SetActive(true);
-             });
-  auto& marker = scenekit::Picture(e, card.transform(), name + "Available",
-                                   {{0.5f, 0.5f}, {0, 20}, {100, 100}});
-  marker.sprite = std::move(picture);
-  marker.preserveAspect = true;
+  const bool coins = c.tag == "Coins";
+  const std::string tag = c.tag;
+  auto& buy =
+      MenuButton(e, card.transform(), c.name + "Buy", {{0.5f, 0}, {0, 14}, {c.size.x - 24, 60}},
+                 c.price, [&ui, tag, balance] {
+                   ui.OnShopButtonPress();
+                   if (balance && ui.currencyUI) {
+                     balance->text = ui.currencyUI->text;
+                   }
+                   (tag == "Coins" ? ui.m_PackPrompt : ui.m_PurchasePrompt)->SetActive(true);
+                 });
+  auto& picture = scenekit::Picture(
+      e, card.transform(), c.name + (coins ? "Available" : "Picture"),
+      {{0.5f, 0.5f}, {0, coins ? 6.0f : 12.0f}, {c.size.y * 0.4f, c.size.y * 0.4f}}, c.tint);
+  picture.sprite = c.picture;
+  picture.preserveAspect = true;
+  if (!coins) {
+    // The coin on the price tag, left of the price.
+    auto& coin = scenekit::Picture(e, card.transform(), c.name + "Available",
+                                   {{0.5f, 0}, {-(c.size.x - 24) / 2 + 28, 26}, {36, 36}});
+    coin.sprite = scenekit::UiSprite("Icons/Coin");
+    buy.gameObject().GetComponentInChildren<engine::Text>()->anchoredPosition.x = 14;
+  }
+}
+
+// A tag under each avatar of the first-run chooser: what it costs in the shop.
+void PriceTags(engine::Engine& e, engine::ScrollSnap& chooser) {
+  static constexpr const char* kPrices[] = {"FREE", "FREE", "150", "500", "750", "1000"};
+  int i = 0;
+  for (engine::Transform* page : chooser.transform().children()) {
+    if (i >= static_cast<int>(std::size(kPrices))) {
+      break;
+    }
+    const std::string name = page->gameObject()->name + "Tag";
+    auto& tag = scenekit::Picture(e, *page, name, {{0.5f, 0}, {0, -2}, {150, 40}},
+                                  Color::FromBytes(20, 12, 8, 200));
+    tag.pivot = {0.5f, 1};
+    const bool free = i < 2;
+    if (!free) {
+      scenekit::Picture(e, tag.transform(), name + "Coin", {{0.5f, 0.5f}, {-44, 0}, {32, 32}})
+          .sprite = scenekit::UiSprite("Icons/Coin");
+    }
+    scenekit::Label(e, tag.transform(), name + "Price",
+                    {{0.5f, 0.5f}, {free ? 0.0f : 16.0f, 0}, {free ? 140.0f : 100.0f, 40}},
+                    kPrices[i], 28, kGold)
+        .bold = true;
+    ++i;
+  }
 }
 
 }  // namespace
@@ -111,17 +160,17 @@ void BuildSettingsChoices(engine::Engine& e, engine::GameObject& popup, UIManage
     auto& group = e.CreateObject(name, &popup.transform());
     group.AddComponent<engine::ToggleGroup>();
     auto& label = scenekit::Label(e, group.transform(), std::string(name) + "Caption",
-                                  {{0.5f, 0.5f}, {-330, y}, {320, 90}}, caption, 46);
+                                  {{0.5f, 0.5f}, {-300, y}, {260, 90}}, caption, 44);
     label.alignment = engine::TextAlignment::MiddleLeft;
     return group.transform();
   };
   const auto choice = [&](engine::Transform& group, const char* name, const char* caption, float x,
                           float y) -> engine::Toggle& {
-    auto& face = scenekit::Picture(e, group, name, {{0.5f, 0.5f}, {x, y}, {280, 100}},
+    auto& face = scenekit::Picture(e, group, name, {{0.5f, 0.5f}, {x, y}, {260, 100}},
                                    Color::FromBytes(110, 74, 48));
     face.raycastTarget = true;
     scenekit::Label(e, face.transform(), std::string(name) + "Label",
-                    {{0.5f, 0.5f}, {0, 0}, {280, 100}}, caption, 30)
+                    {{0.5f, 0.5f}, {0, 0}, {250, 100}}, caption, 28)
         .bold = true;
     auto& toggle = face.gameObject().AddComponent<engine::Toggle>();
     toggle.group(group.gameObject()->GetComponent<engine::ToggleGroup>());
@@ -133,30 +182,34 @@ void BuildSettingsChoices(engine::Engine& e, engine::GameObject& popup, UIManage
     });
     return toggle;
   };
-  auto& places = row("EnvironmentChoice", "Place", 180);
-  settings.tavern = &choice(places, "TavernToggle", "TAVERN", 0, 180);
-  settings.park = &choice(places, "ParkToggle", "PARK", 300, 180);
+  auto& places = row("EnvironmentChoice", "Place", 160);
+  settings.tavern = &choice(places, "TavernToggle", "TAVERN", 10, 160);
+  settings.park = &choice(places, "ParkToggle", "PARK", 290, 160);
   settings.park->interactable = false;  // until the park is bought
   ui.ParkToggle = settings.park;
-  auto& boards = row("BoardChoice", "Board", 50);
-  settings.black_white = &choice(boards, "BlackWhiteToggle", "BLACK/WHITE", 0, 50);
-  settings.white_brown = &choice(boards, "WhiteBrownToggle", "WHITE/BROWN", 300, 50);
+  auto& boards = row("BoardChoice", "Board", 35);
+  settings.black_white = &choice(boards, "BlackWhiteToggle", "BLACK/WHITE", 10, 35);
+  settings.white_brown = &choice(boards, "WhiteBrownToggle", "WHITE/BROWN", 290, 35);
 
   auto& music = scenekit::Label(e, popup.transform(), "MusicCaption",
-                                {{0.5f, 0.5f}, {-330, -80}, {320, 90}}, "Music", 46);
+                                {{0.5f, 0.5f}, {-300, -95}, {260, 90}}, "Music", 44);
   music.alignment = engine::TextAlignment::MiddleLeft;
   ui.ToggleOn = scenekit::UiSprite("UI/SwitchOn");
   ui.ToggleOff = scenekit::UiSprite("UI/SwitchOff");
-  auto& sw = MenuButton(e, popup.transform(), "MusicSwitch", {{0.5f, 0.5f}, {150, -80}, {280, 100}},
-                        "ON / OFF", [&ui] {
-                          ui.ToggleSwitch();
-                          ui.Togggle_Button(*ui.toggleSound);
-                        });
+  // A note while the music plays, struck through while it is muted.
+  auto& sw = MenuButton(
+      e, popup.transform(), "MusicSwitch", {{0.5f, 0.5f}, {-65, -95}, {110, 110}}, "",
+      [&ui] {
+        ui.ToggleSwitch();
+        ui.Togggle_Button(*ui.toggleSound);
+      },
+      Color::white);
   ui.toggleSound = sw.gameObject().GetComponent<engine::Image>();
   ui.toggleSound->sprite = ui.ToggleOn;
 }
 
-void BuildShopLists(engine::Engine& e, engine::GameObject& shop, UIManager& ui) {
+void BuildShopLists(engine::Engine& e, engine::GameObject& shop, UIManager& ui,
+                    engine::Text* balance) {
   auto& avatars = e.CreateObject("ShopAvatarList", &shop.transform());
   ui.m_ShopAvatarList = &avatars.transform();
   const struct {
@@ -169,13 +222,23 @@ void BuildShopLists(engine::Engine& e, engine::GameObject& shop, UIManager& ui) 
       {"Bishop", "Character", "500", ui.m_PiecesSprite[3]},
       {"Knight", "Character", "750", ui.m_PiecesSprite[4]},
       {"Giant", "Character", "1,000", ui.m_PiecesSprite[5]},
-      {"Park", "Level", "1,000", scenekit::UiSprite("Icons/Rotate")},
+      {"Park", "Level", "1,000", scenekit::UiSprite("Icons/Tree")},
   };
-  float x = -680;
+  // One row of five, then the packs in two rows of four: a phone's width.
+  float x = -416;
   for (const auto& item : items) {
-    ShopItem(e, avatars.transform(), ui, item.name, item.tag, item.name, item.price, x, 170, 300,
-             item.picture);
-    x += 340;
+    const bool park = std::string(item.name) == "Park";
+    ShopItem(e, avatars.transform(), ui,
+             {item.name,
+              item.tag,
+              item.name,
+              item.price,
+              {x, 190},
+              {196, 260},
+              item.picture,
+              park ? Color::FromBytes(120, 200, 110) : Color::white},
+             balance);
+    x += 208;
   }
   auto& packs = e.CreateObject("ShopPackList", &shop.transform());
   ui.m_ShopPackList = &packs.transform();
@@ -187,11 +250,20 @@ void BuildShopLists(engine::Engine& e, engine::GameObject& shop, UIManager& ui) 
                 {"Coins750", "4.99", "+750"},      {"Coins1500", "5.99", "+1500"},
                 {"Coins5000", "11.99", "+5000"},   {"Coins25000", "21.99", "+25000"},
                 {"Coins50000", "31.99", "+50000"}, {"NoAds", "2.99", "NO ADS"}};
-  x = -840;
+  int i = 0;
   for (const auto& offer : offers) {
-    ShopItem(e, packs.transform(), ui, offer.name, "Coins", std::string("$") + offer.label,
-             offer.gives, x, -200, 220, scenekit::UiSprite("Icons/Coin"));
-    x += 240;
+    const float px = -393.0f + 262.0f * static_cast<float>(i % 4);
+    const float py = i < 4 ? -55.0f : -270.0f;
+    ShopItem(e, packs.transform(), ui,
+             {offer.name,
+              "Coins",
+              std::string("$") + offer.label,
+              offer.gives,
+              {px, py},
+              {250, 200},
+              scenekit::UiSprite("Icons/Coin")},
+             balance);
+    ++i;
   }
 }
 
@@ -199,48 +271,49 @@ void BuildIntroAndProfilePanels(engine::Engine& e, engine::Transform& canvas, UI
   auto& intro = Panel(e, canvas, "IntroPanel", Color::FromBytes(20, 12, 8));
   ui.m_IntroPanel = &intro;
   auto& title =
-      scenekit::Label(e, intro.transform(), "IntroTitle", {{0.5f, 0.5f}, {0, 60}, {1700, 200}},
-                      "CORNER CHESS 3D", 150, kGold);
+      scenekit::Label(e, intro.transform(), "IntroTitle", {{0.5f, 0.5f}, {0, 60}, {1040, 160}},
+                      "CORNER CHESS 3D", 100, kGold);
   title.bold = true;
-  scenekit::Label(e, intro.transform(), "IntroLine", {{0.5f, 0.5f}, {0, -110}, {1700, 90}},
-                  "Two armies, two corners, one board", 52);
+  scenekit::Label(e, intro.transform(), "IntroLine", {{0.5f, 0.5f}, {0, -80}, {1000, 80}},
+                  "Two armies, two corners, one board", 48);
 
   auto& login = Panel(e, canvas, "LoginPanel", kPanelColour);
   ui.m_LoginPanel = &login;
   Heading(e, login, "LoginTitle", "WELCOME");
-  scenekit::Label(e, login.transform(), "LoginPrompt", {{0.5f, 1}, {0, -230}, {1600, 70}},
-                  "Choose a name and an avatar", 48);
+  scenekit::Label(e, login.transform(), "LoginPrompt", {{0.5f, 0.5f}, {0, 315}, {1000, 60}},
+                  "Choose a name and an avatar", 44);
   ui.m_PlayerNameIF_Login =
-      &NameField(e, login.transform(), "LoginNameField", {{0.5f, 1}, {0, -330}, {800, 110}});
-  ui.m_LoginAvatar_Scroller = &AvatarChooser(e, login.transform(), "Login", ui, -80);
-  MenuButton(e, login.transform(), "LoginConfirm", {{0.5f, 0}, {0, 130}, {480, 140}}, "CONFIRM",
+      &NameField(e, login.transform(), "LoginNameField", {{0.5f, 0.5f}, {0, 225}, {800, 100}});
+  ui.m_LoginAvatar_Scroller = &AvatarChooser(e, login.transform(), "Login", ui, -15);
+  PriceTags(e, *ui.m_LoginAvatar_Scroller);
+  MenuButton(e, login.transform(), "LoginConfirm", {{0.5f, 0.5f}, {0, -330}, {480, 130}}, "CONFIRM",
              [&ui] { ui.M_UpdatePlayerInfo(true); });
 
   auto& profile = Panel(e, canvas, "Profile", kPanelColour);
   ui.m_ProfilePanel = &profile;
   Heading(e, profile, "ProfileTitle", "PROFILE");
   ui.m_PlayerNameIF_UpdateProfile =
-      &NameField(e, profile.transform(), "ProfileNameField", {{0.5f, 1}, {0, -300}, {800, 110}});
-  ui.m_EditProfile_Scroller = &AvatarChooser(e, profile.transform(), "Profile", ui, -10);
+      &NameField(e, profile.transform(), "ProfileNameField", {{0.5f, 0.5f}, {0, 270}, {800, 100}});
+  ui.m_EditProfile_Scroller = &AvatarChooser(e, profile.transform(), "Profile", ui, 25);
   ui.m_ProfileAvatarParent = &ui.m_EditProfile_Scroller->gameObject();
   ui.submitButton =
-      &MenuButton(e, profile.transform(), "ProfileConfirm", {{0.5f, 0}, {0, 130}, {480, 140}},
+      &MenuButton(e, profile.transform(), "ProfileConfirm", {{0.5f, 0.5f}, {0, -330}, {480, 130}},
                   "SAVE", [&ui] { ui.M_UpdatePlayerInfo(false); });
   // In place of SAVE while the avatar shown is not owned: its price and BUY.
   ui.buyButton = &MenuButton(e, profile.transform(), "ProfileBuy",
-                             {{0.5f, 0}, {0, 130}, {480, 140}}, "BUY", [&ui] {
+                             {{0.5f, 0.5f}, {0, -330}, {480, 130}}, "BUY", [&ui] {
                                ui.BuyAvatar();
                                ui.m_PurchasePrompt->SetActive(true);
                              });
   auto& coin = scenekit::Picture(e, profile.transform(), "ProfileCostCoin",
-                                 {{0.5f, 0}, {-90, 290}, {70, 70}});
+                                 {{0.5f, 0.5f}, {-75, -200}, {64, 64}});
   coin.sprite = scenekit::UiSprite("Icons/Coin");
   ui.coinsImage = &coin.gameObject();
   ui.avatarCost = &scenekit::Label(e, profile.transform(), "ProfileCost",
-                                   {{0.5f, 0}, {40, 290}, {200, 80}}, "", 56, kGold);
+                                   {{0.5f, 0.5f}, {45, -200}, {160, 80}}, "", 56, kGold);
   ui.avatarCost->alignment = engine::TextAlignment::MiddleLeft;
   ui.profileBackButton = &MenuButton(
-      e, profile.transform(), "ProfileBack", {{0, 1}, {150, -100}, {220, 110}}, "BACK",
+      e, profile.transform(), "ProfileBack", kBackPlace, "BACK",
       [&ui] {
         ui.M_ResetAvatarSelection();
         ui.M_ActivatePanel(ui.m_MainPanel);
@@ -253,30 +326,30 @@ void BuildHomePanel(engine::Engine& e, engine::Transform& canvas, UIManager& ui)
   ui.m_MainPanel = &home;
   // A top bar with the player on the left and the coins on the right; the
   // avatar opens the profile.
-  auto& avatar = scenekit::Picture(e, home.transform(), "Avatar", {{0, 1}, {60, -50}, {170, 170}});
+  auto& avatar = scenekit::Picture(e, home.transform(), "Avatar", {{0, 1}, {40, -40}, {150, 150}});
   avatar.sprite = ui.m_PiecesSprite[0];
   avatar.raycastTarget = true;
   avatar.gameObject().AddComponent<engine::Button>().onClick.AddListener(
       [&ui] { ui.M_ActivatePanel(ui.m_ProfilePanel); });
   ui.m_PlayerAvatar_Home = &avatar;
   auto& name =
-      scenekit::Label(e, home.transform(), "Name", {{0, 1}, {255, -90}, {620, 90}}, "Guest", 52);
+      scenekit::Label(e, home.transform(), "Name", {{0, 1}, {210, -75}, {460, 80}}, "Guest", 44);
   name.alignment = engine::TextAlignment::MiddleLeft;
   name.bold = true;
   ui.m_PlayerName_Home = &name;
-  auto& coins = scenekit::Label(e, home.transform(), "Coins", {{1, 1}, {-60, -90}, {260, 90}}, "0",
-                                52, Color::FromBytes(255, 220, 120));
+  auto& coins = scenekit::Label(e, home.transform(), "Coins", {{1, 1}, {-40, -75}, {190, 80}}, "0",
+                                44, Color::FromBytes(255, 220, 120));
   coins.alignment = engine::TextAlignment::MiddleLeft;
   coins.bold = true;
   ui.currencyUI = &coins;
-  scenekit::Picture(e, home.transform(), "CoinIcon", {{1, 1}, {-336, -94}, {82, 82}}).sprite =
+  scenekit::Picture(e, home.transform(), "CoinIcon", {{1, 1}, {-240, -79}, {72, 72}}).sprite =
       scenekit::UiSprite("Icons/Coin");
-  auto& title = scenekit::Label(e, home.transform(), "Title", {{0.5f, 1}, {0, -300}, {1700, 190}},
-                                "CORNER CHESS 3D", 132, kGold);
+  auto& title = scenekit::Label(e, home.transform(), "Title", {{0.5f, 0.5f}, {0, 250}, {1040, 150}},
+                                "CORNER CHESS 3D", 100, kGold);
   title.bold = true;
 
   MenuButton(
-      e, home.transform(), "PlayButton", {{0.5f, 0.5f}, {0, -110}, {560, 180}}, "PLAY",
+      e, home.transform(), "PlayButton", {{0.5f, 0.5f}, {0, 70}, {560, 150}}, "PLAY",
       [&ui] {
         if (ProjectManager::instance) {
           ProjectManager::instance->StartOfflineMatch();
@@ -285,7 +358,7 @@ void BuildHomePanel(engine::Engine& e, engine::Transform& canvas, UIManager& ui)
       },
       kButtonColour, "PlayLabel");
   MenuButton(
-      e, home.transform(), "PlayOnlineButton", {{0.5f, 0.5f}, {0, -270}, {560, 110}}, "PLAY ONLINE",
+      e, home.transform(), "PlayOnlineButton", {{0.5f, 0.5f}, {0, -75}, {560, 100}}, "PLAY ONLINE",
       [&ui] {
         if (ProjectManager::instance) {
           ProjectManager::instance->m_GameType = GameType::Online;
@@ -306,12 +379,19 @@ void BuildHomePanel(engine::Engine& e, engine::Transform& canvas, UIManager& ui)
       {"AboutButton", "ABOUT", &ui.m_AboutUsPanel},
       {"ContactButton", "CONTACT", &ui.m_ContactUsPanel},
   };
-  // One row along the bottom: the panels, then the settings popup.
-  float x = -3 * 262.0f;
+  // Two rows under the PLAY buttons, narrow enough for a phone held upright: the panels,
+  // then the settings popup.
+  const auto place = [](int i) -> scenekit::Place {
+    const int row = i < 4 ? 0 : 1;
+    const float x = row == 0 ? -393.0f + 262.0f * static_cast<float>(i)
+                             : -262.0f + 262.0f * static_cast<float>(i - 4);
+    return {{0.5f, 0.5f}, {x, -190.0f - 120.0f * static_cast<float>(row)}, {240, 100}};
+  };
+  int slot = 0;
   for (const Entry& entry : entries) {
     engine::GameObject** panel = entry.panel;
     MenuButton(
-        e, home.transform(), entry.name, {{0.5f, 0}, {x, 130}, {240, 110}}, entry.label,
+        e, home.transform(), entry.name, place(slot++), entry.label,
         [&ui, panel] {
           ui.M_ActivatePanel(*panel);
           if (*panel == ui.m_StatsPanel) {
@@ -322,13 +402,15 @@ void BuildHomePanel(engine::Engine& e, engine::Transform& canvas, UIManager& ui)
           if (*panel == ui.m_ShopPanel) {
             ui.M_UpdateShop(*ui.m_ShopAvatarList);
             ui.M_UpdateShop(*ui.m_ShopPackList);
+            if (ui.m_ShopBalance && ui.currencyUI) {
+              ui.m_ShopBalance->text = ui.currencyUI->text;
+            }
           }
         },
         kBackColour);
-    x += 262;
   }
   MenuButton(
-      e, home.transform(), "SettingsButton", {{0.5f, 0}, {x, 130}, {240, 110}}, "SETTINGS",
+      e, home.transform(), "SettingsButton", place(slot), "SETTINGS",
       [&ui] {
         ui.M_ActivatePopup(ui.m_SettingsPopup);
         ui.M_UpdateSettings();
@@ -341,9 +423,14 @@ void BuildInfoPanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui
   auto& about = Panel(e, canvas, "AboutUsPanel", kPanelColour);
   ui.m_AboutUsPanel = &about;
   Heading(e, about, "AboutTitle", "ABOUT");
+  auto& crest =
+      scenekit::Picture(e, about.transform(), "AboutPicture", {{0.5f, 0.5f}, {0, 190}, {220, 220}});
+  crest.sprite = ui.m_PiecesSprite[4];
+  crest.preserveAspect = true;
   Lines(e, about, "AboutText",
         {"Corner Chess 3D is chess with a twist:", "the armies start in opposite corners.", "",
-         "Play the computer offline, or another player online."});
+         "Play the computer offline, or another player online."},
+        20);
   BackButton(e, about, "AboutBack", ui);
 
   auto& contact = Panel(e, canvas, "ContactUsPanel", kPanelColour);
@@ -357,13 +444,25 @@ void BuildInfoPanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui
   auto& stats = Panel(e, canvas, "StatsPanel", kPanelColour);
   ui.m_StatsPanel = &stats;
   Heading(e, stats, "StatsTitle", "HISTORY");
-  Lines(e, stats, "NoHistory", {"No matches played yet."});
+  auto& header =
+      scenekit::Picture(e, stats.transform(), "StatsHeader", {{0.5f, 0.5f}, {-70, 320}, {860, 64}},
+                        Color::FromBytes(60, 38, 24));
+  auto& matchCaption = scenekit::Label(e, header.transform(), "StatsHeaderMatch",
+                                       {{0, 0.5f}, {40, 0}, {400, 56}}, "MATCH", 32, kGold);
+  matchCaption.alignment = engine::TextAlignment::MiddleLeft;
+  matchCaption.bold = true;
+  auto& resultCaption = scenekit::Label(e, header.transform(), "StatsHeaderResult",
+                                        {{1, 0.5f}, {-40, 0}, {240, 56}}, "RESULT", 32, kGold);
+  resultCaption.alignment = engine::TextAlignment::MiddleRight;
+  resultCaption.bold = true;
+  Lines(e, stats, "NoHistory", {"No matches played yet."}, 100);
   ui.StatNoDataText = stats.FindChild("NoHistory");
   auto& rows = e.CreateObject("StatRows", &stats.transform());
   auto& area = rows.AddComponent<engine::Widget>();
-  area.anchorMin = area.anchorMax = area.pivot = {0.5f, 1};
-  area.anchoredPosition = {-60, -230};
-  area.sizeDelta = {1400, 760};
+  area.anchorMin = area.anchorMax = {0.5f, 0.5f};
+  area.pivot = {0.5f, 1};
+  area.anchoredPosition = {-70, 275};
+  area.sizeDelta = {860, 88 * UIManager::kStatRowsInView};
   area.raycastTarget = true;  // a drag or the wheel anywhere over the rows scrolls them
   auto& scroller = rows.AddComponent<engine::RowScroller>();
   scroller.rowHeight = 88;  // a row and its gap
@@ -377,22 +476,22 @@ void BuildInfoPanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui
         face.color = Color::FromBytes(84, 56, 36);
         face.raycastTarget = false;
         face.anchorMin = face.anchorMax = face.pivot = {0.5f, 1};
-        face.sizeDelta = {1400, 80};
+        face.sizeDelta = {860, 80};
         auto& stat = row.AddComponent<StatRow>();
         stat.PlayersName = &scenekit::Label(e, row.transform(), "Players",
-                                            {{0, 0.5f}, {40, 0}, {1000, 70}}, "", 42);
+                                            {{0, 0.5f}, {40, 0}, {560, 70}}, "", 40);
         stat.PlayersName->alignment = engine::TextAlignment::MiddleLeft;
         stat.PlayersName->pivot = {0, 0.5f};
         stat.winText = &scenekit::Label(e, row.transform(), "Result",
-                                        {{1, 0.5f}, {-40, 0}, {300, 70}}, "", 42, kGold);
+                                        {{1, 0.5f}, {-40, 0}, {200, 70}}, "", 40, kGold);
         stat.winText->alignment = engine::TextAlignment::MiddleRight;
         stat.winText->pivot = {1, 0.5f};
       }};
   MenuButton(
-      e, stats.transform(), "StatsUp", {{1, 1}, {-130, -300}, {130, 130}}, "^",
+      e, stats.transform(), "StatsUp", {{0.5f, 0.5f}, {440, 225}, {120, 120}}, "^",
       [&ui] { ui.ScrollStats(-UIManager::kStatRowsInView); }, kBackColour);
   MenuButton(
-      e, stats.transform(), "StatsDown", {{1, 0}, {-130, 150}, {130, 130}}, "v",
+      e, stats.transform(), "StatsDown", {{0.5f, 0.5f}, {440, -365}, {120, 120}}, "v",
       [&ui] { ui.ScrollStats(UIManager::kStatRowsInView); }, kBackColour);
   BackButton(e, stats, "StatsBack", ui);
 
@@ -400,15 +499,28 @@ void BuildInfoPanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui
   ui.m_ShopPanel = &shop;
   Heading(e, shop, "ShopTitle", "SHOP");
   BackButton(e, shop, "ShopBack", ui);
-  BuildShopLists(e, shop, ui);
+  // The balance, top right as at home; the home label's text is copied in
+  // whenever the shop opens or sells.
+  auto& balance = scenekit::Label(e, shop.transform(), "ShopCoins", {{1, 1}, {-40, -60}, {190, 80}},
+                                  "0", 44, Color::FromBytes(255, 220, 120));
+  balance.alignment = engine::TextAlignment::MiddleLeft;
+  balance.bold = true;
+  scenekit::Picture(e, shop.transform(), "ShopCoinIcon", {{1, 1}, {-240, -64}, {72, 72}}).sprite =
+      scenekit::UiSprite("Icons/Coin");
+  ui.m_ShopBalance = &balance;
+  BuildShopLists(e, shop, ui, &balance);
 }
 
 void BuildWaitingPanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui) {
   auto& battle = Panel(e, canvas, "BattleSplashPanel", Color::FromBytes(90, 20, 12));
   ui.m_BattleSplashPanel = &battle;
+  scenekit::Picture(e, battle.transform(), "BattleFrame", {{0.5f, 0.5f}, {0, 0}, {900, 300}}, kGold)
+      .sprite = scenekit::UiSprite("UI/Frame");
   auto& fight = scenekit::Label(e, battle.transform(), "BattleTitle",
-                                {{0.5f, 0.5f}, {0, 0}, {1700, 240}}, "BATTLE!", 200, kGold);
+                                {{0.5f, 0.5f}, {0, 10}, {860, 220}}, "BATTLE!", 170, kGold);
   fight.bold = true;
+  scenekit::Label(e, battle.transform(), "BattleLine", {{0.5f, 0.5f}, {0, -230}, {1000, 70}},
+                  "White moves first", 44);
 
   auto& waiting = Panel(e, canvas, "GameWaitingPanel", kPanelColour);
   ui.m_GameWaitingPanel = &waiting;
@@ -416,7 +528,7 @@ void BuildWaitingPanels(engine::Engine& e, engine::Transform& canvas, UIManager&
   const char* sides[] = {"WaitingPlayer", "WaitingOpponent"};
   for (int i = 0; i < 2; ++i) {
     engine::Transform* parent = &waiting.transform();
-    const float x = i == 0 ? -480.0f : 480.0f;
+    const float x = i == 0 ? -300.0f : 300.0f;
     if (i == 1) {
       auto& group = e.CreateObject("OpponentGroup", parent);
       ui.m_OpponentPlayerGO = &group;
@@ -424,23 +536,28 @@ void BuildWaitingPanels(engine::Engine& e, engine::Transform& canvas, UIManager&
       group.SetActive(false);
     }
     auto& picture = scenekit::Picture(e, *parent, std::string(sides[i]) + "Avatar",
-                                      {{0.5f, 0.5f}, {x, 40}, {300, 300}});
+                                      {{0.5f, 0.5f}, {x, 90}, {280, 280}});
     picture.preserveAspect = true;
     picture.sprite = ui.m_PiecesSprite[0];
     ui.m_PlayerAvatar_Waiting[i] = &picture;
     ui.m_PlayerName_Waiting[i] = &scenekit::Label(e, *parent, std::string(sides[i]) + "Name",
-                                                  {{0.5f, 0.5f}, {x, -170}, {600, 80}}, "", 52);
+                                                  {{0.5f, 0.5f}, {x, -90}, {440, 70}}, "", 46);
+    ui.m_PlayerName_Waiting[i]->bold = true;
   }
   ui.m_GameWaitingGO = &scenekit::Label(e, waiting.transform(), "Searching",
-                                        {{0.5f, 0.5f}, {480, 40}, {600, 80}}, "Searching...", 52)
+                                        {{0.5f, 0.5f}, {300, 90}, {440, 80}}, "Searching...", 46)
                             .gameObject();
-  scenekit::Label(e, waiting.transform(), "Versus", {{0.5f, 0.5f}, {0, 40}, {200, 120}}, "VS", 90,
+  scenekit::Label(e, waiting.transform(), "Versus", {{0.5f, 0.5f}, {0, 90}, {140, 120}}, "VS", 80,
                   kGold)
       .bold = true;
+  // The countdown, large on a plate of its own, then the way out.
+  scenekit::Picture(e, waiting.transform(), "WaitingClock", {{0.5f, 0.5f}, {0, -235}, {400, 150}},
+                    Color::FromBytes(24, 14, 8, 230));
   ui.WaitingTimer = &scenekit::Label(e, waiting.transform(), "WaitingTimer",
-                                     {{0.5f, 0}, {0, 300}, {400, 100}}, "02:00", 72, kGold);
+                                     {{0.5f, 0.5f}, {0, -235}, {380, 140}}, "02:00", 100, kGold);
+  ui.WaitingTimer->bold = true;
   MenuButton(
-      e, waiting.transform(), "WaitingExit", {{0.5f, 0}, {0, 130}, {360, 120}}, "EXIT",
+      e, waiting.transform(), "WaitingExit", {{0.5f, 0.5f}, {0, -415}, {360, 110}}, "EXIT",
       [&ui] { ui.WaitingExitButton(); }, kBackColour);
 }
 
@@ -450,15 +567,15 @@ void BuildPopups(engine::Engine& e, engine::Transform& canvas, UIManager& ui) {
 
   auto& settings = Panel(e, canvas, "SettingsPopup", dim);
   ui.m_SettingsPopup = &settings;
-  scenekit::Picture(e, settings.transform(), "SettingsCard", {{0.5f, 0.5f}, {0, 0}, {1100, 760}},
+  scenekit::Picture(e, settings.transform(), "SettingsCard", {{0.5f, 0.5f}, {0, 0}, {1000, 720}},
                     card)
       .raycastTarget = true;
-  scenekit::Label(e, settings.transform(), "SettingsTitle", {{0.5f, 0.5f}, {0, 300}, {1000, 110}},
-                  "SETTINGS", 80, kGold)
+  scenekit::Label(e, settings.transform(), "SettingsTitle", {{0.5f, 0.5f}, {0, 285}, {900, 100}},
+                  "SETTINGS", 76, kGold)
       .bold = true;
   BuildSettingsChoices(e, settings, ui);
   MenuButton(
-      e, settings.transform(), "SettingsClose", {{0.5f, 0.5f}, {0, -290}, {360, 120}}, "CLOSE",
+      e, settings.transform(), "SettingsClose", {{0.5f, 0.5f}, {0, -270}, {360, 110}}, "CLOSE",
       [&ui] { ui.M_HideAllPopups(); }, kBackColour);
 
   auto& bonus = Panel(e, canvas, "DailyBonusPanel", dim);
@@ -469,8 +586,13 @@ void BuildPopups(engine::Engine& e, engine::Transform& canvas, UIManager& ui) {
   scenekit::Label(e, bonus.transform(), "DailyBonusTitle", {{0.5f, 0.5f}, {0, 200}, {800, 110}},
                   "DAILY BONUS", 80, kGold)
       .bold = true;
+  scenekit::Picture(e, bonus.transform(), "DailyBonusCoin", {{0.5f, 0.5f}, {-150, 50}, {110, 110}})
+      .sprite = scenekit::UiSprite("Icons/Coin");
   ui.m_DailyBonusAmount = &scenekit::Label(e, bonus.transform(), "DailyBonusAmount",
-                                           {{0.5f, 0.5f}, {0, 30}, {600, 130}}, "0", 110);
+                                           {{0.5f, 0.5f}, {50, 50}, {260, 130}}, "0", 110, kGold);
+  ui.m_DailyBonusAmount->bold = true;
+  scenekit::Label(e, bonus.transform(), "DailyBonusLine", {{0.5f, 0.5f}, {0, -60}, {800, 60}},
+                  "Coins for coming back today", 40);
   MenuButton(e, bonus.transform(), "DailyBonusCollect", {{0.5f, 0.5f}, {0, -180}, {420, 130}},
              "COLLECT", [&ui] { ui.M_OnDailyBonusCollect(); });
 

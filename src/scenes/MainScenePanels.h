@@ -13,6 +13,7 @@ class Engine;
 class GameObject;
 class InputField;
 class ScrollSnap;
+class Text;
 class Transform;
 }  // namespace engine
 class UIManager;
@@ -23,6 +24,8 @@ namespace menu {
 
 inline const engine::Color kButtonColour = engine::Color::FromBytes(196, 120, 40);
 inline const engine::Color kBackColour = engine::Color::FromBytes(90, 60, 40);
+// Every panel's BACK sits in the top-left corner, clear of its centred heading.
+inline const scenekit::Place kBackPlace{{0, 1}, {40, -50}, {200, 100}};
 
 // A full-screen panel, hidden until the controller shows it.
 engine::GameObject& Panel(engine::Engine& e, engine::Transform& canvas, const std::string& name,
@@ -45,7 +48,9 @@ void BuildInfoPanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui
 void BuildContactForm(engine::Engine& e, engine::GameObject& panel);
 void BuildWaitingPanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui);
 // The shop's two lists: avatars and the park, then the coin packs and NoAds.
-void BuildShopLists(engine::Engine& e, engine::GameObject& shop, UIManager& ui);
+// Each buy button also shows the new balance in `balance`, the shop's own coin label.
+void BuildShopLists(engine::Engine& e, engine::GameObject& shop, UIManager& ui,
+                    engine::Text* balance);
 // The settings popup's place, board and music choices.
 void BuildSettingsChoices(engine::Engine& e, engine::GameObject& popup, UIManager& ui);
 void BuildPopups(engine::Engine& e, engine::Transform& canvas, UIManager& ui);

@@ -332,14 +332,42 @@ void PaintMark(int size, float (*shape)(vec2), std::vector<std::uint8_t>& rgba) 
   }
 }
 
+// Two beamed eighth notes: the music plays.
+float MusicIcon(vec2 p) {
+  float d = Ellipse(Rotate(p - vec2(-0.34f, -0.42f), 20), {0, 0}, {0.2f, 0.14f});
+  d = Union(d, Ellipse(Rotate(p - vec2(0.4f, -0.28f), 20), {0, 0}, {0.2f, 0.14f}));
+  d = Union(d, Box(p, {-0.17f, 0.08f}, {0.05f, 0.5f}));
+  d = Union(d, Box(p, {0.57f, 0.22f}, {0.05f, 0.5f}));
+  static constexpr vec2 beam[] = {{-0.22f, 0.46f}, {0.62f, 0.6f}, {0.62f, 0.78f}, {-0.22f, 0.64f}};
+  return Union(d, Polygon(p, beam));
+}
+
+// The notes struck through: the music is muted.
+float MutedIcon(vec2 p) {
+  const float strike = Box(Rotate(p, -45), {0, 0}, {0.95f, 0.07f}, 0.04f);
+  // A gap round the stroke keeps it apart from the notes.
+  return Union(Cut(MusicIcon(p), Box(Rotate(p, -45), {0, 0}, {1.2f, 0.16f})), strike);
+}
+
+// A tree for the park: a round crown on a trunk.
+float TreeIcon(vec2 p) {
+  float d = Box(p, {0, -0.5f}, {0.09f, 0.32f}, 0.02f);
+  d = Union(d, Circle(p, {0, 0.18f}, 0.42f));
+  d = Union(d, Circle(p, {-0.3f, -0.02f}, 0.28f));
+  return Union(d, Circle(p, {0.3f, -0.02f}, 0.28f));
+}
+
 struct Icon {
   std::string_view name;
   float (*shape)(vec2);
 };
 
 // The pieces alone, white for the image's colour to tint: the promotion choices.
-constexpr std::array<Icon, 7> kIcons{{
+constexpr std::array<Icon, 10> kIcons{{
     {"Icons/Rotate", RotateIcon},
+    {"Icons/Tree", TreeIcon},
+    {"UI/SwitchOn", MusicIcon},
+    {"UI/SwitchOff", MutedIcon},
     {"Icons/King", King},
     {"Icons/Queen", Queen},
     {"Icons/Rook", Giant},
