@@ -336,11 +336,13 @@ void BuildHomePanel(engine::Engine& e, engine::Transform& canvas, UIManager& ui)
       scenekit::Label(e, home.transform(), "Name", {{0, 1}, {210, -75}, {460, 80}}, "Guest", 44);
   name.alignment = engine::TextAlignment::MiddleLeft;
   name.bold = true;
+  name.bestFit = true;  // sixteen letters of any name
   ui.m_PlayerName_Home = &name;
   auto& coins = scenekit::Label(e, home.transform(), "Coins", {{1, 1}, {-40, -75}, {190, 80}}, "0",
                                 44, Color::FromBytes(255, 220, 120));
   coins.alignment = engine::TextAlignment::MiddleLeft;
   coins.bold = true;
+  coins.bestFit = true;
   ui.currencyUI = &coins;
   scenekit::Picture(e, home.transform(), "CoinIcon", {{1, 1}, {-240, -79}, {72, 72}}).sprite =
       scenekit::UiSprite("Icons/Coin");
@@ -481,6 +483,7 @@ void BuildInfoPanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui
         stat.PlayersName = &scenekit::Label(e, row.transform(), "Players",
                                             {{0, 0.5f}, {40, 0}, {560, 70}}, "", 40);
         stat.PlayersName->alignment = engine::TextAlignment::MiddleLeft;
+        stat.PlayersName->bestFit = true;  // two names of sixteen letters
         stat.PlayersName->pivot = {0, 0.5f};
         stat.winText = &scenekit::Label(e, row.transform(), "Result",
                                         {{1, 0.5f}, {-40, 0}, {200, 70}}, "", 40, kGold);
@@ -505,6 +508,7 @@ void BuildInfoPanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui
                                   "0", 44, Color::FromBytes(255, 220, 120));
   balance.alignment = engine::TextAlignment::MiddleLeft;
   balance.bold = true;
+  balance.bestFit = true;
   scenekit::Picture(e, shop.transform(), "ShopCoinIcon", {{1, 1}, {-240, -64}, {72, 72}}).sprite =
       scenekit::UiSprite("Icons/Coin");
   ui.m_ShopBalance = &balance;
@@ -543,6 +547,7 @@ void BuildWaitingPanels(engine::Engine& e, engine::Transform& canvas, UIManager&
     ui.m_PlayerName_Waiting[i] = &scenekit::Label(e, *parent, std::string(sides[i]) + "Name",
                                                   {{0.5f, 0.5f}, {x, -90}, {440, 70}}, "", 46);
     ui.m_PlayerName_Waiting[i]->bold = true;
+    ui.m_PlayerName_Waiting[i]->bestFit = true;
   }
   ui.m_GameWaitingGO = &scenekit::Label(e, waiting.transform(), "Searching",
                                         {{0.5f, 0.5f}, {300, 90}, {440, 80}}, "Searching...", 46)
@@ -586,11 +591,12 @@ void BuildPopups(engine::Engine& e, engine::Transform& canvas, UIManager& ui) {
   scenekit::Label(e, bonus.transform(), "DailyBonusTitle", {{0.5f, 0.5f}, {0, 200}, {800, 110}},
                   "DAILY BONUS", 80, kGold)
       .bold = true;
-  scenekit::Picture(e, bonus.transform(), "DailyBonusCoin", {{0.5f, 0.5f}, {-150, 50}, {110, 110}})
+  scenekit::Picture(e, bonus.transform(), "DailyBonusCoin", {{0.5f, 0.5f}, {-160, 50}, {110, 110}})
       .sprite = scenekit::UiSprite("Icons/Coin");
   ui.m_DailyBonusAmount = &scenekit::Label(e, bonus.transform(), "DailyBonusAmount",
-                                           {{0.5f, 0.5f}, {50, 50}, {260, 130}}, "0", 110, kGold);
+                                           {{0.5f, 0.5f}, {90, 50}, {360, 130}}, "0", 110, kGold);
   ui.m_DailyBonusAmount->bold = true;
+  ui.m_DailyBonusAmount->bestFit = true;
   scenekit::Label(e, bonus.transform(), "DailyBonusLine", {{0.5f, 0.5f}, {0, -60}, {800, 60}},
                   "Coins for coming back today", 40);
   MenuButton(e, bonus.transform(), "DailyBonusCollect", {{0.5f, 0.5f}, {0, -180}, {420, 130}},
@@ -609,6 +615,7 @@ void BuildPopups(engine::Engine& e, engine::Transform& canvas, UIManager& ui) {
                              {{0.5f, 0.5f}, {0, 90}, {900, 80}}, "", 48);
     counter = &scenekit::Label(e, root.transform(), name + "Counter",
                                {{0.5f, 0.5f}, {0, 0}, {900, 90}}, "", 64, kGold);
+    counter->bestFit = true;
     suffix = &scenekit::Label(e, root.transform(), name + "Suffix",
                               {{0.5f, 0.5f}, {0, -80}, {900, 70}}, "", 44);
     MenuButton(e, root.transform(), name + "OK", {{0.5f, 0.5f}, {0, -210}, {300, 110}}, "OK",

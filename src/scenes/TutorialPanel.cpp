@@ -228,9 +228,8 @@ std::vector<RulePage> RulePages() {
 void BuildTutorialPanel(engine::Engine& e, engine::Transform& canvas, UIManager& ui) {
   auto& tutorial = Panel(e, canvas, "TutorialPanel", Color::FromBytes(40, 26, 18));
   ui.m_TutorialPanel = &tutorial;
-  auto& heading =
-      scenekit::Label(e, tutorial.transform(), "TutorialTitle", {{0.5f, 1}, {0, -60}, {1000, 120}},
-                      "THE CORNER RULES", 84, kGold);
+  auto& heading = scenekit::Label(e, tutorial.transform(), "TutorialTitle",
+                                  {{0.5f, 1}, {0, -60}, {1000, 120}}, "RULES", 90, kGold);
   heading.bold = true;
 
   const std::vector<RulePage> pages = RulePages();

@@ -30,6 +30,9 @@ class Text : public Widget {
   Color color = Color::black;
   TextAlignment alignment = TextAlignment::UpperLeft;
   bool bold = false;
+  // Drawn smaller when it would not fit its rect (a long name, a big
+  // balance); never larger than fontSize.
+  bool bestFit = false;
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/backend/sdl_gl/SpriteArt.h"
+#include "engine/backend/sdl_gl/TextLayout.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
@@ -65,64 +66,6 @@ void Gradient(ImDrawList& dl, ImVec2 a, ImVec2 b, float rounding, Color top, Col
   dl.AddRectFilled(a, b, U32(top), rounding);
   ImGui::ShadeVertsLinearColorGradientKeepAlpha(&dl, first, dl.VtxBuffer.Size, a, {a.x, b.y},
                                                 U32(top), U32(bottom));
-}
-
-// Where a text of `lines` lines sits vertically in its rect.
-float TopOfBlock(TextAlignment alignment, float top, float height, float block) {
-  switch (alignment) {
-    case TextAlignment::UpperLeft:
-    case TextAlignment::UpperCenter:
-    case TextAlignment::UpperRight:
-      return top;
-    case TextAlignment::MiddleLeft:
-    case TextAlignment::MiddleCenter:
-    case TextAlignment::MiddleRight:
-      return top + (height - block) * 0.5f;
-    default:
-      return top + height - block;
-  }
-}
-
-// 0 left, 0.5 centre, 1 right.
-float Across(TextAlignment alignment) {
-  switch (alignment) {
-    case TextAlignment::UpperLeft:
-    case TextAlignment::MiddleLeft:
-    case TextAlignment::LowerLeft:
-      return 0;
-    case TextAlignment::UpperCenter:
-    case TextAlignment::MiddleCenter:
-    case TextAlignment::LowerCenter:
-      return 0.5f;
-    default:
-      return 1;
-  }
-}
-
-// Calls `line(begin, end)` for each line of `text` wrapped to `width` pixels.
-template <class Line>
-void WrapLines(const ImFont& font, float size, const char* text, const char* end, float width,
-               Line line) {
-  const float scale = size / font.FontSize;
-  const char* s = text;
-  while (s < end) {
-    const char* stop = font.CalcWordWrapPositionA(scale, s, end, std::max(width, 1.0f));
-    if (stop == s) {
-      stop = s + 1;  // a single glyph wider than the rect still shows
-    }
-    const char* lineEnd = stop;
-    while (lineEnd > s && (lineEnd[-1] == ' ' || lineEnd[-1] == '\n')) {
-      --lineEnd;
-    }
-    line(s, lineEnd);
-    s = stop;
-    while (s < end && *s == ' ') {
-      ++s;
-    }
-    if (s < end && *s == '\n') {
-      ++s;
-    }
-  }
 }
 
 }  // namespace
@@ -403,18 +346,16 @@ void UiRenderer::DrawText(ImDrawList& dl, const Text& text, const Rect& r, float
   if (text.text.empty() || text.color.a <= 0.002f) {
     return;
   }
-  const Fonts::Choice f = fonts_.Pick(text.bold, static_cast<float>(text.fontSize) * scale);
-  if (!f.font || f.size < 1) {
+  const TextBlock block = LayOutText(fonts_, text, r, scale);
+  if (!block.font || block.size < 1) {
     return;
   }
+  const Fonts::Choice f{block.font, block.size};
   const float left = r.min.x;
-  const float top = height_ - r.max().y;
   const char* begin = text.text.data();
   const char* end = begin + text.text.size();
-  int lines = 0;
-  WrapLines(*f.font, f.size, begin, end, r.size.x, [&](const char*, const char*) { ++lines; });
-  const float lineHeight = f.size * 1.1f;
-  float y = TopOfBlock(text.alignment, top, r.size.y, lineHeight * static_cast<float>(lines));
+  const float lineHeight = block.lineHeight;
+  float y = height_ - block.ink.max().y;
   const float across = Across(text.alignment);
   // Light text gets a dark shadow and outline, dark text a pale halo, so that
   // either reads over the world and over any panel.

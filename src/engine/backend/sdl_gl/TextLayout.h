@@ -1,0 +1,60 @@
+#pragma once
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/ui/Rect.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+class Fonts;
+
+// How a text sits in its rect, exactly as UiRenderer draws it: the font and
+// pixel size (smaller for a best-fit text that would not fit), the lines it
+// wraps into and the box its lines cover. Screen pixels, y up.
+struct TextBlock {
+  ImFont* font = nullptr;
+  float size = 0;
+  int lines = 0;
+  float lineHeight = 0;
+  Rect ink;           // the lines' box
+  bool fits = false;  // no line wider than the rect, all lines within its height
+};
+
+TextBlock LayOutText(const Fonts& fonts, const Text& text, const Rect& r, float scale);
+
+// Calls `line(begin, end)` for each line of `text` wrapped to `width` pixels.
+template <class Line>
+void WrapLines(const ImFont& font, float size, const char* text, const char* end, float width,
+               Line line) {
+  const float scale = size / font.FontSize;
+  const char* s = text;
+  while (s < end) {
+    const char* stop = font.CalcWordWrapPositionA(scale, s, end, std::max(width, 1.0f));
+    if (stop == s) {
+      stop = s + 1;  // a single glyph wider than the rect still shows
+    }
+    const char* lineEnd = stop;
+    while (lineEnd > s && (lineEnd[-1] == ' ' || lineEnd[-1] == '\n')) {
+      --lineEnd;
+    }
+    line(s, lineEnd);
+    s = stop;
+    while (s < end && *s == ' ') {
+      ++s;
+    }
+    if (s < end && *s == '\n') {
+      ++s;
+    }
+  }
+}
+
+// Where a block of `block` pixels sits vertically in a rect `height` tall
+// whose top is `top` (y down); 0 left, 0.5 centre, 1 right across.
+float TopOfBlock(TextAlignment alignment, float top, float height, float block);
+float Across(TextAlignment alignment);
+
+}  // namespace engine

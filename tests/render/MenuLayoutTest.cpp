@@ -1,0 +1,260 @@
+// Every panel and popup of the menu as drawn at the sizes we ship, a window on
+// its side and a phone held upright: nothing off the screen, no control on top
+// of another, and every text inside its rect and clear of the other texts,
+// controls and pictures. Texts are measured with the DejaVu fonts the
+// renderer draws with, laid out exactly as it lays them out.
+#include <imgui.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl_gl/Fonts.h"
+#include "engine/backend/sdl_gl/TextLayout.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScrollSnap.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTree.h"
+#include "frontend/SavePlayerSettings.h"
+#include "scenes/MenuSceneFixture.h"
+
+namespace {
+
+using engine::Rect;
+
+// The longest a player can make them: a name of sixteen letters, the biggest
+// balance the packs make likely.
+constexpr const char* kLongName = "Maximilian Brown";
+constexpr const char* kWideName = "MMMMMMMMMMMMMMMM";
+
+bool Overlap(const Rect& a, const Rect& b) {
+  const float w = std::min(a.max().x, b.max().x) - std::max(a.min.x, b.min.x);
+  const float h = std::min(a.max().y, b.max().y) - std::max(a.min.y, b.min.y);
+  return w > 1 && h > 1;
+}
+
+std::string Describe(const Rect& r) {
+  std::ostringstream s;
+  s << "(" << r.min.x << ", " << r.min.y << ") " << r.size.x << " x " << r.size.y;
+  return s.str();
+}
+
+// The panel or popup a widget belongs to: its ancestor right under the canvas.
+const engine::GameObject* Root(const engine::GameObject& o) {
+  const engine::GameObject* at = &o;
+  while (at->transform().parent() && at->transform().parent()->parent()) {
+    at = at->transform().parent()->gameObject();
+  }
+  return at;
+}
+
+bool IsAncestor(const engine::GameObject& maybe, const engine::GameObject& of) {
+  for (const engine::Transform* t = of.transform().parent(); t; t = t->parent()) {
+    if (t->gameObject() == &maybe) {
+      return true;
+    }
+  }
+  return false;
+}
+
+class MenuLayoutTest : public MenuSceneFixture, public ::testing::WithParamInterface<int> {
+ protected:
+  MenuLayoutTest() : context_(ImGui::CreateContext()) {}
+  ~MenuLayoutTest() override { ImGui::DestroyContext(context_); }
+
+  void SetUp() override {
+    const bool upright = GetParam() == 1;
+    size_ = upright ? engine::Vector2{720, 1280} : engine::Vector2{1280, 720};
+    engine->SetScreenSize(size_);
+    fonts_.Fit(size_.y);
+    ASSERT_TRUE(fonts_.haveDejaVu()) << "fonts-dejavu-core is missing";
+    prefs->SetString("PLAYERDATA", std::string(kLongName) + ":2");
+    prefs->SetString("logintime", "-8584035868854775808");
+    prefs->SetInt("totalcoins", 1234567);
+    prefs->SetString("PlayerOwnsPawn", "true");  // one card sold, one still for sale
+    prefs->SetString("PlayerOwnsNoAds", "true");
+    UIManager::m_SplashDisplayed = true;
+    OpenMenu();
+    ui_ = UIManager::instance;
+    ui_->M_HideAllPopups();
+  }
+
+  void Show(engine::GameObject* panel) {
+    ui_->M_HideAllPopups();
+    ui_->M_ActivatePanel(panel);
+    Run(1);  // lists glide to their pages
+  }
+
+  // Checks what is on the screen now; `what` names it in failures.
+  void Check(const std::string& what) {
+    SCOPED_TRACE(what + (GetParam() == 1 ? ", upright" : ", on its side"));
+    const std::vector<engine::Widget*> widgets = engine::WidgetsInDrawOrder(*engine);
+    std::vector<const engine::Widget*> controls, faces, pictures;
+    struct Ink {
+      const engine::Text* text;
+      Rect box;
+    };
+    std::vector<Ink> inks;
+    for (const engine::Widget* w : widgets) {
+      const engine::GameObject& o = w->gameObject();
+      const Rect r = w->screenRect();
+      const bool fullScreen = r.size.x >= size_.x - 1 && r.size.y >= size_.y - 1;
+      if (!fullScreen && !o.GetComponent<engine::Canvas>()) {
+        EXPECT_TRUE(r.min.x >= -1 && r.min.y >= -1 && r.max().x <= size_.x + 1 &&
+                    r.max().y <= size_.y + 1)
+            << o.name << " reaches off the screen: " << Describe(r);
+      }
+      if (o.GetComponent<engine::Selectable>() && w == o.GetComponent<engine::Widget>()) {
+        controls.push_back(w);
+      }
+      // A control drawn with a face; a bare area (the history's rows) may hold a text.
+      if (o.GetComponent<engine::Selectable>() && dynamic_cast<const engine::Image*>(w)) {
+        faces.push_back(w);
+      }
+      if (auto* image = dynamic_cast<const engine::Image*>(w);
+          image && image->sprite && !image->sprite->name.starts_with("UI/")) {
+        pictures.push_back(w);
+      }
+      if (auto* text = dynamic_cast<const engine::Text*>(w); text && !text->text.empty()) {
+        const float scale = text->rootCanvas()->ScaleFactor(size_);
+        const engine::TextBlock block = engine::LayOutText(fonts_, *text, r, scale);
+        EXPECT_TRUE(block.fits) << o.name << " '" << text->text << "' needs " << Describe(block.ink)
+                                << " in " << Describe(r);
+        inks.push_back({text, block.ink});
+      }
+    }
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+      for (std::size_t j = i + 1; j < controls.size(); ++j) {
+        const engine::GameObject &a = controls[i]->gameObject(), &b = controls[j]->gameObject();
+        if (Root(a) == Root(b) && !IsAncestor(a, b) && !IsAncestor(b, a)) {
+          EXPECT_FALSE(Overlap(controls[i]->screenRect(), controls[j]->screenRect()))
+              << a.name << " and " << b.name << " lie on each other";
+        }
+      }
+    }
+    for (std::size_t i = 0; i < inks.size(); ++i) {
+      const engine::GameObject& t = inks[i].text->gameObject();
+      for (std::size_t j = i + 1; j < inks.size(); ++j) {
+        const engine::GameObject& u = inks[j].text->gameObject();
+        if (Root(t) == Root(u)) {
+          EXPECT_FALSE(Overlap(inks[i].box, inks[j].box))
+              << "the texts of " << t.name << " and " << u.name << " run into each other";
+        }
+      }
+      for (const std::vector<const engine::Widget*>* others : {&faces, &pictures}) {
+        for (const engine::Widget* w : *others) {
+          const engine::GameObject& c = w->gameObject();
+          if (Root(c) == Root(t) && !IsAncestor(c, t)) {
+            EXPECT_FALSE(Overlap(inks[i].box, w->screenRect()))
+                << "the text of " << t.name << " runs into " << c.name;
+          }
+        }
+      }
+    }
+  }
+
+  void Prompt(engine::GameObject* prompt, engine::Text* counter, engine::Text* suffix,
+              engine::Text* line1, engine::Text* line2, const char* const (&texts)[4]) {
+    counter->text = texts[0];
+    suffix->text = texts[1];
+    line1->text = texts[2];
+    line2->text = texts[3];
+    prompt->SetActive(true);
+    Check(std::string("the prompt ") + texts[2] + texts[3]);
+    prompt->SetActive(false);
+  }
+
+  engine::Vector2 size_;
+  ImGuiContext* context_;
+  engine::Fonts fonts_;
+  UIManager* ui_ = nullptr;
+};
+
+TEST_P(MenuLayoutTest, EveryPanelAndPopupFitsTheScreenWithNothingOnTopOfAnything) {
+  Show(ui_->m_IntroPanel);
+  Check("the intro");
+  for (int page : {0, 3, 5}) {
+    Show(ui_->m_LoginPanel);
+    ui_->m_LoginAvatar_Scroller->GoToScreen(page);
+    Run(1);
+    Check("the first run, avatar " + std::to_string(page));
+  }
+  for (const char* name : {kLongName, kWideName}) {
+    PlayerManager::M_SetPlayerInfo(name, 2);
+    Show(ui_->m_MainPanel);
+    Check(std::string("home for ") + name);
+  }
+  for (int page : {0, 2, 5}) {
+    Show(ui_->m_ProfilePanel);
+    ui_->m_EditProfile_Scroller->GoToScreen(page);
+    Run(1);
+    Check("the profile, avatar " + std::to_string(page));
+  }
+  Show(ui_->m_MainPanel);
+  Press("ShopButton");
+  Check("the shop");
+  Show(ui_->m_StatsPanel);
+  Check("the history, empty");
+  for (int i = 0; i < 12; ++i) {
+    UIManager::AddMatchIntoStat(i % 2 ? kWideName : "AI");
+  }
+  UIManager::UpdateLast("Draw");
+  Show(ui_->m_MainPanel);
+  Press("StatsButton");
+  Check("the history, twelve matches");
+  Show(ui_->m_TutorialPanel);
+  for (int page = 1; page <= 6; ++page) {
+    Check("the rules, page " + std::to_string(page));
+    Press("RulesNext");
+  }
+  Show(ui_->m_AboutUsPanel);
+  Check("about");
+  Show(ui_->m_BattleSplashPanel);
+  Check("the battle splash");
+  Show(ui_->m_GameWaitingPanel);
+  ui_->m_PlayerName_Waiting[0]->text = kWideName;
+  ui_->m_GameWaitingGO->SetActive(true);
+  ui_->m_OpponentPlayerGO->SetActive(false);
+  Check("the waiting room, searching");
+  ui_->m_PlayerName_Waiting[1]->text = kWideName;
+  ui_->M_ShowOpponentInfo();
+  Check("the waiting room, an opponent found");
+
+  Show(ui_->m_MainPanel);
+  ui_->M_ActivatePopup(ui_->m_SettingsPopup);
+  ui_->m_SettingsPopup->GetComponent<SavePlayerSettings>()->manipulateSettingsUI();
+  Check("the settings");
+  ui_->M_HideAllPopups();
+  ui_->M_SetDailyBonus(100000);
+  Check("the daily bonus");
+  ui_->M_HideAllPopups();
+  for (const char* message : {"Please enter your name !", "Try again, Play after sometime."}) {
+    ui_->M_ShowPopUp(message, [] {});
+    Check(std::string("the popup ") + message);
+    ui_->M_HidePopUp();
+  }
+  const char* const bought[] = {"Giant", "Character", "PAYMENT SUCCESSFUL!", "YOU JUST BOUGHT "};
+  const char* const failed[] = {"Park", "Environment", "PAYMENT FAILED!",
+                                "Not enough coins to buy "};
+  const char* const avatarFailed[] = {"", "", "PAYMENT FAILED!", "NOT ENOUGH COINS TO BUY"};
+  for (const auto* texts : {&bought, &failed, &avatarFailed}) {
+    Prompt(ui_->m_PurchasePrompt, ui_->promptCoinCounter, ui_->promptCoinCounterSuffix,
+           ui_->prompLine1, ui_->prompLine2, *texts);
+  }
+  const char* const pack[] = {"50000", "Coins", "PAYMENT SUCCESSFUL!", "YOU JUST BOUGHT "};
+  const char* const noAds[] = {" NO ADS ", "In the future ", "PAYMENT SUCCESSFUL!",
+                               "YOU WILL BE SHOWN "};
+  for (const auto* texts : {&pack, &noAds}) {
+    Prompt(ui_->m_PackPrompt, ui_->s_promptCoinCounter, ui_->s_promptCoinCounterSuffix,
+           ui_->s_prompLine1, ui_->s_prompLine2, *texts);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MenuLayoutTest, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param ? "Upright" : "OnItsSide"; });
+
+}  // namespace
