@@ -1,0 +1,220 @@
+// Two game processes play online through the room service over loopback,
+// each driven by a script as a player's hands would: the menus' PLAY ONLINE,
+// the squares of the moves, the promotion panel. Each process is a phone of
+// its own, with its own store.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/PrefStore.h"
+#include "frontend/GameStat.h"
+#include "support/TempDir.h"
+
+extern char** environ;
+
+namespace {
+
+// A child process with its standard output on a pipe; killed when dropped.
+class Process {
+ public:
+  Process(std::vector<std::string> args, std::vector<std::string> env = {}) {
+    int out[2];
+    EXPECT_EQ(pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    for (char** e = environ; *e; ++e) {
+      env.push_back(*e);
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+      argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : env) {
+      envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+    EXPECT_EQ(posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    out_ = out[0];
+  }
+  ~Process() {
+    Kill();
+    close(out_);
+  }
+  std::string Line(int ms = 20000) {
+    std::string line;
+    char c;
+    while (true) {
+      pollfd p{out_, POLLIN, 0};
+      if (poll(&p, 1, ms) <= 0 || read(out_, &c, 1) != 1 || c == '\n') {
+        return line;
+      }
+      line += c;
+    }
+  }
+  void Kill() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      Wait();
+    }
+  }
+  // The exit code, or 128 + the signal.
+  int Wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+};
+
+struct Move {
+  std::string from, to, promotion;  // promotion: the panel's button, if any
+};
+
+// The script of one phone: home, PLAY ONLINE, then its side's moves of
+// `line`, each when its own turn shows, the other side's awaited.
+std::string ScriptFor(bool white, const std::vector<Move>& line, const std::string& ending) {
+  std::string s =
+      "await 1200 DailyBonusCollect\n"
+      "press DailyBonusCollect\n";
+  // White's phone finds no room and makes one; black's, a moment later, joins it.
+  s += white ? "press PlayOnlineButton\n" : "wait 120\npress PlayOnlineButton\n";
+  s += "await 3600 PlayerName\n";
+  s += "expect OpponentName " + std::string(white ? "Bob" : "Ann") + "\n";
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const bool mine = (i % 2 == 0) == white;
+    if (!mine) {
+      continue;
+    }
+    // After this phone's own move its indicator may show until the turn
+    // change comes back: the opponent's shows first, then this one's again.
+    s += "await 1800 PlayerTurnIndicator\n";
+    s += i == 0 ? "wait 90\n" : "wait 6\n";
+    if (i == 1) {
+      s += "expect OpponentClock 09:58\n";  // white's first turn, as both phones measured it
+    }
+    s += "square " + line[i].from + "\nsquare " + line[i].to + "\n";
+    if (!line[i].promotion.empty()) {
+      s += "wait 6\npress " + line[i].promotion + "\n";
+    }
+    if (i == 0) {
+      s += "wait 3\nexpect PlayerClock 09:58\n";
+    }
+    if (i + 1 < line.size()) {
+      s += "await 1800 OpponentTurnIndicator\n";
+    }
+  }
+  return s + ending;
+}
+
+class OnlineEndToEndTest : public ::testing::Test {
+ protected:
+  OnlineEndToEndTest() {
+    const std::string ready = rooms.Line();
+    std::smatch m;
+    EXPECT_TRUE(std::regex_match(ready, m, std::regex(R"(listening on 127\.0\.0\.1:(\d+))")))
+        << ready;
+    url = "ws://127.0.0.1:" + std::string(m[1]);
+  }
+
+  // A phone: its own store with a profile, the game over the room service.
+  Process Phone(const std::string& who, const std::string& profile, const std::string& script) {
+    const auto data = dir.path() / who;
+    std::filesystem::create_directories(data);
+    {
+      auto opened = engine::PrefStore::Open(data / engine::PrefStore::kFileName);
+      EXPECT_TRUE(opened) << opened.error;
+      opened.store->SetString("PLAYERDATA", profile);
+      opened.store->SetInt("MyCurrentPlayerIndex", profile.back() - '0');
+    }
+    std::ofstream(data / "run.script") << script;
+    return Process({CORNERCHESS_BIN, "--headless", "--rooms", url, "--script",
+                    (data / "run.script").string()},
+                   {"CORNERCHESS_DATA_DIR=" + data.string()});
+  }
+
+  std::vector<std::string> Results(const std::string& who) {
+    auto opened = engine::PrefStore::Open(dir.path() / who / engine::PrefStore::kFileName);
+    EXPECT_TRUE(opened) << opened.error;
+    std::vector<std::string> out;
+    if (opened) {
+      if (auto stat = GameStat::FromJson(opened.store->GetString("STAT"))) {
+        for (const auto& match : stat->_Match) {
+          out.push_back(match.opponent + " " + match.result);
+        }
+      }
+    }
+    return out;
+  }
+
+  TempDir dir;
+  Process rooms{{CORNERCHESS_ROOMS_BIN, "--listen", "127.0.0.1:0"}};
+  std::string url;
+};
+
+// A whole match, as the rules tool's self-play found it: a capture at once,
+// a white knight from a promotion, and black's mate on the twentieth move.
+TEST_F(OnlineEndToEndTest, TwoPhonesPlayAWholeMatchAndBothRecordItsResult) {
+  const std::vector<Move> line = {
+      {"d4", "e5"}, {"f6", "e5"}, {"a5", "a7"}, {"f7", "f5"}, {"d2", "d4"},
+      {"e5", "d4"}, {"e1", "e3"}, {"d4", "c3"}, {"b4", "b6"}, {"d8", "c8"},
+      {"d1", "g1"}, {"e7", "c7"}, {"a4", "h4"}, {"h5", "h4"}, {"a7", "a8", "PromoteWhiteKnight"},
+      {"f8", "a3"}, {"b3", "b4"}, {"a3", "b2"}, {"c1", "b2"}, {"c3", "b2"},
+  };
+  Process white = Phone("white", "Ann:2",
+                        ScriptFor(true, line,
+                                  "await 600 GameoverPanel\n"
+                                  "expect GameoverWinnerName Bob\n"
+                                  "quit\n"));
+  Process black = Phone("black", "Bob:4",
+                        ScriptFor(false, line,
+                                  "await 600 GameWinnerPanel\n"
+                                  "expect VictoryTitle VICTORY\n"
+                                  "quit\n"));
+  EXPECT_EQ(white.Wait(), 0) << "white's script";
+  EXPECT_EQ(black.Wait(), 0) << "black's script";
+  EXPECT_EQ(Results("white"), std::vector<std::string>{"Bob lose"});
+  EXPECT_EQ(Results("black"), std::vector<std::string>{"Ann Win"});
+}
+
+// One phone is killed in the middle of the match: the other wins it.
+TEST_F(OnlineEndToEndTest, WhenOnePhoneDiesTheOtherShowsItsPlayerAsTheWinner) {
+  const std::vector<Move> line = {{"d4", "d5"}, {"e7", "e6"}};
+  Process white = Phone("white", "Ann:2",
+                        ScriptFor(true, line,
+                                  "await 3600 GameWinnerPanel\n"
+                                  "expect VictoryTitle VICTORY\n"
+                                  "quit\n"));
+  Process black = Phone("black", "Bob:4", ScriptFor(false, line, "await 36000 Nowhere\n"));
+  // Black's phone has entered the match once its history holds it; then it moves.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (Results("black").empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(8));
+  black.Kill();
+  EXPECT_EQ(white.Wait(), 0) << "white's script";
+  EXPECT_EQ(Results("white"), std::vector<std::string>{"Bob Win"});
+  EXPECT_EQ(Results("black"), std::vector<std::string>{"Ann lose"});
+}
+
+}  // namespace
