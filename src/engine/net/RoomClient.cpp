@@ -116,6 +116,10 @@ void RoomClient::Pump(std::int64_t nowMicros) {
                 e.reason);
         }
         break;
+      case RoomInbox::Entry::Type::EndedEarlier:
+        Log::Info("room client: " + std::string(DisconnectCauseName(e.cause)) + ": " + e.reason);
+        Notify([&](RoomListener& l) { l.OnDisconnected(e.cause, e.reason); });
+        break;
       case RoomInbox::Entry::Type::LocalCall:
         if (InRoom()) {
           Notify([&](RoomListener& l) { l.OnCall(e.call); });
@@ -149,11 +153,22 @@ bool RoomClient::Refuse(const char* request, const std::string& why) const {
 }
 
 bool RoomClient::Connect() {
-  if (state_ != ConnectionState::Disconnected) {
+  if (state_ != ConnectionState::Disconnected && state_ != ConnectionState::Disconnecting) {
     return Refuse("connect", "already connected or connecting");
   }
+  const bool closing = state_ == ConnectionState::Disconnecting;
   state_ = ConnectionState::Connecting;
   ++connection_;
+  if (closing) {
+    // A Play right after a cancel: the old connection's end is told first,
+    // then the new one's news; what the old one still reports is dropped.
+    RoomInbox::Entry ended;
+    ended.type = RoomInbox::Entry::Type::EndedEarlier;
+    ended.connection = connection_;
+    ended.cause = DisconnectCause::ClientDisconnect;
+    ended.reason = "disconnected";
+    inbox_->Push(std::move(ended));
+  }
   clock_.Reset();
   serverNow_ = 0;
   timeRequest_.reset();

@@ -63,7 +63,9 @@ class RoomClient {
   void SetUrl(RoomUrl url) { url_ = std::move(url); }
   const RoomUrl& url() const { return url_; }
   // Connects with the stored URL. Then OnConnected and OnConnectedToMaster,
-  // or OnDisconnected(ConnectFailed). False when not Disconnected.
+  // or OnDisconnected(ConnectFailed). False while connecting or connected.
+  // While a Disconnect is still closing, that connection's OnDisconnected
+  // comes first and nothing more of it.
   bool Connect();
   // Closes the connection: OnDisconnected(ClientDisconnect) follows, and no
   // other event of that connection. Nothing when already disconnected or

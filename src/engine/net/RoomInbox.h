@@ -25,7 +25,9 @@ class RoomInbox {
   static constexpr std::size_t kMaxWaiting = 4096;
 
   struct Entry {
-    enum class Type { Opened, Frame, Closed, LocalCall };
+    // EndedEarlier: the end of a connection given up for a new one, told
+    // in the new one's turn.
+    enum class Type { Opened, Frame, Closed, LocalCall, EndedEarlier };
     Type type = Type::Frame;
     std::uint64_t connection = 0;
     protocol::Bytes frame;

@@ -275,6 +275,27 @@ TEST_F(RoomClientTest, AClosedPortFailsPromptlyAndAnotherConnectMayFollow) {
   ASSERT_TRUE(TickUntil([&] { return peer.events.Saw("master"); }));
 }
 
+// The waiting room's exit and Play again at once: the old connection's end
+// comes first, then the new one, and nothing of the old one after.
+TEST_F(RoomClientTest, AConnectRightAfterADisconnectTellsTheOldEndThenConnectsAnew) {
+  auto ann = Connected(rooms.Url(), "Ann", 1);
+  ASSERT_TRUE(ann->client.JoinOrCreateRoom("RoomA", {}));
+  ASSERT_TRUE(TickUntil([&] { return ann->events.Saw("joined"); }));
+  ann->events.events.clear();
+  ann->client.Disconnect();
+  ASSERT_TRUE(ann->client.Connect());
+  ASSERT_TRUE(TickUntil([&] { return ann->events.Saw("master"); }));
+  for (int i = 0; i < 20; ++i) {
+    std::this_thread::sleep_for(Ms(5));
+    Frame();
+  }
+  EXPECT_EQ(ann->events.events, (std::vector<std::string>{"disconnected", "connected", "master"}));
+  EXPECT_EQ(ann->events.cause, DisconnectCause::ClientDisconnect);
+  ASSERT_TRUE(ann->client.JoinOrCreateRoom("RoomA", {}));
+  ASSERT_TRUE(TickUntil([&] { return ann->events.Saw("created"); }))
+      << "the old room went with the old connection";
+}
+
 TEST_F(RoomClientTest, DisconnectWhileConnectingEndsWithOneEventAndNothingElse) {
   Peer peer(engine, rooms.Url());
   ASSERT_TRUE(peer.client.Connect());
