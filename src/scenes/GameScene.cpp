@@ -22,6 +22,7 @@
 #include "match/BoardHighlights.h"
 #include "match/GamePlayManager.h"
 #include "scenes/GameViews.h"
+#include "scenes/LeaveViews.h"
 #include "scenes/PieceTemplates.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenery.h"
@@ -312,4 +313,5 @@ void BuildGameScene(engine::Engine& e) {
   gm.m_WhiteChessManPiecesPanel = &PromotionPanel(e, canvas.transform(), gm, "WhitePromotion", 0);
   gm.m_BlackChessManPiecesPanel = &PromotionPanel(e, canvas.transform(), gm, "BlackPromotion", 6);
   EndPanels(e, canvas.transform(), gm);
+  gameviews::LeaveControls(e, canvas.transform(), gm);
 }

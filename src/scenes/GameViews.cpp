@@ -112,8 +112,9 @@ engine::GameObject& SkyChooser(engine::Engine& e, engine::Transform& environment
   auto& canvas = e.CreateObject("SkyCanvas", &environment);
   canvas.layer = engine::Layers::NameToLayer("UI");
   canvas.AddComponent<engine::Canvas>();
+  // Top left, beside the door out of the match.
   auto& face = scenekit::Picture(e, canvas.transform(), kSkyDropdown,
-                                 {{0, 1}, {20, -20}, {300, 80}}, Color{0, 0, 0, 0.45f});
+                                 {{0, 1}, {150, -20}, {300, 80}}, Color{0, 0, 0, 0.45f});
   face.raycastTarget = true;
   auto& dropdown = face.gameObject().AddComponent<engine::Dropdown>();
   auto& changer = face.gameObject().AddComponent<SkyboxChanger>();

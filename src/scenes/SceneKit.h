@@ -30,7 +30,7 @@ struct Place {
 std::vector<std::shared_ptr<engine::Sprite>> AvatarSprites();
 
 // A picture the backend draws itself: "UI/Frame" (a glowing outline), the
-// icons "Icons/Coin", "Icons/Rotate" and one per piece ("Icons/Queen"...).
+// icons "Icons/Coin", "Icons/Rotate", "Icons/Leave" and one per piece ("Icons/Queen"...).
 std::shared_ptr<engine::Sprite> UiSprite(const std::string& name);
 
 // A clip by path; a silent stand-in of about its length when none was made.

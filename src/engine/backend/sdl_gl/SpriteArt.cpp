@@ -234,6 +234,15 @@ float RotateIcon(vec2 p) {
   return Union(d, Box(p, {0, 0}, {0.16f, 0.16f}, 0.03f));
 }
 
+// A door frame with an arrow walking out through its open side: leave.
+float LeaveIcon(vec2 p) {
+  float frame = std::abs(Box(p, {-0.3f, 0}, {0.42f, 0.78f}, 0.05f)) - 0.075f;
+  frame = Cut(frame, Box(p, {0.12f, 0}, {0.12f, 0.26f}));
+  static constexpr vec2 head[] = {{0.95f, 0}, {0.52f, 0.34f}, {0.52f, -0.34f}};
+  const float arrow = Union(Box(p, {0.13f, 0}, {0.42f, 0.085f}, 0.02f), Polygon(p, head));
+  return Union(frame, arrow);
+}
+
 void PaintIcon(int size, float (*shape)(vec2), std::vector<std::uint8_t>& rgba) {
   const float pixel = 2.0f / static_cast<float>(size);
   for (int py = 0; py < size; ++py) {
@@ -362,9 +371,11 @@ struct Icon {
   float (*shape)(vec2);
 };
 
-// The pieces alone, white for the image's colour to tint: the promotion choices.
-constexpr std::array<Icon, 10> kIcons{{
+// The interface's icons and the pieces alone (the promotion choices), white
+// for the image's colour to tint.
+constexpr std::array<Icon, 11> kIcons{{
     {"Icons/Rotate", RotateIcon},
+    {"Icons/Leave", LeaveIcon},
     {"Icons/Tree", TreeIcon},
     {"UI/SwitchOn", MusicIcon},
     {"UI/SwitchOff", MutedIcon},

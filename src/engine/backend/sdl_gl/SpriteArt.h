@@ -8,8 +8,8 @@ namespace engine {
 
 // The pictures the scenes name, painted by our own code: the six avatar
 // medallions ("Avatars/Queen" ... "Avatars/Giant") and the interface's icons
-// ("Icons/Rotate", "Icons/Coin", "Icons/Tree", the music switch's "UI/SwitchOn"
-// and "UI/SwitchOff", and the pieces "Icons/Queen" ... "Icons/Pawn"),
+// ("Icons/Rotate", "Icons/Leave", "Icons/Coin", "Icons/Tree", the music switch's
+// "UI/SwitchOn" and "UI/SwitchOff", and the pieces "Icons/Queen" ... "Icons/Pawn"),
 // and the rules' diagrams: "UI/Board" and the marks "UI/Square", "UI/Dot" and
 // "UI/Ring", white for the image's colour to tint.
 // Pixels are straight-alpha RGBA, top row first.

@@ -43,8 +43,8 @@ TEST(SpriteArtTest, EveryAvatarIsARoundMedallionWithItsPieceOnIt) {
 
 TEST(SpriteArtTest, IconsAreSolidShapesOnAClearGround) {
   for (const char* name :
-       {"Icons/Queen", "Icons/Rook", "Icons/Bishop", "Icons/Knight", "Icons/Rotate", "Icons/Coin",
-        "Icons/Tree", "UI/SwitchOn", "UI/SwitchOff", "UI/Dot", "UI/Ring"}) {
+       {"Icons/Queen", "Icons/Rook", "Icons/Bishop", "Icons/Knight", "Icons/Rotate", "Icons/Leave",
+        "Icons/Coin", "Icons/Tree", "UI/SwitchOn", "UI/SwitchOff", "UI/Dot", "UI/Ring"}) {
     std::vector<std::uint8_t> rgba;
     ASSERT_TRUE(SpriteArt::Paint(name, 64, rgba)) << name;
     int solid = 0, clear = 0;
