@@ -70,9 +70,8 @@ void LeaveMatch::M_Leave() {
     return;
   }
   engine::Log::Info("the player left the match");
-  // Over before going home: the history keeps the loss written at the start,
-  // and news arriving on the way out (the opponent gone, a dropped line) can no
-  // longer turn it into a win or raise a popup.
+  // The match ends here for this player, as any other ending marks it; the
+  // history keeps the loss written when it started.
   ProjectManager::CurrentGameState = GameState::Over;
   Show(m_LeavePopup, false);
   m_GamePlay->M_GoToHome();

@@ -100,7 +100,8 @@ TEST_P(StartingView, ShowsTheWholeBoardFromThePlayersSide) {
   const Vector2 screen = engine->screenSize();
   // The corners' controls, those the environment shows.
   std::vector<engine::Rect> panels;
-  for (const char* name : {"PlayerPanel", "OpponentPanel", "ChessBoardToggle", "SkyDropdown"}) {
+  for (const char* name :
+       {"PlayerPanel", "OpponentPanel", "ChessBoardToggle", "SkyDropdown", "LeaveButton"}) {
     if (const engine::GameObject* control = engine->Find(name)) {
       panels.push_back(control->GetComponent<engine::Widget>()->screenRect());
     }
