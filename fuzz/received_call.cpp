@@ -38,6 +38,7 @@ class FuzzRoom : public RoomLink {
   bool IsConnected() const override { return connected; }
   bool IsConnectedAndReady() const override { return connected; }
   bool InRoom() const override { return inRoom; }
+  bool CanConnect() const override { return !connected; }
   void Disconnect() override { connected = inRoom = false; }
   void SetLocalPlayer(const std::string&, const protocol::Properties&) override {}
   void JoinRandomRoom() override {

@@ -18,6 +18,9 @@ class ClientRoomLink : public RoomLink, private engine::RoomListener {
   bool IsConnected() const override { return client_.IsConnected(); }
   bool IsConnectedAndReady() const override { return client_.IsConnectedAndReady(); }
   bool InRoom() const override { return client_.InRoom(); }
+  bool CanConnect() const override {
+    return client_.state() == engine::ConnectionState::Disconnected;
+  }
   void Disconnect() override { client_.Disconnect(); }
   void SetLocalPlayer(const std::string& nick, const protocol::Properties& properties) override;
   void JoinRandomRoom() override { client_.JoinRandomRoom(); }

@@ -116,6 +116,8 @@ engine::Routine NetworkController::MatchMaking() {
     engine::Log::Warning("no room service is set up; nobody can be found");
     co_return;
   }
+  // A connection still closing (an exit just before) ends first.
+  co_await engine::WaitUntil{[this] { return link_->IsConnected() || link_->CanConnect(); }};
   if (!link_->IsConnected()) {
     link_->ConnectUsingSettings();
   }
@@ -123,7 +125,8 @@ engine::Routine NetworkController::MatchMaking() {
   if (link_->InRoom()) {
     link_->LeaveRoom();
   }
-  co_await engine::WaitUntil{[this] { return !link_->InRoom(); }};
+  // Out of the room and back with the service, which takes a join again.
+  co_await engine::WaitUntil{[this] { return !link_->InRoom() && link_->IsConnectedAndReady(); }};
   link_->JoinRandomRoom();
 }
 

@@ -51,6 +51,8 @@ class RoomLink {
   virtual bool IsConnected() const = 0;
   virtual bool IsConnectedAndReady() const = 0;
   virtual bool InRoom() const = 0;
+  // No connection is open, opening or closing: a new one may be asked for.
+  virtual bool CanConnect() const = 0;
   // Closes the connection, or gives up one still opening.
   virtual void Disconnect() = 0;
 

@@ -198,13 +198,15 @@ TEST_F(OnlineRoomTest, APlayerWhoseNameOrAvatarNoPhoneSendsIsNotPaired) {
   }
 }
 
+// Play at once after the exit, while the old connection is still closing.
 TEST_F(OnlineRoomTest, ALaterPlayConnectsAgainAfterTheExit) {
   Boot();
   PressAndPump("PlayOnlineButton");
   Step(0.2);
   Press("WaitingExit");
+  Press("PlayOnlineButton");
+  EXPECT_EQ(room->connects, 1) << "not while the last connection closes";
   room->Pump();
-  PressAndPump("PlayOnlineButton");
   Step(0.2);
   EXPECT_EQ(room->connects, 2);
   EXPECT_EQ(room->creates, 2);

@@ -51,13 +51,18 @@ class TestRoom : public RoomLink {
   bool IsConnected() const override { return connected_; }
   bool IsConnectedAndReady() const override { return connected_; }
   bool InRoom() const override { return inRoom_; }
+  bool CanConnect() const override { return !connected_ && !connecting_ && !closing_; }
   // Gives up a connection still opening, too: what it would have reported is dropped.
   void Disconnect() override {
     ++disconnects;
     if (connected_ || connecting_) {
       connected_ = connecting_ = inRoom_ = false;
+      closing_ = true;  // until its last event is delivered
       pending_.clear();
-      Later([this] { listener_->OnDisconnected("asked for"); });
+      Later([this] {
+        closing_ = false;
+        listener_->OnDisconnected("asked for");
+      });
     }
   }
   void SetLocalPlayer(const std::string& n, const protocol::Properties& p) override {
@@ -157,6 +162,7 @@ class TestRoom : public RoomLink {
   std::deque<std::function<void()>> pending_;
   bool connected_ = false;
   bool connecting_ = false;
+  bool closing_ = false;
   bool inRoom_ = false;
   std::uint32_t actor_ = 0;
   std::string roomName_;
