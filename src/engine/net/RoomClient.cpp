@@ -15,7 +15,7 @@
 namespace engine {
 namespace {
 
-// How often the clock asks the service for its time while connected.
+// How often the clock asks the service for its time while in a room.
 constexpr std::int64_t kTimeRequestMicros = 10'000'000;
 
 // The clients attached to live engines (main thread only).
@@ -127,7 +127,9 @@ void RoomClient::Pump(std::int64_t nowMicros) {
         break;
     }
   }
-  if (IsConnected() && nowMicros_ >= nextTimeRequest_) {
+  // Only a room needs the time; outside one the service may close a
+  // connection that has been idle too long, as it should.
+  if (InRoom() && nowMicros_ >= nextTimeRequest_) {
     RequestTime();
   }
 }
@@ -566,6 +568,7 @@ void RoomClient::OnJoined(const protocol::Joined& m) {
   }
   std::ranges::sort(players_, {}, &RoomPlayer::actor);
   state_ = ConnectionState::InRoom;
+  RequestTime();  // a fresh reading for the match about to start
   const bool created = pendingJoin_ == protocol::Kind::CreateRoom ||
                        (pendingJoin_ == protocol::Kind::JoinOrCreate && players_.size() == 1 &&
                         localActor_ == masterActor_);

@@ -229,28 +229,42 @@ TEST_F(RoomClientTest, ServerTimeAdvancesWithTheEngineClockBetweenMessagesAndNev
   auto bob = Connected(rooms.Url(), "Bob", 4);
   Pair(*ann, *bob);
   std::int32_t last = ann->client.ServerTimestamp();
-  std::int32_t first = last;
-  const auto realStart = std::chrono::steady_clock::now();
-  for (int i = 0; i < 120; ++i) {
-    if (i % 10 == 0) {
-      ASSERT_TRUE(bob->client.Call("RPC_ChangeTurnData", {}, CallTarget::AllViaServer));
+  // Frames on the real clock (as the game runs), then 1/60 s frames as fast
+  // as they go (a stepped clock racing ahead of the server's).
+  for (const bool paced : {true, false}) {
+    SCOPED_TRACE(paced ? "paced" : "racing");
+    const std::int32_t first = last;
+    const auto realStart = std::chrono::steady_clock::now();
+    for (int i = 0; i < 60; ++i) {
+      if (i % 10 == 0) {
+        ASSERT_TRUE(bob->client.Call("RPC_ChangeTurnData", {}, CallTarget::AllViaServer));
+      }
+      if (paced) {
+        std::this_thread::sleep_for(Ms(17));
+        RealFrame();
+      } else {
+        Frame();
+      }
+      const std::int32_t now = ann->client.ServerTimestamp();
+      EXPECT_GE(protocol::ServerTimeSpan(now, last), 0) << "frame " << i;
+      last = now;
     }
-    std::this_thread::sleep_for(Ms(1));
-    Frame();
-    const std::int32_t now = ann->client.ServerTimestamp();
-    EXPECT_GE(protocol::ServerTimeSpan(now, last), 0) << "frame " << i;
-    last = now;
+    const auto realMs =
+        std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now() - realStart).count();
+    const std::int32_t moved = protocol::ServerTimeSpan(last, first);
+    if (paced) {
+      // It moved on with the frames, between the stamps as well.
+      EXPECT_GE(moved, realMs - 20);
+      EXPECT_LE(moved, realMs + 20);
+    } else {
+      // Ahead of the server it holds rather than run off: both phones keep
+      // one time.
+      EXPECT_LE(moved, 1000);
+    }
+    // A call's stamp is the server's: never ahead of the receiver's estimate.
+    ASSERT_FALSE(ann->events.calls.empty());
+    EXPECT_LE(protocol::ServerTimeSpan(ann->events.calls.back().serverTime, last), 0);
   }
-  // 120 frames of 1/60 s: the stamp moved on by the engine's two seconds, or
-  // by the real time if that ran longer (the relayed stamps pull it forward).
-  const auto realMs =
-      std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now() - realStart).count();
-  const std::int32_t moved = protocol::ServerTimeSpan(last, first);
-  EXPECT_GE(moved, 1990);
-  EXPECT_LE(moved, std::max<std::int64_t>(2000, realMs) + 100);
-  // A call's stamp is the server's: never ahead of the receiver's estimate.
-  ASSERT_FALSE(ann->events.calls.empty());
-  EXPECT_LE(protocol::ServerTimeSpan(ann->events.calls.back().serverTime, last), 0);
 }
 
 TEST_F(RoomClientTest, AClosedPortFailsPromptlyAndAnotherConnectMayFollow) {

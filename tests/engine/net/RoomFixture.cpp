@@ -121,6 +121,18 @@ Peer::~Peer() {
   client.RemoveListener(events);
 }
 
+void RoomTest::Frame() {
+  lastFrame_ = std::chrono::steady_clock::now();
+  engine.Tick(1.0 / 60.0);
+}
+
+void RoomTest::RealFrame() {
+  const auto now = std::chrono::steady_clock::now();
+  const double dt = std::chrono::duration<double>(now - lastFrame_).count();
+  lastFrame_ = now;
+  engine.Tick(dt);
+}
+
 bool RoomTest::TickUntil(const std::function<bool()>& done, Ms timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!done()) {
@@ -128,7 +140,7 @@ bool RoomTest::TickUntil(const std::function<bool()>& done, Ms timeout) {
       return false;
     }
     std::this_thread::sleep_for(Ms(2));
-    Frame();
+    RealFrame();
   }
   return true;
 }

@@ -78,11 +78,18 @@ class RoomTest : public ::testing::Test {
  protected:
   engine::Engine engine;
 
-  void Frame() { engine.Tick(1.0 / 60.0); }
-  // Steps frames (sleeping a little between them) until `done` or the timeout.
+  // One frame of exactly 1/60 s, however long it really took.
+  void Frame();
+  // One frame as long as the real time since the last one, as the game steps.
+  void RealFrame();
+  // Steps real-time frames (sleeping a little between them) until `done` or
+  // the timeout.
   bool TickUntil(const std::function<bool()>& done, Ms timeout = Ms(5000));
   // A peer that is connected, welcomed and named.
   std::unique_ptr<Peer> Connected(const engine::RoomUrl& url, const std::string& nick, int avatar);
+
+ private:
+  std::chrono::steady_clock::time_point lastFrame_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace nettest
