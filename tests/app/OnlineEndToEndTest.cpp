@@ -108,16 +108,18 @@ std::string ScriptFor(bool white, const std::vector<Move>& line, const std::stri
     // After this phone's own move its indicator may show until the turn
     // change comes back: the opponent's shows first, then this one's again.
     s += "await 1800 PlayerTurnIndicator\n";
-    s += i == 0 ? "wait 90\n" : "wait 6\n";
-    if (i == 1) {
-      s += "expect OpponentClock 09:58\n";  // white's first turn, as both phones measured it
+    s += i == 0 ? "wait 30\n" : "wait 6\n";
+    // Black's first turn starts on both phones with the same relayed turn
+    // change and lasts a few frames: both clocks show what is left of it.
+    if (i == 2) {
+      s += "expect OpponentClock 09:59\n";
     }
     s += "square " + line[i].from + "\nsquare " + line[i].to + "\n";
     if (!line[i].promotion.empty()) {
       s += "wait 6\npress " + line[i].promotion + "\n";
     }
-    if (i == 0) {
-      s += "wait 3\nexpect PlayerClock 09:58\n";
+    if (i == 1) {
+      s += "wait 3\nexpect PlayerClock 09:59\n";
     }
     if (i + 1 < line.size()) {
       s += "await 1800 OpponentTurnIndicator\n";
@@ -147,9 +149,9 @@ class OnlineEndToEndTest : public ::testing::Test {
       opened.store->SetInt("MyCurrentPlayerIndex", profile.back() - '0');
     }
     std::ofstream(data / "run.script") << script;
-    return Process({CORNERCHESS_BIN, "--headless", "--rooms", url, "--script",
-                    (data / "run.script").string()},
-                   {"CORNERCHESS_DATA_DIR=" + data.string()});
+    return Process(
+        {CORNERCHESS_BIN, "--headless", "--rooms", url, "--script", (data / "run.script").string()},
+        {"CORNERCHESS_DATA_DIR=" + data.string()});
   }
 
   std::vector<std::string> Results(const std::string& who) {
