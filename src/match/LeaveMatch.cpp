@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/EventSystem.h"
 #include "match/GamePlayManager.h"
 #include "match/GameTypes.h"
@@ -39,7 +40,10 @@ void LeaveMatch::Update() {
   // first frame, once the pieces stand.
   Show(m_LeaveButton, !PopupShown());
   if (engine().input().GetKeyDown("escape")) {
-    if (PopupShown()) {
+    // The back key closes what is on top first: an open list of choices.
+    if (engine::Dropdown* list = engine().eventSystem().openDropdown()) {
+      list->Hide();
+    } else if (PopupShown()) {
       M_Stay();
     } else {
       M_AskToLeave();

@@ -52,19 +52,19 @@ void LeaveControls(engine::Engine& e, engine::Transform& canvas, GamePlayManager
   popup.Stretch();
   popup.raycastTarget = true;
   auto& card =
-      scenekit::Picture(e, popup.transform(), "LeaveCard", {{0.5f, 0.5f}, {0, 0}, {900, 460}},
+      scenekit::Picture(e, popup.transform(), "LeaveCard", {{0.5f, 0.5f}, {0, 0}, {900, 420}},
                         Color{0.1f, 0.065f, 0.04f, 0.95f});
   card.raycastTarget = true;
-  scenekit::Label(e, card.transform(), "LeaveTitle", {{0.5f, 1}, {0, -95}, {820, 100}},
+  scenekit::Label(e, card.transform(), "LeaveTitle", {{0.5f, 1}, {0, -75}, {820, 100}},
                   "Leave the match?", 64, Color::FromBytes(255, 204, 80))
       .bold = true;
-  scenekit::Label(e, card.transform(), "LeaveNote", {{0.5f, 0.5f}, {0, 30}, {820, 60}},
+  scenekit::Label(e, card.transform(), "LeaveNote", {{0.5f, 0.5f}, {0, 40}, {820, 60}},
                   "It counts as a loss.", 40, Color::FromBytes(255, 236, 200));
-  CardButton(e, card.transform(), "LeaveConfirm", {{0.5f, 0}, {-200, 100}, {340, 110}}, "LEAVE",
+  CardButton(e, card.transform(), "LeaveConfirm", {{0.5f, 0}, {-200, 85}, {340, 110}}, "LEAVE",
              Color::FromBytes(60, 44, 30))
       .onClick.AddListener([&leave] { leave.M_Leave(); });
   // Playing on is the bright one.
-  auto& stay = CardButton(e, card.transform(), "LeaveStay", {{0.5f, 0}, {200, 100}, {340, 110}},
+  auto& stay = CardButton(e, card.transform(), "LeaveStay", {{0.5f, 0}, {200, 85}, {340, 110}},
                           "STAY", Color::FromBytes(196, 120, 40));
   stay.onClick.AddListener([&leave] { leave.M_Stay(); });
   leave.m_StayButton = &stay.gameObject();

@@ -1,6 +1,6 @@
 // A new player's first session, end to end: the real game in a virtual display
 // on the stepped clock, from a fresh data directory through the first-run
-// profile, the shop, the settings and an offline match left unfinished, then
+// profile, the shop, the settings and an offline match left half way, then
 // a second start that finds the match in the history; the store is read back
 // afterwards as the next start would read it.
 #include <gtest/gtest.h>
@@ -130,6 +130,13 @@ wait 300
 expect OpponentName AI
 expect PlayerName Kim
 screenshot match.png
+# and left by the door, once asked
+press LeaveButton
+expect LeaveTitle "Leave the match?"
+screenshot leave.png
+press LeaveConfirm
+wait 10
+expect Coins 1350
 quit
 )";
 
@@ -186,6 +193,9 @@ TEST(MenuRunTest, ANewPlayersFirstSessionIsKeptAndTheLeftMatchShowsAsALoss) {
             Brightness(shot("history.png"), 140, 300, 1060, 340) + 20)
       << "one row, then nothing";
   EXPECT_GT(Brightness(shot("match.png"), 0, 0, 1280, 720), 100) << "the park by day";
+  EXPECT_GT(Brightness(shot("leave.png"), 700, 385, 840, 430),
+            Brightness(shot("leave.png"), 20, 300, 200, 400) + 40)
+      << "STAY stands out on the dimmed match";
 }
 
 }  // namespace

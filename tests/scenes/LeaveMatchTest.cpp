@@ -6,6 +6,7 @@
 #include <string>
 
 #include "MenuSceneFixture.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Text.h"
 #include "frontend/GameStat.h"
 #include "match/GameTypes.h"
@@ -123,6 +124,21 @@ TEST_F(LeaveMatchTest, TheKeyboardAloneLeaves) {
   Run(0.2);
   EXPECT_EQ(engine->activeSceneName(), kMainScene);
   EXPECT_EQ(prefs->GetString("STAT"), R"({"_Match":[{"id":1,"opponent":"AI","result":"lose"}]})");
+}
+
+// In the park the sky chooser sits beside the door; Esc closes its open list
+// before it asks anything.
+TEST_F(LeaveMatchTest, EscClosesAnOpenListFirst) {
+  prefs->SetString("TableType", "park");
+  OpenMatch();
+  Run(0.2);
+  Press("SkyDropdown");
+  ASSERT_NE(engine->eventSystem().openDropdown(), nullptr);
+  Key("escape");
+  EXPECT_EQ(engine->eventSystem().openDropdown(), nullptr);
+  EXPECT_FALSE(Shown("LeavePopup"));
+  Key("escape");
+  EXPECT_TRUE(Shown("LeavePopup"));
 }
 
 TEST_F(LeaveMatchTest, NoTouchReachesTheBoardUnderThePopup) {
