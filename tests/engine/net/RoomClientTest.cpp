@@ -205,6 +205,13 @@ TEST_F(RoomClientTest, TheStayerSeesALeaveThenADroppedConnectionAndBecomesMaster
   ASSERT_TRUE(ann->client.JoinRandomRoom());
   ASSERT_TRUE(TickUntil([&] { return ann->events.Saw("joined"); }));
   EXPECT_EQ(ann->client.LocalActor(), 4u);
+
+  // Bob's game goes away without a closing word (the process ends): the
+  // socket just drops, and Ann sees him dropped.
+  bob.reset();
+  ASSERT_TRUE(TickUntil([&] { return ann->events.Saw("dropped 3 Bob"); }));
+  EXPECT_TRUE(ann->client.IsMasterClient());
+  EXPECT_EQ(ann->client.Players().size(), 1u);
 }
 
 TEST_F(RoomClientTest, EventsArriveOnlyWhenTheMainThreadPumps) {
