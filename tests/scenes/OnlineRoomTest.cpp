@@ -98,6 +98,28 @@ TEST_F(OnlineRoomTest, ALeaveOrADropDuringTheWayIntoTheMatchStillEndsIt) {
   }
 }
 
+// The other phone may be in its match first: its turn change and first move
+// wait for this phone's match scene, and are played there in order.
+TEST_F(OnlineRoomTest, CallsThatComeDuringTheWayIntoTheMatchArePlayedOnceItStands) {
+  Boot();
+  room->openRoomWaiting = true;
+  room->opponent = {1, "Bob", {{"AX", protocol::Value(4)}}};
+  PressAndPump("PlayOnlineButton");
+  Step(1);
+  room->OpponentCalls(std::string(Calls::kChangeTurnData), {});
+  room->OpponentCalls(std::string(Calls::kMoveOpponentpiece), MoveArgs({{3, 3, 3, 4}}, 1));
+  Step(0.5);
+  EXPECT_EQ(engine->activeSceneName(), kMainScene);
+  EXPECT_TRUE(NetworkController::instance->holding());
+  Step(2);
+  auto& gm = Match();
+  ASSERT_NE(gm.board.m_Piece[3][4], nullptr);
+  EXPECT_EQ(gm.board.m_Piece[3][4]->m_CharacterType, CharacterType::Pawn);
+  EXPECT_EQ(TurnManager::CurrentTurn, PieceType::Black);
+  EXPECT_FALSE(Visible(gm.GameExitPopup));
+  EXPECT_EQ(gm.Txt_ActiveTimer, gm.m_TimerValue[0]) << "black's turn runs on black's clock";
+}
+
 TEST_F(OnlineRoomTest, TheOpponentLeavingMidMatchMakesTheStayerTheWinner) {
   auto& gm = PairAsCreator();
   PlayMine(gm, 3, 3, 3, 4);
