@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
+#include "frontend/PlayerManager.h"
 #include "frontend/SavePlayerSettings.h"
 #include "frontend/StatRow.h"
 #include "frontend/UIManager.h"
@@ -62,6 +63,19 @@ void BackButton(engine::Engine& e, engine::GameObject& panel, const std::string&
 // coin-priced item's marker is the coin on its price tag, so an owned item
 // keeps its picture and shows "Purchased" without a coin; a pack's marker is
 // its picture.
+// A sold card's "Purchased" sits in the middle of its button, where no coin is left.
+void CentreSoldLabels(engine::Transform& list) {
+  for (engine::Transform* card : list.children()) {
+    const std::string& name = card->gameObject()->name;
+    if (engine::GameObject* buy = card->gameObject()->FindChild(name + "Buy")) {
+      if (auto* label = buy->GetComponentInChildren<engine::Text>();
+          label && label->text == "Purchased") {
+        label->anchoredPosition.x = 0;
+      }
+    }
+  }
+}
+
 struct ShopCard {
   std::string name, tag, title, price;
   engine::Vector2 at, size;
@@ -86,6 +100,7 @@ void ShopItem(engine::Engine& e, engine::Transform& list, UIManager& ui, const S
                    if (balance && ui.currencyUI) {
                      balance->text = ui.currencyUI->text;
                    }
+                   CentreSoldLabels(*ui.m_ShopAvatarList);
                    (tag == "Coins" ? ui.m_PackPrompt : ui.m_PurchasePrompt)->SetActive(true);
                  });
   auto& picture = scenekit::Picture(
@@ -93,12 +108,31 @@ void ShopItem(engine::Engine& e, engine::Transform& list, UIManager& ui, const S
       {{0.5f, 0.5f}, {0, coins ? 6.0f : 12.0f}, {c.size.y * 0.4f, c.size.y * 0.4f}}, c.tint);
   picture.sprite = c.picture;
   picture.preserveAspect = true;
+  if (c.tag == "Character") {
+    // A glow round the avatar the player is using now; the shop lights it as it opens.
+    auto& inUse = scenekit::Picture(e, card.transform(), c.name + "InUse",
+                                    {{0.5f, 0.5f}, {0, 0}, c.size}, Color::FromBytes(255, 204, 80));
+    inUse.sprite = scenekit::UiSprite("UI/Frame");
+    inUse.gameObject().SetActive(false);
+  }
   if (!coins) {
     // The coin on the price tag, left of the price.
     auto& coin = scenekit::Picture(e, card.transform(), c.name + "Available",
                                    {{0.5f, 0}, {-(c.size.x - 24) / 2 + 28, 26}, {36, 36}});
     coin.sprite = scenekit::UiSprite("Icons/Coin");
     buy.gameObject().GetComponentInChildren<engine::Text>()->anchoredPosition.x = 14;
+  }
+}
+
+// Lights the shop card of the avatar the profile shows now, and only that one.
+void ShowAvatarInUse(UIManager& ui) {
+  static constexpr const char* kNames[] = {"Queen", "King", "Pawn", "Bishop", "Knight", "Giant"};
+  const int index = PlayerManager::m_MyPlayerAvatarIndex;
+  for (engine::Transform* card : ui.m_ShopAvatarList->children()) {
+    const std::string& name = card->gameObject()->name;
+    if (engine::GameObject* glow = card->gameObject()->FindChild(name + "InUse")) {
+      glow->SetActive(index < static_cast<int>(std::size(kNames)) && name == kNames[index]);
+    }
   }
 }
 
@@ -407,6 +441,8 @@ void BuildHomePanel(engine::Engine& e, engine::Transform& canvas, UIManager& ui)
             if (ui.m_ShopBalance && ui.currencyUI) {
               ui.m_ShopBalance->text = ui.currencyUI->text;
             }
+            ShowAvatarInUse(ui);
+            CentreSoldLabels(*ui.m_ShopAvatarList);
           }
         },
         kBackColour);

@@ -229,7 +229,7 @@ void BuildTutorialPanel(engine::Engine& e, engine::Transform& canvas, UIManager&
   auto& tutorial = Panel(e, canvas, "TutorialPanel", Color::FromBytes(40, 26, 18));
   ui.m_TutorialPanel = &tutorial;
   auto& heading = scenekit::Label(e, tutorial.transform(), "TutorialTitle",
-                                  {{0.5f, 1}, {0, -60}, {1000, 120}}, "RULES", 90, kGold);
+                                  {{0.5f, 0.5f}, {0, 400}, {1000, 120}}, "RULES", 90, kGold);
   heading.bold = true;
 
   const std::vector<RulePage> pages = RulePages();

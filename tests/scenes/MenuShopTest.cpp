@@ -142,4 +142,36 @@ TEST_F(MenuShopTest, BoughtCoinsAreStoredAtOnce) {
   EXPECT_EQ(UIManager::instance->promptCoinCounter->text, "150");
 }
 
+// What the shop shows besides the sale: the balance as it changes, the card of
+// the avatar in use lit, and a sold card keeping its picture but not its coin.
+TEST_F(MenuShopTest, TheShopShowsTheBalanceTheAvatarInUseAndWhatIsSold) {
+  OpenWith(1000);
+  UIManager::instance->ShowCurrency(1000);  // the bonus set aside on the label too
+  Press("ShopButton");
+  EXPECT_EQ(TextOf("ShopCoins"), "1000");
+  for (const char* card : {"Pawn", "Bishop", "Knight", "Giant"}) {
+    EXPECT_FALSE(Shown(std::string(card) + "InUse")) << "the queen is in use, not " << card;
+    EXPECT_TRUE(Shown(std::string(card) + "Available")) << card;
+  }
+  Press("Coins150Buy");
+  EXPECT_EQ(TextOf("ShopCoins"), "1150") << "the balance follows a sale at once";
+  Press("PackPromptOK");
+  // A bought avatar becomes the profile's, which opens on it: back home and
+  // into the shop again.
+  Press("BishopBuy");
+  Press("PurchasePromptOK");
+  ASSERT_TRUE(Shown("Profile"));
+  Press("ProfileBack");
+  ASSERT_TRUE(Shown("MainPanel"));
+  Press("ShopButton");
+  EXPECT_EQ(TextOf("ShopCoins"), "650");
+  EXPECT_TRUE(Shown("BishopInUse"));
+  for (const char* card : {"Pawn", "Knight", "Giant"}) {
+    EXPECT_FALSE(Shown(std::string(card) + "InUse")) << card;
+  }
+  EXPECT_TRUE(Shown("BishopPicture"));
+  EXPECT_FALSE(Shown("BishopAvailable"));
+  EXPECT_EQ(TextOf("BishopBuyLabel"), "Purchased");
+}
+
 }  // namespace
