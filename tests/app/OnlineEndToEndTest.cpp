@@ -220,3 +220,26 @@ TEST_F(OnlineEndToEndTest, WhenOnePhoneDiesTheOtherShowsItsPlayerAsTheWinner) {
 }
 
 }  // namespace
+
+// One player leaves through the match's door: the other is told at once and
+// wins; the one who left keeps the loss.
+TEST_F(OnlineEndToEndTest, WhenOnePlayerLeavesTheOtherWinsAndTheLeaverKeepsTheLoss) {
+  const std::vector<Move> line = {{"d4", "d5"}, {"e7", "e6"}};
+  Process white = Phone("white", "Ann:2",
+                        ScriptFor(true, line,
+                                  "await 1800 GameWinnerPanel\n"
+                                  "expect VictoryTitle VICTORY\n"
+                                  "quit\n"));
+  Process black = Phone("black", "Bob:4",
+                        ScriptFor(false, line,
+                                  "wait 6\n"
+                                  "press LeaveButton\n"
+                                  "expect LeaveTitle \"Leave the match?\"\n"
+                                  "press LeaveConfirm\n"
+                                  "await 600 MainPanel\n"
+                                  "quit\n"));
+  EXPECT_EQ(black.Wait(), 0) << "black's script";
+  EXPECT_EQ(white.Wait(), 0) << "white's script";
+  EXPECT_EQ(Results("white"), std::vector<std::string>{"Bob Win"});
+  EXPECT_EQ(Results("black"), std::vector<std::string>{"Ann lose"});
+}
