@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Transform.h"
+#include "engine/ui/UiTree.h"
 
 namespace {
 
@@ -29,7 +30,13 @@ void CameraTest::Update() {
 
 void CameraTest::M_CameraRotation() {
   const engine::Input& input = engine().input();
-  if (input.touchCount() == 1 && input.GetTouch(0).phase == engine::TouchPhase::Moved) {
+  // A finger that came down on the interface (a popup, a panel, a button) is
+  // the interface's: dragging it on does not turn the board behind.
+  if (input.touchCount() == 1 && input.GetTouch(0).phase == engine::TouchPhase::Began) {
+    dragOnUi_ = engine::IsPointerOverUi(engine(), input.GetTouch(0).position);
+  }
+  if (input.touchCount() == 1 && input.GetTouch(0).phase == engine::TouchPhase::Moved &&
+      !dragOnUi_) {
     const engine::Vector2 delta = input.GetTouch(0).deltaPosition;
     xMovement = std::clamp(delta.x, -kMaxDragStep, kMaxDragStep) * xRotationSpeed;
     yMovement = std::clamp(delta.y, -kMaxDragStep, kMaxDragStep) * yRotationSpeed;

@@ -48,4 +48,7 @@ class CameraTest : public engine::Behaviour {
   // One frame of zoom: two fingers closing widen the view, opening narrow it;
   // the field of view always ends within range.
   void M_CameraZoom();
+
+ private:
+  bool dragOnUi_ = false;  // the finger on the screen came down on the interface
 };

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "MenuSceneFixture.h"
+#include "engine/Camera.h"
+#include "engine/Transform.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Text.h"
 #include "frontend/GameStat.h"
@@ -152,6 +154,30 @@ TEST_F(LeaveMatchTest, NoTouchReachesTheBoardUnderThePopup) {
   Press("LeaveStay");
   ClickSquare(3, 3);
   EXPECT_EQ(gm.board.m_SelectedPiece, gm.board.m_Piece[3][3]) << "the same touch, uncovered";
+}
+
+TEST_F(LeaveMatchTest, ADragOnThePopupDoesNotTurnTheBoardBehindIt) {
+  OpenMatch();
+  Run(0.2);
+  const engine::Transform& rig = *engine::Camera::main(*engine)->transform().parent();
+  Press("LeaveButton");
+  const engine::Vector3 before = rig.eulerAngles();
+  DragBy("LeaveCard", {120, 60});
+  DragBy("LeavePopup", {-120, -60});
+  Run(0.5);
+  EXPECT_LT(glm::distance(rig.eulerAngles(), before), 1e-3f);
+  Press("LeaveStay");
+  // The same drag from the middle of the screen, with nothing on top.
+  const engine::Vector2 middle = engine->screenSize() * 0.5f;
+  feed->MouseButton(0, true, middle);
+  engine->Tick(kFrame);
+  for (int i = 1; i <= 6; ++i) {
+    feed->MouseMove(middle + engine::Vector2(20 * i, 10 * i));
+    engine->Tick(kFrame);
+  }
+  feed->MouseButton(0, false, middle + engine::Vector2(120, 60));
+  Run(0.5);
+  EXPECT_GT(glm::distance(rig.eulerAngles(), before), 1);
 }
 
 // The control belongs to the match being played: not before its first frame,
