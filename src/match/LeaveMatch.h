@@ -19,6 +19,8 @@ class LeaveMatch : public engine::Behaviour {
   engine::GameObject* m_LeavePopup = nullptr;
   engine::GameObject* m_StayButton = nullptr;  // selected when the popup opens
 
+  // Shows the control while the match is played and hides it and the popup
+  // once it has ended; Esc opens the popup, or closes it (or an open list).
   void Update() override;
 
   // Opens the popup, while the match is on; the match runs on behind it.
