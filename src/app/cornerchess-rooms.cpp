@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -44,6 +45,27 @@ int main(int argc, char** argv) {
     std::cout << RoomsUsage();
     return 0;
   }
+  // Before anything else is said, so that a refused store is the only line.
+  std::unique_ptr<server::AccountStore> accounts;
+  std::string where = "memory until the service stops";
+  if (!parsed.options.dataDir.empty()) {
+    const std::filesystem::path dir = parsed.options.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+      std::cerr << "cornerchess-rooms: cannot make " << dir.string() << ": " << ec.message()
+                << "\n";
+      return 1;
+    }
+    server::AccountStore::OpenResult opened =
+        server::AccountStore::Open(dir / server::AccountStore::kFileName);
+    if (!opened) {
+      std::cerr << "cornerchess-rooms: " << opened.error << "\n";
+      return 1;
+    }
+    accounts = std::move(opened.store);
+    where = (dir / server::AccountStore::kFileName).string();
+  }
   server::ServerSettings settings = parsed.options.settings;
   const rlim_t files = RaiseOpenFilesLimit();
   // Descriptors beyond the connections: the listener, the event loop, the log.
@@ -63,7 +85,8 @@ int main(int argc, char** argv) {
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
   };
-  server::Server rooms(settings, clock, log);
+  log("accounts kept in " + where);
+  server::Server rooms(settings, clock, log, std::move(accounts));
   std::string error;
   const std::optional<std::string> bound = rooms.Bind(error);
   if (!bound) {

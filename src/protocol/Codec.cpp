@@ -85,6 +85,17 @@ class Fields {
     }
     throw Fail{};
   }
+  std::int64_t Int64(std::uint32_t i) const {
+    const Object& o = At(i);
+    if (o.type == msgpack::type::POSITIVE_INTEGER &&
+        o.via.u64 <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+      return static_cast<std::int64_t>(o.via.u64);
+    }
+    if (o.type == msgpack::type::NEGATIVE_INTEGER) {
+      return o.via.i64;
+    }
+    throw Fail{};
+  }
   bool Bool(std::uint32_t i) const {
     const Object& o = At(i);
     if (o.type != msgpack::type::BOOLEAN) {
@@ -137,6 +148,26 @@ class Fields {
     Fields f(o.via.array.ptr, 3);
     return {static_cast<std::uint32_t>(f.Uint(0, UINT32_MAX)), f.Str(1), f.Props(2)};
   }
+  LeaderboardEntry Entry(std::uint32_t i) const {
+    const Object& o = At(i);
+    if (o.type != msgpack::type::ARRAY || o.via.array.size != 3) {
+      throw Fail{};
+    }
+    Fields f(o.via.array.ptr, 3);
+    return {static_cast<std::uint32_t>(f.Uint(0, UINT32_MAX)), f.Str(1), f.Int64(2)};
+  }
+  std::vector<LeaderboardEntry> Entries(std::uint32_t i) const {
+    const Object& o = At(i);
+    if (o.type != msgpack::type::ARRAY) {
+      throw Fail{};
+    }
+    Fields f(o.via.array.ptr, o.via.array.size);
+    std::vector<LeaderboardEntry> entries;
+    for (std::uint32_t k = 0; k < f.Count(); ++k) {
+      entries.push_back(f.Entry(k));
+    }
+    return entries;
+  }
   std::vector<PlayerInfo> Players(std::uint32_t i) const {
     const Object& o = At(i);
     if (o.type != msgpack::type::ARRAY) {
@@ -181,6 +212,12 @@ int FieldCount(Kind kind) {
       return 1;
     case Kind::JoinOrCreate:
       return 4;
+    case Kind::SignIn:
+      return 2;
+    case Kind::ReportScore:
+      return 3;
+    case Kind::GetLeaderboard:
+      return 3;
     case Kind::Welcome:
       return 2;
     case Kind::Error:
@@ -203,15 +240,21 @@ int FieldCount(Kind kind) {
       return 4;
     case Kind::Time:
       return 2;
+    case Kind::SignedIn:
+      return 3;
+    case Kind::ScoreReported:
+      return 2;
+    case Kind::Leaderboard:
+      return 4;
   }
   return -1;
 }
 
 bool IsClientKind(std::uint64_t k) {
-  return k >= 1 && k <= 8;
+  return k >= 1 && k <= 11;
 }
 bool IsServerKind(std::uint64_t k) {
-  return k >= 64 && k <= 74;
+  return k >= 64 && k <= 77;
 }
 
 std::uint32_t U32(const Fields& f, std::uint32_t i) {
@@ -237,6 +280,13 @@ ClientMessage ReadClient(Kind kind, const Fields& f) {
       return GetTime{U32(f, 0)};
     case Kind::JoinOrCreate:
       return JoinOrCreate{CreateRoom{f.Str(0), U32(f, 1), f.Bool(2), f.Bool(3)}};
+    case Kind::SignIn:
+      return SignIn{f.Str(0), f.Str(1)};
+    case Kind::ReportScore:
+      // The score's range is a rule: Validation answers BadScore.
+      return ReportScore{f.Str(0), f.Str(1), f.Int64(2)};
+    case Kind::GetLeaderboard:
+      return GetLeaderboard{f.Str(0), f.Str(1), U32(f, 2)};
     default:
       throw Fail{};
   }
@@ -267,6 +317,12 @@ ServerMessage ReadServer(Kind kind, const Fields& f) {
       return Relayed{U32(f, 0), f.Int32(1), f.Str(2), f.Array(3)};
     case Kind::Time:
       return Time{U32(f, 0), f.Int32(1)};
+    case Kind::SignedIn:
+      return SignedIn{f.Str(0), U32(f, 1), f.Str(2)};
+    case Kind::ScoreReported:
+      return ScoreReported{f.Str(0), f.Int64(1)};
+    case Kind::Leaderboard:
+      return Leaderboard{f.Str(0), U32(f, 1), f.Entries(2), f.Entries(3)};
     default:
       throw Fail{};
   }
@@ -508,6 +564,51 @@ void Write(Packer& p, const Time& m) {
   Head(p, Kind::Time);
   p.pack_uint32(m.token);
   p.pack_int32(m.serverTime);
+}
+
+void Write(Packer& p, const SignIn& m) {
+  Head(p, Kind::SignIn);
+  PackStr(p, m.token);
+  PackStr(p, m.name);
+}
+void Write(Packer& p, const ReportScore& m) {
+  Head(p, Kind::ReportScore);
+  PackStr(p, m.token);
+  PackStr(p, m.board);
+  p.pack_int64(m.score);
+}
+void Write(Packer& p, const GetLeaderboard& m) {
+  Head(p, Kind::GetLeaderboard);
+  PackStr(p, m.token);
+  PackStr(p, m.board);
+  p.pack_uint32(m.count);
+}
+void Write(Packer& p, const SignedIn& m) {
+  Head(p, Kind::SignedIn);
+  PackStr(p, m.token);
+  p.pack_uint32(m.account);
+  PackStr(p, m.name);
+}
+void Write(Packer& p, const ScoreReported& m) {
+  Head(p, Kind::ScoreReported);
+  PackStr(p, m.board);
+  p.pack_int64(m.score);
+}
+void PackEntries(Packer& p, const std::vector<LeaderboardEntry>& entries) {
+  p.pack_array(static_cast<std::uint32_t>(entries.size()));
+  for (const LeaderboardEntry& e : entries) {
+    p.pack_array(3);
+    p.pack_uint32(e.rank);
+    PackStr(p, e.name);
+    p.pack_int64(e.score);
+  }
+}
+void Write(Packer& p, const Leaderboard& m) {
+  Head(p, Kind::Leaderboard);
+  PackStr(p, m.board);
+  p.pack_uint32(m.total);
+  PackEntries(p, m.entries);
+  PackEntries(p, m.own);
 }
 
 template <class Variant>

@@ -32,6 +32,22 @@ std::string_view ErrorName(ErrorCode code) {
       return "bad arguments";
     case ErrorCode::BadTarget:
       return "bad target";
+    case ErrorCode::BadToken:
+      return "bad token";
+    case ErrorCode::UnknownAccount:
+      return "unknown account";
+    case ErrorCode::UnknownBoard:
+      return "unknown leaderboard";
+    case ErrorCode::BadScore:
+      return "bad score";
+    case ErrorCode::BadCount:
+      return "bad entry count";
+    case ErrorCode::Busy:
+      return "busy";
+    case ErrorCode::AccountLimit:
+      return "one account per connection";
+    case ErrorCode::ServiceFailed:
+      return "service failed";
   }
   return "unknown error";
 }

@@ -21,12 +21,37 @@ enum class ErrorCode : std::uint8_t {
   UnknownMethod = 12,
   BadArguments = 13,
   BadTarget = 14,
+  // Not a token's form (64 lower-case hex digits), or empty where one is needed.
+  BadToken = 15,
+  // A well-formed token of no account: the service may have lost its data.
+  UnknownAccount = 16,
+  UnknownBoard = 17,
+  BadScore = 18,
+  BadCount = 19,
+  // The service creates no more accounts just now; try later.
+  Busy = 20,
+  // A connection creates one account at most.
+  AccountLimit = 21,
+  // The service could not complete the request (its store or its random
+  // source failed); nothing changed.
+  ServiceFailed = 22,
 };
 
 // Errors that an honest client meets through others' timing (no open room, a
-// name just taken); every other error is a violation and is counted.
+// name just taken), the service's state (lost accounts, a board it does not
+// keep, a busy or failing service); every other error is a violation and is counted.
 constexpr bool IsViolation(ErrorCode code) {
-  return code != ErrorCode::NoRoom && code != ErrorCode::RoomNameTaken;
+  switch (code) {
+    case ErrorCode::NoRoom:
+    case ErrorCode::RoomNameTaken:
+    case ErrorCode::UnknownAccount:
+    case ErrorCode::UnknownBoard:
+    case ErrorCode::Busy:
+    case ErrorCode::ServiceFailed:
+      return false;
+    default:
+      return true;
+  }
 }
 
 std::string_view ErrorName(ErrorCode code);

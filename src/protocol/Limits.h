@@ -20,6 +20,15 @@ struct Limits {
   // The encoded move list of a move call; a castling is two short records.
   static constexpr std::size_t kMaxMoveBytes = 2048;
   static constexpr int kMaxRoomPlayers = 16;
+  // A sign-in token: 32 random bytes as lower-case hex.
+  static constexpr std::size_t kTokenChars = 64;
+  // Leaderboard identifiers: letters, digits, '.', '_' and '-'.
+  static constexpr std::size_t kMaxBoardBytes = 32;
+  // Entries one leaderboard answer may hold; with the longest names it stays
+  // well inside a frame.
+  static constexpr std::uint32_t kMaxLeaderboardEntries = 25;
+  // Scores are win counts: what a 32-bit counter can hold.
+  static constexpr std::int64_t kMaxScore = 2147483647;
 };
 
 }  // namespace protocol

@@ -21,6 +21,9 @@ enum class Kind : std::uint8_t {
   Call = 6,
   GetTime = 7,
   JoinOrCreate = 8,
+  SignIn = 9,
+  ReportScore = 10,
+  GetLeaderboard = 11,
 
   Welcome = 64,
   Error = 65,
@@ -33,6 +36,9 @@ enum class Kind : std::uint8_t {
   PlayerUpdated = 72,
   Relayed = 73,
   Time = 74,
+  SignedIn = 75,
+  ScoreReported = 76,
+  Leaderboard = 77,
 };
 
 constexpr int kProtocolVersion = 1;
@@ -90,8 +96,31 @@ struct GetTime {
   friend bool operator==(const GetTime&, const GetTime&) = default;
 };
 
+// Signs in to an account, creating one when `token` is empty. `name` is
+// what the leaderboard shows; a later sign-in may change it.
+struct SignIn {
+  std::string token;
+  std::string name;
+  friend bool operator==(const SignIn&, const SignIn&) = default;
+};
+// The account's whole count on one leaderboard, never a difference.
+struct ReportScore {
+  std::string token;
+  std::string board;
+  std::int64_t score = 0;
+  friend bool operator==(const ReportScore&, const ReportScore&) = default;
+};
+// The top `count` entries of a board, and the rank of the account whose
+// token is given (none asked for with an empty token).
+struct GetLeaderboard {
+  std::string token;
+  std::string board;
+  std::uint32_t count = 0;
+  friend bool operator==(const GetLeaderboard&, const GetLeaderboard&) = default;
+};
+
 using ClientMessage = std::variant<SetPlayer, JoinRandom, CreateRoom, LeaveRoom, SetRoomState, Call,
-                                   GetTime, JoinOrCreate>;
+                                   GetTime, JoinOrCreate, SignIn, ReportScore, GetLeaderboard>;
 
 // ---- server to client ----
 
@@ -163,7 +192,38 @@ struct Time {
   friend bool operator==(const Time&, const Time&) = default;
 };
 
-using ServerMessage = std::variant<Welcome, Error, Joined, PlayerEntered, PlayerLeft, MasterChanged,
-                                   LeftRoom, RoomState, PlayerUpdated, Relayed, Time>;
+// The answer to SignIn: the token to keep (the one sent, or a new account's)
+// and the account as the service knows it.
+struct SignedIn {
+  std::string token;
+  std::uint32_t account = 0;
+  std::string name;
+  friend bool operator==(const SignedIn&, const SignedIn&) = default;
+};
+// The answer to ReportScore: what the board now holds for the account.
+struct ScoreReported {
+  std::string board;
+  std::int64_t score = 0;
+  friend bool operator==(const ScoreReported&, const ScoreReported&) = default;
+};
+struct LeaderboardEntry {
+  std::uint32_t rank = 0;
+  std::string name;
+  std::int64_t score = 0;
+  friend bool operator==(const LeaderboardEntry&, const LeaderboardEntry&) = default;
+};
+// The answer to GetLeaderboard. `own` has the asking account's entry, or is
+// empty when no token was given or the account has no score on the board.
+struct Leaderboard {
+  std::string board;
+  std::uint32_t total = 0;
+  std::vector<LeaderboardEntry> entries;
+  std::vector<LeaderboardEntry> own;
+  friend bool operator==(const Leaderboard&, const Leaderboard&) = default;
+};
+
+using ServerMessage =
+    std::variant<Welcome, Error, Joined, PlayerEntered, PlayerLeft, MasterChanged, LeftRoom,
+                 RoomState, PlayerUpdated, Relayed, Time, SignedIn, ScoreReported, Leaderboard>;
 
 }  // namespace protocol

@@ -112,4 +112,65 @@ std::optional<ErrorCode> Validation::Check(const Call& message) {
   return CallCatalogue::Check(message.method, message.args);
 }
 
+bool Validation::IsToken(std::string_view text) {
+  if (text.size() != Limits::kTokenChars) {
+    return false;
+  }
+  for (char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Validation::IsBoardId(std::string_view text) {
+  if (text.empty() || text.size() > Limits::kMaxBoardBytes) {
+    return false;
+  }
+  for (char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' ||
+          c == '_' || c == '-')) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<ErrorCode> Validation::Check(const SignIn& message) {
+  if (!message.token.empty() && !IsToken(message.token)) {
+    return ErrorCode::BadToken;
+  }
+  if (!IsCleanName(message.name)) {
+    return ErrorCode::BadNick;
+  }
+  return std::nullopt;
+}
+
+std::optional<ErrorCode> Validation::Check(const ReportScore& message) {
+  if (!IsToken(message.token)) {
+    return ErrorCode::BadToken;
+  }
+  if (!IsBoardId(message.board)) {
+    return ErrorCode::UnknownBoard;
+  }
+  if (message.score < 0 || message.score > Limits::kMaxScore) {
+    return ErrorCode::BadScore;
+  }
+  return std::nullopt;
+}
+
+std::optional<ErrorCode> Validation::Check(const GetLeaderboard& message) {
+  if (!message.token.empty() && !IsToken(message.token)) {
+    return ErrorCode::BadToken;
+  }
+  if (!IsBoardId(message.board)) {
+    return ErrorCode::UnknownBoard;
+  }
+  if (message.count < 1 || message.count > Limits::kMaxLeaderboardEntries) {
+    return ErrorCode::BadCount;
+  }
+  return std::nullopt;
+}
+
 }  // namespace protocol

@@ -25,6 +25,19 @@ class Validation {
   static std::optional<ErrorCode> Check(const CreateRoom& message);
   // BadTarget, UnknownMethod or BadArguments.
   static std::optional<ErrorCode> Check(const Call& message);
+
+  // Exactly Limits::kTokenChars lower-case hex digits.
+  static bool IsToken(std::string_view text);
+  // 1 to Limits::kMaxBoardBytes of ASCII letters, digits, '.', '_' and '-'.
+  static bool IsBoardId(std::string_view text);
+  // BadToken (empty, or a token) or BadNick.
+  static std::optional<ErrorCode> Check(const SignIn& message);
+  // BadToken (a token is needed), UnknownBoard (not a board id's form) or
+  // BadScore (0 to Limits::kMaxScore).
+  static std::optional<ErrorCode> Check(const ReportScore& message);
+  // BadToken (empty, or a token), UnknownBoard or BadCount (1 to
+  // Limits::kMaxLeaderboardEntries).
+  static std::optional<ErrorCode> Check(const GetLeaderboard& message);
 };
 
 }  // namespace protocol

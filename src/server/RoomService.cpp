@@ -1,7 +1,9 @@
 #include "server/RoomService.h"
 
 #include <cassert>
+#include <iterator>
 #include <memory>
+#include <variant>
 
 #include "protocol/Codec.h"
 #include "protocol/ServerTime.h"
@@ -19,15 +21,30 @@ SharedBytes Shared(const protocol::ServerMessage& message) {
 
 std::uint8_t KindOf(const protocol::ClientMessage& message) {
   using K = protocol::Kind;
-  static constexpr K kinds[] = {K::SetPlayer,    K::JoinRandom, K::CreateRoom, K::LeaveRoom,
-                                K::SetRoomState, K::Call,       K::GetTime,    K::JoinOrCreate};
+  static constexpr K kinds[] = {K::SetPlayer,    K::JoinRandom,  K::CreateRoom,    K::LeaveRoom,
+                                K::SetRoomState, K::Call,        K::GetTime,       K::JoinOrCreate,
+                                K::SignIn,       K::ReportScore, K::GetLeaderboard};
+  static_assert(std::size(kinds) == std::variant_size_v<protocol::ClientMessage>);
   return static_cast<std::uint8_t>(kinds[message.index()]);
 }
 
 }  // namespace
 
-RoomService::RoomService(Matchmaker& matchmaker, ServiceSettings settings, Logger log)
-    : matchmaker_(matchmaker), settings_(settings), log_(std::move(log)) {}
+RoomService::RoomService(Matchmaker& matchmaker, ServiceSettings settings, Logger log,
+                         AccountStore* accounts)
+    : matchmaker_(matchmaker),
+      settings_(std::move(settings)),
+      log_(std::move(log)),
+      accounts_(accounts) {
+  if (accounts_ == nullptr) {
+    AccountStore::OpenResult opened = AccountStore::OpenInMemory();
+    if (!opened) {
+      log_(opened.error + "; sign-in and leaderboards are refused");
+    }
+    ownAccounts_ = std::move(opened.store);
+    accounts_ = ownAccounts_.get();
+  }
+}
 
 Actions RoomService::Connect(ConnId conn, std::string peer, std::int64_t nowMs) {
   log_("connection " + std::to_string(conn) + " opened from " + peer);
@@ -140,7 +157,161 @@ void RoomService::Handle(ConnId id, Conn& conn, const protocol::ClientMessage& m
         out);
   } else if (const auto* time = std::get_if<protocol::GetTime>(&message)) {
     out.sends.push_back({id, Shared(protocol::Time{time->token, protocol::WrapServerTime(nowMs)})});
+  } else if (const auto* signIn = std::get_if<protocol::SignIn>(&message)) {
+    SignIn(id, conn, *signIn, nowMs, out);
+  } else if (const auto* report = std::get_if<protocol::ReportScore>(&message)) {
+    ReportScore(id, conn, *report, out);
+  } else if (const auto* board = std::get_if<protocol::GetLeaderboard>(&message)) {
+    SendLeaderboard(id, conn, *board, out);
   }
+}
+
+void RoomService::SignIn(ConnId id, Conn& conn, const protocol::SignIn& request, std::int64_t nowMs,
+                         Actions& out) {
+  constexpr auto kind = static_cast<std::uint8_t>(protocol::Kind::SignIn);
+  if (auto error = protocol::Validation::Check(request)) {
+    Refuse(id, conn, *error, kind, out);
+    return;
+  }
+  if (accounts_ == nullptr) {
+    Refuse(id, conn, ErrorCode::ServiceFailed, kind, out);
+    return;
+  }
+  if (!request.token.empty()) {
+    std::optional<AccountStore::Account> account = AccountOf(id, conn, request.token, kind, out);
+    if (!account) {
+      return;
+    }
+    if (account->name != request.name && !accounts_->Rename(account->id, request.name)) {
+      log_("account store failed to rename account " + std::to_string(account->id));
+      Refuse(id, conn, ErrorCode::ServiceFailed, kind, out);
+      return;
+    }
+    log_("connection " + std::to_string(id) + " signed in as account " +
+         std::to_string(account->id));
+    out.sends.push_back({id, Shared(protocol::SignedIn{request.token, account->id, request.name})});
+    return;
+  }
+  if (conn.createdAccount) {
+    Refuse(id, conn, ErrorCode::AccountLimit, kind, out);
+    return;
+  }
+  if (!newAccounts_) {
+    newAccounts_.emplace(settings_.accountsPerSecond, settings_.accountBurst, nowMs);
+  }
+  if (!newAccounts_->Take(nowMs)) {
+    Refuse(id, conn, ErrorCode::Busy, kind, out);
+    return;
+  }
+  const std::optional<std::string> token = Tokens::Generate();
+  const std::optional<Tokens::Hash> hash = token ? Tokens::HashOf(*token) : std::nullopt;
+  std::optional<AccountStore::Account> created =
+      hash ? accounts_->Create(*hash, request.name) : std::nullopt;
+  if (!created) {
+    log_(std::string(token ? "account store failed to create an account" : "random source failed") +
+         " for connection " + std::to_string(id));
+    Refuse(id, conn, ErrorCode::ServiceFailed, kind, out);
+    return;
+  }
+  conn.createdAccount = true;
+  log_("account " + std::to_string(created->id) + " created by connection " + std::to_string(id));
+  out.sends.push_back({id, Shared(protocol::SignedIn{*token, created->id, created->name})});
+}
+
+void RoomService::ReportScore(ConnId id, Conn& conn, const protocol::ReportScore& request,
+                              Actions& out) {
+  constexpr auto kind = static_cast<std::uint8_t>(protocol::Kind::ReportScore);
+  if (auto error = protocol::Validation::Check(request)) {
+    Refuse(id, conn, *error, kind, out);
+    return;
+  }
+  if (!KnowsBoard(request.board)) {
+    Refuse(id, conn, ErrorCode::UnknownBoard, kind, out);
+    return;
+  }
+  std::optional<AccountStore::Account> account = AccountOf(id, conn, request.token, kind, out);
+  if (!account) {
+    return;
+  }
+  const std::optional<std::int64_t> stored =
+      accounts_->Report(account->id, request.board, request.score);
+  if (!stored) {
+    log_("account store failed to keep a score of account " + std::to_string(account->id));
+    Refuse(id, conn, ErrorCode::ServiceFailed, kind, out);
+    return;
+  }
+  out.sends.push_back({id, Shared(protocol::ScoreReported{request.board, *stored})});
+}
+
+void RoomService::SendLeaderboard(ConnId id, Conn& conn, const protocol::GetLeaderboard& request,
+                                  Actions& out) {
+  constexpr auto kind = static_cast<std::uint8_t>(protocol::Kind::GetLeaderboard);
+  if (auto error = protocol::Validation::Check(request)) {
+    Refuse(id, conn, *error, kind, out);
+    return;
+  }
+  if (!KnowsBoard(request.board)) {
+    Refuse(id, conn, ErrorCode::UnknownBoard, kind, out);
+    return;
+  }
+  if (accounts_ == nullptr) {
+    Refuse(id, conn, ErrorCode::ServiceFailed, kind, out);
+    return;
+  }
+  std::optional<std::uint32_t> asker;
+  if (!request.token.empty()) {
+    std::optional<AccountStore::Account> account = AccountOf(id, conn, request.token, kind, out);
+    if (!account) {
+      return;
+    }
+    asker = account->id;
+  }
+  std::optional<AccountStore::Ranking> ranking =
+      accounts_->Top(request.board, request.count, asker);
+  if (!ranking) {
+    log_("account store failed to read a leaderboard");
+    Refuse(id, conn, ErrorCode::ServiceFailed, kind, out);
+    return;
+  }
+  protocol::Leaderboard answer{request.board, ranking->total, {}, {}};
+  for (const AccountStore::Entry& e : ranking->top) {
+    answer.entries.push_back({e.rank, e.name, e.score});
+  }
+  if (ranking->own) {
+    answer.own.push_back({ranking->own->rank, ranking->own->name, ranking->own->score});
+  }
+  out.sends.push_back({id, Shared(answer)});
+}
+
+std::optional<AccountStore::Account> RoomService::AccountOf(ConnId id, Conn& conn,
+                                                            const std::string& token,
+                                                            std::uint8_t kind, Actions& out) {
+  if (accounts_ == nullptr) {
+    Refuse(id, conn, ErrorCode::ServiceFailed, kind, out);
+    return std::nullopt;
+  }
+  const std::optional<Tokens::Hash> hash = Tokens::HashOf(token);
+  AccountStore::Result<AccountStore::Account> found =
+      hash ? accounts_->Find(*hash) : AccountStore::Result<AccountStore::Account>{};
+  if (!found.ok) {
+    log_("account store failed to look up an account for connection " + std::to_string(id));
+    Refuse(id, conn, ErrorCode::ServiceFailed, kind, out);
+    return std::nullopt;
+  }
+  if (!found.value) {
+    Refuse(id, conn, ErrorCode::UnknownAccount, kind, out);
+    return std::nullopt;
+  }
+  return found.value;
+}
+
+bool RoomService::KnowsBoard(const std::string& board) const {
+  for (const std::string& known : settings_.boards) {
+    if (known == board) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool RoomService::JoinAtRandom(ConnId id, Conn& conn, Actions& out) {

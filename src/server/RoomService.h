@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "protocol/Messages.h"
+#include "server/AccountStore.h"
 #include "server/Actions.h"
 #include "server/Matchmaker.h"
 #include "server/RateLimiter.h"
@@ -19,6 +23,11 @@ struct ServiceSettings {
   double burst = 60;
   // Refused requests a connection may make before it is closed.
   int maxViolations = 10;
+  // The leaderboards that take scores.
+  std::vector<std::string> boards = {"cornerchess-wins01"};
+  // New accounts, for the whole service: a steady rate and a burst.
+  double accountsPerSecond = 2;
+  double accountBurst = 50;
 };
 
 // The room logic of the whole server: connections' players, rooms and
@@ -27,7 +36,10 @@ struct ServiceSettings {
 // milliseconds of a steady clock, whose wrapped value is the server time.
 class RoomService {
  public:
-  RoomService(Matchmaker& matchmaker, ServiceSettings settings, Logger log);
+  // `accounts` keeps the accounts and scores; without one the service keeps
+  // them in memory for its own life.
+  RoomService(Matchmaker& matchmaker, ServiceSettings settings, Logger log,
+              AccountStore* accounts = nullptr);
 
   // A new connection from `peer` (an address, for the log); it gets Welcome.
   Actions Connect(ConnId conn, std::string peer, std::int64_t nowMs);
@@ -56,6 +68,7 @@ class RoomService {
     std::uint32_t actor = 0;
     int violations = 0;
     bool closing = false;
+    bool createdAccount = false;
   };
 
   void Refuse(ConnId id, Conn& conn, protocol::ErrorCode code, std::uint8_t kind, Actions& out);
@@ -71,6 +84,16 @@ class RoomService {
   void Broadcast(const Room& room, ConnId except, const protocol::ServerMessage& message,
                  Actions& out) const;
   protocol::PlayerInfo InfoOf(const Conn& conn) const;
+  void SignIn(ConnId id, Conn& conn, const protocol::SignIn& request, std::int64_t nowMs,
+              Actions& out);
+  void ReportScore(ConnId id, Conn& conn, const protocol::ReportScore& request, Actions& out);
+  void SendLeaderboard(ConnId id, Conn& conn, const protocol::GetLeaderboard& request,
+                       Actions& out);
+  // The account of a well-formed token; refuses the request and answers none
+  // when there is none or the store failed.
+  std::optional<AccountStore::Account> AccountOf(ConnId id, Conn& conn, const std::string& token,
+                                                 std::uint8_t kind, Actions& out);
+  bool KnowsBoard(const std::string& board) const;
 
   Matchmaker& matchmaker_;
   ServiceSettings settings_;
@@ -78,6 +101,9 @@ class RoomService {
   std::unordered_map<ConnId, Conn> conns_;
   std::unordered_map<RoomId, Room> rooms_;
   RoomId nextRoom_ = 1;
+  std::unique_ptr<AccountStore> ownAccounts_;
+  AccountStore* accounts_;
+  std::optional<RateLimiter> newAccounts_;
 };
 
 }  // namespace server

@@ -11,7 +11,8 @@ namespace server {
 
 namespace net = boost::asio;
 
-Server::Server(ServerSettings settings, Clock clock, Logger log)
+Server::Server(ServerSettings settings, Clock clock, Logger log,
+               std::unique_ptr<AccountStore> accounts)
     : settings_(std::move(settings)),
       clock_(std::move(clock)),
       log_(std::move(log)),
@@ -19,7 +20,8 @@ Server::Server(ServerSettings settings, Clock clock, Logger log)
       signals_(io_, SIGINT, SIGTERM),
       stopTimer_(io_),
       listener_(std::make_shared<Listener>(io_, *this, settings_.session)),
-      service_(matchmaker_, settings_.service, log_) {}
+      accounts_(std::move(accounts)),
+      service_(matchmaker_, settings_.service, log_, accounts_.get()) {}
 
 Server::~Server() = default;
 

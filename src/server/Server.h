@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "server/AccountStore.h"
 #include "server/Listener.h"
 #include "server/LocalMatchmaker.h"
 #include "server/RoomService.h"
@@ -34,7 +35,9 @@ class Server : public SessionHost {
  public:
   using Clock = std::function<std::int64_t()>;
 
-  Server(ServerSettings settings, Clock clock, Logger log);
+  // `accounts` keeps the accounts and scores; without one they live in memory.
+  Server(ServerSettings settings, Clock clock, Logger log,
+         std::unique_ptr<AccountStore> accounts = nullptr);
   ~Server() override;
 
   // Binds the listening socket. The answer is "HOST:PORT" with the port
@@ -70,6 +73,7 @@ class Server : public SessionHost {
   std::shared_ptr<Listener> listener_;
   std::mutex mutex_;
   LocalMatchmaker matchmaker_;
+  std::unique_ptr<AccountStore> accounts_;
   RoomService service_;
   std::unordered_map<ConnId, std::shared_ptr<Session>> sessions_;
   bool stopping_ = false;

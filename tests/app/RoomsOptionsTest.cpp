@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/rooms/RoomsOptions.h"
@@ -39,6 +40,14 @@ TEST(RoomsOptions, DefaultsAndEachOption) {
                 .options.settings.session.keepAliveTimeout.count(),
             10000);
   EXPECT_TRUE(Parse({"--help"}).options.help);
+
+  EXPECT_EQ(none.options.dataDir, "");
+  EXPECT_EQ(none.options.settings.service.boards, std::vector<std::string>{"cornerchess-wins01"});
+  const RoomsOptionsResult accounts =
+      Parse({"--data", "/var/lib/rooms", "--board", "wins", "--board=draws"});
+  ASSERT_EQ(accounts.error, "");
+  EXPECT_EQ(accounts.options.dataDir, "/var/lib/rooms");
+  EXPECT_EQ(accounts.options.settings.service.boards, (std::vector<std::string>{"wins", "draws"}));
 }
 
 TEST(RoomsOptions, BadOptionsAreOneLine) {
@@ -56,6 +65,10 @@ TEST(RoomsOptions, BadOptionsAreOneLine) {
       {"--ping-seconds", "nan"},
       {"--rate", "-1"},
       {"--max-connections="},
+      {"--data"},
+      {"--data="},
+      {"--board", "two words"},
+      {"--board", ""},
   };
   for (const auto& args : bad) {
     const RoomsOptionsResult r = Parse(args);

@@ -50,6 +50,12 @@ TEST(Codec, EveryClientMessageSurvivesTheWire) {
       Call{Target::Others, "x", {Value{}, Value{-5}, Value{2.5}, Value{"s"}}},
       GetTime{0xFFFFFFFFu},
       JoinOrCreate{CreateRoom{"Room1", 2, true, true}},
+      SignIn{"", "Ann"},
+      SignIn{std::string(64, 'f'), "Zoë"},
+      ReportScore{std::string(64, 'a'), "cornerchess-wins01", 0},
+      ReportScore{std::string(64, 'a'), "b", std::numeric_limits<std::int64_t>::min()},
+      ReportScore{std::string(64, 'a'), "b", std::numeric_limits<std::int64_t>::max()},
+      GetLeaderboard{"", "cornerchess-wins01", 10},
   };
   for (const ClientMessage& m : messages) {
     const Decoded<ClientMessage> back = DecodeClient(Encode(m));
@@ -73,6 +79,10 @@ TEST(Codec, EveryServerMessageSurvivesTheWire) {
       PlayerUpdated{ann},
       Relayed{1, -1, "RPC_InstantGameOver", {Value{"Ann"}, Value{3}}},
       Time{7, std::numeric_limits<std::int32_t>::max()},
+      SignedIn{std::string(64, '0'), 0xFFFFFFFFu, "Ann"},
+      ScoreReported{"cornerchess-wins01", 7},
+      Leaderboard{"b", 0, {}, {}},
+      Leaderboard{"b", 3, {{1, "Ann", 9}, {2, "Bob", 7}}, {{3, "Cid", 0}}},
   };
   for (const ServerMessage& m : messages) {
     const Decoded<ServerMessage> back = DecodeServer(Encode(m));
@@ -83,9 +93,14 @@ TEST(Codec, EveryServerMessageSurvivesTheWire) {
 
 // The documented examples, byte for byte, so the document cannot drift.
 TEST(Codec, DocumentedExamples) {
+  const std::string kToken = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
+  const std::string kTokenHex = "d940" + ToHex(Bytes(kToken.begin(), kToken.end()));
+  const std::string kBoardHex =
+      "b2636f726e65726368657373"
+      "2d77696e733031";
   struct Case {
     ClientMessage message;
-    const char* hex;
+    std::string hex;
   } cases[] = {
       {SetPlayer{"Ann", {{"AX", Value{3}}}}, "9301a3416e6e81a2415803"},
       {JoinRandom{}, "9102"},
@@ -94,6 +109,9 @@ TEST(Codec, DocumentedExamples) {
       {Call{Target::AllViaServer, "RPC_ChangeTurnData", {}},
        "940601b25250435f4368616e67655475726e4461746190"},
       {GetTime{42}, "92072a"},
+      {SignIn{"", "Ann"}, "9309a0a3416e6e"},
+      {ReportScore{kToken, "cornerchess-wins01", 7}, "940a" + kTokenHex + kBoardHex + "07"},
+      {GetLeaderboard{kToken, "cornerchess-wins01", 10}, "940b" + kTokenHex + kBoardHex + "0a"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ToHex(Encode(c.message)), c.hex);
@@ -112,6 +130,14 @@ TEST(Codec, DocumentedExamples) {
                                         {{1, "Ann", {{"AX", 1}}}, {2, "Bob", {{"AX", 4}}}}}})),
       "9842ac526f6f6d343832312e333337020102c3c3929301a3416e6e81a24158019302a3426f6281a2415"
       "804");
+  EXPECT_EQ(ToHex(Encode(ServerMessage{SignedIn{kToken, 12, "Ann"}})),
+            "944b" + kTokenHex + "0ca3416e6e");
+  EXPECT_EQ(ToHex(Encode(ServerMessage{ScoreReported{"cornerchess-wins01", 7}})),
+            "934c" + kBoardHex + "07");
+  EXPECT_EQ(ToHex(Encode(ServerMessage{Leaderboard{
+                "cornerchess-wins01", 3, {{1, "Bob", 9}, {2, "Ann", 7}}, {{2, "Ann", 7}}}})),
+            "954d" + kBoardHex + "03" + "929301a3426f620993" + "02a3416e6e07" + "919302a3416e6e07");
+  EXPECT_EQ(ToHex(Encode(ServerMessage{Error{ErrorCode::UnknownAccount, 10}})), "9341100a");
   const Value::Array move = {
       Value::Array{0.0f, 0.0f, 0.0f, 1.0f}, 1, Bytes{0xde, 0xad}, 0, false, false, true, true};
   EXPECT_EQ(ToHex(Encode(ServerMessage{Relayed{1, 5000, "RPC_MoveOpponentpiece", move}})),
@@ -166,6 +192,13 @@ TEST(Codec, RefusesWhatIsNotAClientMessage) {
       {"array claims more than sent", "dd7fffffff", ErrorCode::Malformed, 0},
       {"nesting too deep", "940600a16d91919191919190", ErrorCode::Malformed, 0},
       {"token negative", "9207ff", ErrorCode::Malformed, 7},
+      {"sign-in token not a string", "930900a141", ErrorCode::Malformed, 9},
+      {"sign-in without a name", "9209a0", ErrorCode::Malformed, 9},
+      {"score not an integer", "940aa0a162ca3f800000", ErrorCode::Malformed, 10},
+      {"score over int64", "940aa0a162cfffffffffffffffff", ErrorCode::Malformed, 10},
+      {"entry count negative", "940ba0a162ff", ErrorCode::Malformed, 11},
+      {"entry count over 32 bits", "940ba0a162cf0000000100000000", ErrorCode::Malformed, 11},
+      {"kind just past the client's", "910c", ErrorCode::UnknownKind, 12},
   };
   for (const Case& c : cases) {
     std::string hex;
@@ -191,6 +224,22 @@ TEST(Codec, RefusesMoreThanAFrame) {
 TEST(Codec, ClientAndServerKindsDoNotMix) {
   EXPECT_EQ(DecodeServer(Encode(ClientMessage{JoinRandom{}})).error, ErrorCode::UnknownKind);
   EXPECT_EQ(DecodeClient(Encode(ServerMessage{LeftRoom{}})).error, ErrorCode::UnknownKind);
+  EXPECT_EQ(DecodeServer(Encode(ClientMessage{SignIn{"", "Ann"}})).error, ErrorCode::UnknownKind);
+  EXPECT_EQ(DecodeClient(Encode(ServerMessage{ScoreReported{"b", 1}})).error,
+            ErrorCode::UnknownKind);
+}
+
+// A leaderboard answer as long as one may be, with the longest names, still fits a frame.
+TEST(Codec, TheLongestLeaderboardFitsAFrame) {
+  Leaderboard board{std::string(Limits::kMaxBoardBytes, 'b'), 0xFFFFFFFFu, {}, {}};
+  const std::string longest(Limits::kMaxNameBytes, 'n');
+  for (std::uint32_t i = 0; i < Limits::kMaxLeaderboardEntries; ++i) {
+    board.entries.push_back({0xFFFFFFFFu - i, longest, Limits::kMaxScore});
+  }
+  board.own.push_back({0xFFFFFFFFu, longest, Limits::kMaxScore});
+  const Bytes bytes = Encode(ServerMessage{board});
+  EXPECT_LE(bytes.size(), Limits::kMaxFrameBytes);
+  EXPECT_TRUE(DecodeServer(bytes).message);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <string>
+#include <variant>
 
 #include "protocol/CallCatalogue.h"
 #include "protocol/Limits.h"
@@ -161,6 +163,54 @@ TEST(ServerTime, WrapsLikeASigned32BitCounter) {
   EXPECT_EQ(ServerTimeSpan(WrapServerTime(2147483647LL + 1500), WrapServerTime(2147483647LL - 500)),
             2000);
   EXPECT_EQ(ServerTimeSpan(WrapServerTime(4294967296 + 10), WrapServerTime(4294967296 - 10)), 20);
+}
+
+}  // namespace
+}  // namespace protocol
+
+namespace protocol {
+namespace {
+
+TEST(Validation, AccountRequests) {
+  const std::string token(Limits::kTokenChars, 'a');
+  const std::string board = "cornerchess-wins01";
+  struct Case {
+    const char* what;
+    std::variant<SignIn, ReportScore, GetLeaderboard> message;
+    std::optional<ErrorCode> error;
+  } cases[] = {
+      {"first sign-in", SignIn{"", "Ann"}, std::nullopt},
+      {"sign-in with a token", SignIn{"0123456789abcdef" + token.substr(16), "Zoë"}, std::nullopt},
+      {"token in capitals", SignIn{std::string(Limits::kTokenChars, 'A'), "Ann"},
+       ErrorCode::BadToken},
+      {"token one short", SignIn{token.substr(1), "Ann"}, ErrorCode::BadToken},
+      {"token one long", SignIn{token + "a", "Ann"}, ErrorCode::BadToken},
+      {"token not hex", SignIn{token.substr(1) + "g", "Ann"}, ErrorCode::BadToken},
+      {"sign-in without a name", SignIn{"", ""}, ErrorCode::BadNick},
+      {"name with a line break", SignIn{token, "Ann\nroot"}, ErrorCode::BadNick},
+      {"report", ReportScore{token, board, 7}, std::nullopt},
+      {"report of the highest count", ReportScore{token, board, Limits::kMaxScore}, std::nullopt},
+      {"report without a token", ReportScore{"", board, 7}, ErrorCode::BadToken},
+      {"negative score", ReportScore{token, board, -1}, ErrorCode::BadScore},
+      {"score past 32 bits", ReportScore{token, board, Limits::kMaxScore + 1}, ErrorCode::BadScore},
+      {"board with a quote", ReportScore{token, "b'; DROP TABLE scores;--", 1},
+       ErrorCode::UnknownBoard},
+      {"empty board", ReportScore{token, "", 1}, ErrorCode::UnknownBoard},
+      {"board too long", ReportScore{token, std::string(Limits::kMaxBoardBytes + 1, 'b'), 1},
+       ErrorCode::UnknownBoard},
+      {"top without a token", GetLeaderboard{"", board, 1}, std::nullopt},
+      {"top with a token", GetLeaderboard{token, board, Limits::kMaxLeaderboardEntries},
+       std::nullopt},
+      {"no entries", GetLeaderboard{token, board, 0}, ErrorCode::BadCount},
+      {"too many entries", GetLeaderboard{token, board, Limits::kMaxLeaderboardEntries + 1},
+       ErrorCode::BadCount},
+      {"top with a bad token", GetLeaderboard{"x", board, 1}, ErrorCode::BadToken},
+  };
+  for (const Case& c : cases) {
+    const std::optional<ErrorCode> got = std::visit(
+        [](const auto& m) -> std::optional<ErrorCode> { return Validation::Check(m); }, c.message);
+    EXPECT_EQ(got, c.error) << c.what;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -145,6 +147,55 @@ TEST(Program, ListensAndStopsCleanlyOnSigterm) {
   // Names are message contents: the log never carries them.
   EXPECT_EQ(log.find("Ann"), std::string::npos) << log;
   EXPECT_EQ(log.find("Room1"), std::string::npos) << log;
+}
+
+// Accounts kept with --data outlive the process; a data file that is not
+// ours stops the start with one line and is left alone.
+TEST(Program, KeepsAccountsInItsDataDirectory) {
+  const std::string dir = testing::TempDir() + "rooms-data-" + std::to_string(getpid());
+  std::filesystem::remove_all(dir);
+  auto start = [&dir](Program& p) {
+    std::smatch m;
+    const std::string ready = p.Line();
+    EXPECT_TRUE(std::regex_match(ready, m, std::regex(R"(listening on 127\.0\.0\.1:(\d+))")))
+        << ready;
+    return m.empty() ? std::uint16_t{0} : static_cast<std::uint16_t>(std::stoi(m[1]));
+  };
+  SignedIn ann;
+  {
+    Program p({"--listen", "127.0.0.1:0", "--data", dir + "/new"});
+    TestClient c(start(p));
+    c.Expect<Welcome>();
+    c.Send(SignIn{"", "Ann"});
+    ann = c.Expect<SignedIn>();
+    c.Send(ReportScore{ann.token, "cornerchess-wins01", 3});
+    c.Expect<ScoreReported>();
+    p.Signal(SIGTERM);
+    EXPECT_EQ(p.Wait(), 0);
+    const std::string log = p.Err();
+    EXPECT_EQ(log.find(ann.token), std::string::npos) << log;
+    EXPECT_EQ(log.find("Ann"), std::string::npos) << log;
+  }
+  {
+    Program p({"--listen", "127.0.0.1:0", "--data", dir + "/new"});
+    TestClient c(start(p));
+    c.Expect<Welcome>();
+    c.Send(GetLeaderboard{ann.token, "cornerchess-wins01", 5});
+    EXPECT_EQ(c.Expect<Leaderboard>().own, (std::vector<LeaderboardEntry>{{1, "Ann", 3}}));
+  }
+  std::filesystem::create_directories(dir + "/bad");
+  std::ofstream(dir + "/bad/accounts.sqlite3") << "not a database";
+  Program bad({"--listen", "127.0.0.1:0", "--data", dir + "/bad"});
+  EXPECT_EQ(bad.Line(), "");
+  EXPECT_EQ(bad.Wait(), 1);
+  const std::string err = bad.Err();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find("accounts.sqlite3"), std::string::npos) << err;
+  std::ifstream in(dir + "/bad/accounts.sqlite3");
+  std::string kept;
+  std::getline(in, kept);
+  EXPECT_EQ(kept, "not a database");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "protocol/Validation.h"
+
 namespace {
 
 std::optional<long long> Integer(std::string_view text, long long lo, long long hi) {
@@ -60,6 +62,7 @@ RoomsOptionsResult ParseRoomsOptions(std::span<const char* const> args) {
   RoomsOptionsResult result;
   server::ServerSettings& s = result.options.settings;
   bool keepAliveGiven = false;
+  bool boardGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     std::string_view value;
@@ -74,14 +77,9 @@ RoomsOptionsResult ParseRoomsOptions(std::span<const char* const> args) {
       result.options.help = true;
       continue;
     }
-    static constexpr std::string_view kWithValue[] = {"--listen",
-                                                      "--threads",
-                                                      "--max-connections",
-                                                      "--ping-seconds",
-                                                      "--keepalive-seconds",
-                                                      "--idle-seconds",
-                                                      "--rate",
-                                                      "--burst"};
+    static constexpr std::string_view kWithValue[] = {
+        "--listen",       "--threads", "--max-connections", "--ping-seconds", "--keepalive-seconds",
+        "--idle-seconds", "--rate",    "--burst",           "--data",         "--board"};
     bool known = false;
     for (std::string_view k : kWithValue) {
       known = known || arg == k;
@@ -101,6 +99,18 @@ RoomsOptionsResult ParseRoomsOptions(std::span<const char* const> args) {
     bool ok = true;
     if (arg == "--listen") {
       ok = SplitListen(value, s.host, s.port);
+    } else if (arg == "--data") {
+      ok = !value.empty();
+      result.options.dataDir = std::string(value);
+    } else if (arg == "--board") {
+      ok = protocol::Validation::IsBoardId(value);
+      if (ok && !boardGiven) {
+        s.service.boards.clear();
+        boardGiven = true;
+      }
+      if (ok) {
+        s.service.boards.emplace_back(value);
+      }
     } else if (arg == "--threads") {
       auto n = Integer(value, 1, 64);
       ok = n.has_value();
@@ -152,6 +162,10 @@ const char* RoomsUsage() {
          "                           (default 1800)\n"
          "  --rate N                 messages per second a connection may send (default 30)\n"
          "  --burst N                messages it may send at once beyond that (default 60)\n"
+         "  --data DIR               keep accounts and scores in DIR/accounts.sqlite3\n"
+         "                           (default: in memory, lost at exit)\n"
+         "  --board ID               a leaderboard that takes scores; repeat for more\n"
+         "                           (default cornerchess-wins01)\n"
          "  --help                   this text\n"
          "Prints \"listening on HOST:PORT\" when ready; SIGINT or SIGTERM stop it.\n";
 }

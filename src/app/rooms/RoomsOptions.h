@@ -10,6 +10,8 @@ struct RoomsOptions {
   server::ServerSettings settings;
   // Left to the open-files limit unless given.
   bool maxConnectionsGiven = false;
+  // Where the accounts are kept; empty: in memory, for the process's life.
+  std::string dataDir;
   bool help = false;
 };
 
