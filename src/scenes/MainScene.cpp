@@ -18,6 +18,7 @@
 #include "frontend/UIManager.h"
 #include "frontend/gameMusic.h"
 #include "match/ProjectManager.h"
+#include "scenes/LeaderboardPanel.h"
 #include "scenes/MainScenePanels.h"
 #include "scenes/MenuSounds.h"
 #include "scenes/SceneKit.h"
@@ -126,6 +127,7 @@ void BuildMainScene(engine::Engine& e) {
   menu::BuildHomePanel(e, canvas.transform(), ui);
   menu::BuildInfoPanels(e, canvas.transform(), ui);
   menu::BuildWaitingPanels(e, canvas.transform(), ui);
+  menu::BuildLeaderboard(e, canvas.transform(), ui);
   menu::BuildPopups(e, canvas.transform(), ui);
 
   auto& sounds = e.CreateObject("MenuSounds");

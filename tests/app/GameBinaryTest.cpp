@@ -191,9 +191,11 @@ TEST(GameBinaryTest, StartUpRunsTheSplashAndTheLoaderIntoTheMenu) {
                                      "quit\n",
                                      "--headless --virtual-time");
   EXPECT_EQ(code, 0) << err;
-  // The loader notes that it found no match to set clocks for, and nothing else.
-  EXPECT_EQ(err, " no timer values ever UPDATED  \n")
-      << "the clip beside the game plays without a word";
+  // The loader notes that it found no match to set clocks for; then the menu
+  // signs in to the games service and reports the wins, which it logs.
+  EXPECT_TRUE(err.starts_with(" no timer values ever UPDATED  \ninstart gp\n")) << err;
+  EXPECT_EQ(err.find("video"), std::string::npos)
+      << "the clip beside the game plays without a word: " << err;
 }
 
 TEST(GameBinaryTest, ScriptsThatGoWrongSayWhereAndExitWithTheirCode) {

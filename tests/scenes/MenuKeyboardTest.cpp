@@ -85,8 +85,9 @@ TEST_F(MenuKeyboardTest, EachPanelTabsThroughItsOwnControlsInReadingOrder) {
       {"the daily bonus over home", [] {}, {"DailyBonusCollect"}},
       {"home",
        [&] { Key("escape"); },
-       {"Avatar", "PlayButton", "PlayOnlineButton", "ProfileButton", "ShopButton", "StatsButton",
-        "TutorialButton", "AboutButton", "ContactButton", "SettingsButton"}},
+       {"Avatar", "LeaderboardButton", "PlayButton", "PlayOnlineButton", "ProfileButton",
+        "ShopButton", "StatsButton", "TutorialButton", "AboutButton", "ContactButton",
+        "SettingsButton"}},
       {"the profile",
        [&] {
          TabTo("ProfileButton");

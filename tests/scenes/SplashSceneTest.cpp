@@ -14,6 +14,7 @@
 #include "engine/ui/RawImage.h"
 #include "online/NetworkController.h"
 #include "scenes/Scenes.h"
+#include "services/GamesService.h"
 #include "services/SplashVideo.h"
 #include "support/SplashClip.h"
 #include "support/TempDir.h"
@@ -133,6 +134,11 @@ TEST_F(SplashSceneTest, ABrokenClipIsReportedOnceAndTheGameStillReachesTheMenu) 
     // starts the game afresh, so the last case's one goes first.
     if (NetworkController::instance) {
       e.Destroy(NetworkController::instance->gameObject());
+      e.Tick(0);
+    }
+    // So does the games service, with whatever its sign-in still has to say.
+    if (GamesService::instance) {
+      e.Destroy(GamesService::instance->gameObject());
       e.Tick(0);
     }
     log.Clear();

@@ -1,0 +1,335 @@
+// Sign-in, the win count and the leaderboard screen of the real menu scene,
+// against a real room service on loopback.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "MenuSceneFixture.h"
+#include "engine/Log.h"
+#include "engine/Settings.h"
+#include "engine/net/RoomClient.h"
+#include "engine/ui/Text.h"
+#include "protocol/Validation.h"
+#include "server/Server.h"
+#include "services/AccountToken.h"
+#include "services/LeaderboardScreen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
+      .count();
+}
+
+// The room service on a free port, in memory, for the test's length.
+class Service {
+ public:
+  Service() {
+    server::ServerSettings settings;
+    settings.port = 0;
+    server_ = std::make_unique<server::Server>(settings, SteadyMs, [](std::string_view) {});
+    std::string error;
+    const std::optional<std::string> bound = server_->Bind(error);
+    EXPECT_TRUE(bound) << error;
+    url_ = "ws://" + bound.value_or("127.0.0.1:1");
+    thread_ = std::thread([this] { server_->Run(); });
+  }
+  ~Service() {
+    server_->Stop();
+    thread_.join();
+  }
+  const std::string& Url() const { return url_; }
+
+ private:
+  std::unique_ptr<server::Server> server_;
+  std::string url_;
+  std::thread thread_;
+};
+
+// Another player: signs in with a connection of its own and reports `wins`.
+void TestOtherPlayer(const std::string& url, const std::string& name, std::int64_t wins) {
+  struct Listener : engine::RoomListener {
+    std::optional<protocol::SignedIn> in;
+    bool reported = false;
+    bool welcomed = false;
+    void OnConnectedToMaster() override { welcomed = true; }
+    void OnOtherMessage(std::span<const std::uint8_t>, const protocol::ServerMessage* m) override {
+      if (const auto* s = m ? std::get_if<protocol::SignedIn>(m) : nullptr) {
+        in = *s;
+      }
+      reported = reported || (m && std::holds_alternative<protocol::ScoreReported>(*m));
+    }
+  } listener;
+  engine::RoomClient client;
+  std::string error;
+  client.SetUrl(*engine::RoomUrl::Parse(url, error));
+  client.AddListener(listener);
+  ASSERT_TRUE(client.Connect());
+  const auto until = Clock::now() + std::chrono::seconds(10);
+  std::int64_t now = 0;
+  auto pumpUntil = [&](const bool& flag) {
+    while (!flag && Clock::now() < until) {
+      client.Pump(now += 1000);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(flag);
+  };
+  pumpUntil(listener.welcomed);
+  client.Send(protocol::SignIn{"", name});
+  while (!listener.in && Clock::now() < until) {
+    client.Pump(now += 1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(listener.in);
+  client.Send(protocol::ReportScore{listener.in->token, "cornerchess-wins01", wins});
+  pumpUntil(listener.reported);
+  client.Disconnect();
+}
+
+// A loopback port that nothing listens on.
+std::string ClosedUrl() {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+  close(s);
+  return "ws://127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+}
+
+class LeaderboardTest : public MenuSceneFixture {
+ protected:
+  LeaderboardTest() {
+    UIManager::m_SplashDisplayed = true;
+    engine->SetSettings(&settings);
+    prefs->SetString("PLAYERDATA", "Ann:2");
+  }
+
+  void UseService(const std::string& url) { settings.Set("rooms", url); }
+
+  // Runs frames until `done` or ten seconds of real time; the service's
+  // answers come in on their own thread, between frames.
+  bool RunUntil(const std::function<bool()>& done) {
+    const auto until = Clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (Clock::now() > until) {
+        return false;
+      }
+      engine->Tick(kFrame);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+  // The menu, with the day's bonus popup (if any) put away.
+  void OpenHome() {
+    OpenMenu();
+    if (Shown("DailyBonusPanel")) {
+      Key("escape");
+    }
+    ASSERT_TRUE(Shown("MainPanel"));
+    ASSERT_FALSE(Shown("DailyBonusPanel"));
+  }
+
+  bool Logged(const std::string& line) {
+    return RunUntil([&] { return log.Contains(line); });
+  }
+
+  LeaderboardScreen& Screen() {
+    return *engine->Find("LeaderboardScreen")->GetComponent<LeaderboardScreen>();
+  }
+  std::string TextOf(const std::string& name) {
+    engine::GameObject* o = engine->Find(name);
+    return o ? o->GetComponent<engine::Text>()->text : "<hidden>";
+  }
+  fs::path DataDir() const { return prefs->File().parent_path(); }
+
+  // The position of `line` in the log, or -1.
+  int Where(const std::string& line) const {
+    const std::vector<std::string> lines = log.Snapshot();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i] == line) {
+        return static_cast<int>(i);
+      }
+    }
+    return -1;
+  }
+
+  engine::Settings settings;
+  engine::LogCapture log;
+};
+
+TEST_F(LeaderboardTest, TheStartSignsInAndReportsNoWinsAsZero) {
+  Service service;
+  UseService(service.Url());
+  OpenHome();
+  ASSERT_TRUE(Logged("leaderboard update sucessfull"));
+  ASSERT_TRUE(Logged("log in sucessfull "));
+  EXPECT_LT(Where("instart gp"), Where("in leaderboard update"));
+  EXPECT_LT(Where("in leaderboard update"), Where("update value is 0"));
+  // LeaderboardManager's load came after the report on the same connection.
+  ASSERT_TRUE(Logged("Received 1 scores"));
+  EXPECT_TRUE(log.Contains("score 1: Ann 0"));
+  // Its sign-in line names our account: the profile's name and the account number.
+  bool named = false;
+  for (const std::string& l : log.Snapshot()) {
+    named =
+        named || (l.starts_with("Username: Ann\nUser ID: ") && l.ends_with("\nIsUnderage: False"));
+  }
+  EXPECT_TRUE(named);
+}
+
+TEST_F(LeaderboardTest, SevenWinsAreReportedBeforeTheScreenShowsThem) {
+  Service service;
+  UseService(service.Url());
+  OpenHome();
+  ASSERT_TRUE(Logged("leaderboard update sucessfull"));
+  EXPECT_FALSE(Shown("LeaderboardPanel"));
+  // Won since the start: the click reports before the screen loads.
+  prefs->SetInt("totalwins", 7);
+  log.Clear();
+  Press("LeaderboardButton");
+  EXPECT_TRUE(Shown("LeaderboardPanel"));
+  EXPECT_EQ(Where("in leaderboard ui see"), 0);
+  EXPECT_TRUE(log.Contains("update value is 7"));
+  ASSERT_TRUE(RunUntil([&] { return Screen().state() != LeaderboardScreen::State::Loading; }));
+  ASSERT_EQ(Screen().state(), LeaderboardScreen::State::Shown);
+  EXPECT_EQ(TextOf("LeaderboardRow1Rank"), "1");
+  EXPECT_EQ(TextOf("LeaderboardRow1Name"), "Ann");
+  EXPECT_EQ(TextOf("LeaderboardRow1Wins"), "7");
+  EXPECT_FALSE(Shown("LeaderboardRow2"));
+  EXPECT_EQ(TextOf("LeaderboardOwnRank"), "#1");
+  EXPECT_EQ(TextOf("LeaderboardOwnName"), "You: Ann");
+  EXPECT_EQ(TextOf("LeaderboardOwnWins"), "7");
+  EXPECT_EQ(TextOf("LeaderboardStatus"), "1 player on the board");
+  // Esc closes the screen and leaves the menu at home.
+  Key("escape");
+  EXPECT_FALSE(Shown("LeaderboardPanel"));
+  EXPECT_TRUE(Shown("MainPanel"));
+}
+
+TEST_F(LeaderboardTest, TheScreenRanksOthersAndShowsTheOwnRankBelowTheTop) {
+  Service service;
+  UseService(service.Url());
+  // Eleven other players, all ahead, signed in by their own connections.
+  for (int i = 0; i < 11; ++i) {
+    TestOtherPlayer(service.Url(), "P" + std::to_string(i), 20 - i);
+  }
+  prefs->SetInt("totalwins", 3);
+  OpenHome();
+  Press("LeaderboardButton");
+  ASSERT_TRUE(RunUntil([&] { return Screen().state() == LeaderboardScreen::State::Shown; }));
+  EXPECT_EQ(TextOf("LeaderboardRow1Name"), "P0");
+  EXPECT_EQ(TextOf("LeaderboardRow1Wins"), "20");
+  EXPECT_EQ(TextOf("LeaderboardRow10Name"), "P9");
+  EXPECT_EQ(TextOf("LeaderboardOwnRank"), "#12");
+  EXPECT_EQ(TextOf("LeaderboardOwnWins"), "3");
+  EXPECT_EQ(TextOf("LeaderboardStatus"), "12 players on the board");
+}
+
+TEST_F(LeaderboardTest, TheTokenIsThePlayersAloneAndARepeatSignInKeepsTheAccount) {
+  Service service;
+  UseService(service.Url());
+  OpenHome();
+  ASSERT_TRUE(Logged("log in sucessfull "));
+  const fs::path file = DataDir() / AccountToken::kFileName;
+  struct stat st {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const std::optional<std::string> token = AccountToken::Read(DataDir()).token;
+  ASSERT_TRUE(token);
+  std::string firstId;
+  for (const std::string& l : log.Snapshot()) {
+    EXPECT_EQ(l.find(*token), std::string::npos) << "the token reached the log";
+    if (l.starts_with("Username: ")) {
+      firstId = l;
+    }
+  }
+  ASSERT_FALSE(firstId.empty());
+
+  // Someone widened the file; the next menu load narrows it and keeps the account.
+  ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+  log.Clear();
+  ASSERT_TRUE(engine->LoadScene(kMainScene));
+  ASSERT_TRUE(Logged("log in sucessfull "));
+  ASSERT_TRUE(Logged(firstId));
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(AccountToken::Read(DataDir()).token, token);
+  for (const std::string& l : log.Snapshot()) {
+    EXPECT_EQ(l.find(*token), std::string::npos) << "the token reached the log";
+  }
+}
+
+TEST_F(LeaderboardTest, AServiceThatLostItsAccountsGivesANewOneAndTheOldTokenIsKept) {
+  std::optional<std::string> before;
+  {
+    Service first;
+    UseService(first.Url());
+    OpenHome();
+    ASSERT_TRUE(Logged("log in sucessfull "));
+    before = AccountToken::Read(DataDir()).token;
+    ASSERT_TRUE(before);
+  }
+  // The menu hears that the first service went away.
+  const auto settle = Clock::now() + std::chrono::milliseconds(500);
+  while (Clock::now() < settle) {
+    engine->Tick(kFrame);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  Service second;
+  UseService(second.Url());
+  log.Clear();
+  ASSERT_TRUE(engine->LoadScene(kMainScene));
+  ASSERT_TRUE(Logged("log in sucessfull "));
+  ASSERT_TRUE(Logged("leaderboard update sucessfull"));
+  const std::optional<std::string> after = AccountToken::Read(DataDir()).token;
+  ASSERT_TRUE(after);
+  EXPECT_NE(after, before);
+  std::ifstream kept(DataDir() / "games_account.unknown");
+  std::string old;
+  std::getline(kept, old);
+  EXPECT_EQ(old, *before);
+}
+
+TEST_F(LeaderboardTest, WithNoServiceTheMenuGoesOnAndTheScreenSaysSo) {
+  UseService(ClosedUrl());
+  OpenHome();
+  EXPECT_TRUE(Shown("MainPanel"));
+  ASSERT_TRUE(Logged(" not successsfull "));
+  ASSERT_TRUE(Logged("try again"));
+  ASSERT_TRUE(Logged("Authentication failed"));
+  ASSERT_TRUE(Logged("Received 0 scores"));
+
+  Press("LeaderboardButton");
+  ASSERT_TRUE(RunUntil([&] { return Screen().state() != LeaderboardScreen::State::Loading; }));
+  EXPECT_EQ(Screen().state(), LeaderboardScreen::State::Unreachable);
+  EXPECT_EQ(TextOf("LeaderboardStatus"), LeaderboardScreen::kUnreachable);
+  EXPECT_FALSE(Shown("LeaderboardRow1"));
+  EXPECT_FALSE(Shown("LeaderboardOwn"));
+
+  // The service comes up: TRY AGAIN reaches it.
+  Service late;
+  UseService(late.Url());
+  Press("LeaderboardRetry");
+  ASSERT_TRUE(RunUntil([&] { return Screen().state() == LeaderboardScreen::State::Shown; }));
+  EXPECT_FALSE(Shown("LeaderboardRetry"));
+  EXPECT_EQ(TextOf("LeaderboardStatus"), LeaderboardScreen::kEmpty);
+  // The back button closes it.
+  Press("LeaderboardBack");
+  EXPECT_FALSE(Shown("LeaderboardPanel"));
+}
+
+}  // namespace
