@@ -26,8 +26,8 @@ const Color kStripe = Color::FromBytes(255, 255, 255, 14);
 const Color kGold = Color::FromBytes(255, 204, 80);
 const Color kMuted = Color::FromBytes(200, 170, 130);
 constexpr int kRows = 10;
-constexpr float kRowHeight = 50;
-constexpr float kCardWidth = 1100;
+constexpr float kRowHeight = 46;
+constexpr float kCardWidth = 1040;
 
 // A line of the table: rank, name and wins in columns, on a faint stripe
 // every other line so the eye follows it across.
@@ -62,15 +62,17 @@ void BuildLeaderboard(engine::Engine& e, engine::Transform& canvas, UIManager& u
   screen.panel = &panel;
   screen.board = LeaderboardIds::leaderboard_most_wins();
 
+  // Everything hangs from the top, under the BACK button's line, so that a
+  // phone held upright shows it as a landscape one does.
   auto& title = scenekit::Label(e, panel.transform(), "LeaderboardTitle",
-                                {{0.5f, 1}, {0, -110}, {1700, 140}}, "LEADERBOARD", 96, kGold);
+                                {{0.5f, 1}, {0, -195}, {1040, 110}}, "LEADERBOARD", 80, kGold);
   title.bold = true;
-  scenekit::Label(e, panel.transform(), "LeaderboardSubtitle", {{0.5f, 1}, {0, -222}, {1200, 50}},
-                  "Most matches won", 44, kMuted);
+  scenekit::Label(e, panel.transform(), "LeaderboardSubtitle", {{0.5f, 1}, {0, -305}, {1000, 50}},
+                  "Most matches won", 40, kMuted);
 
   auto& card = scenekit::Picture(e, panel.transform(), "LeaderboardCard",
-                                 {{0.5f, 0.5f}, {0, -80}, {kCardWidth, 664}}, kCardColour);
-  LeaderboardScreen::Row head = TableRow(e, card.transform(), "LeaderboardHead", -20, false, 34);
+                                 {{0.5f, 1}, {0, -370}, {kCardWidth, 610}}, kCardColour);
+  LeaderboardScreen::Row head = TableRow(e, card.transform(), "LeaderboardHead", -15, false, 32);
   head.rank->text = "RANK";
   head.name->text = "PLAYER";
   head.wins->text = "WINS";
@@ -80,28 +82,28 @@ void BuildLeaderboard(engine::Engine& e, engine::Transform& canvas, UIManager& u
   }
   for (int i = 0; i < kRows; ++i) {
     screen.rows.push_back(TableRow(e, card.transform(), "LeaderboardRow" + std::to_string(i + 1),
-                                   -80 - i * kRowHeight, i % 2 == 0, 40));
+                                   -70 - i * kRowHeight, i % 2 == 0, 36));
   }
   scenekit::Picture(e, card.transform(), "LeaderboardRule",
-                    {{0.5f, 1}, {0, -80 - kRows * kRowHeight - 8}, {kCardWidth - 60, 3}}, kMuted);
+                    {{0.5f, 1}, {0, -70 - kRows * kRowHeight - 8}, {kCardWidth - 60, 3}}, kMuted);
   screen.own =
-      TableRow(e, card.transform(), "LeaderboardOwn", -80 - kRows * kRowHeight - 20, false, 42);
+      TableRow(e, card.transform(), "LeaderboardOwn", -70 - kRows * kRowHeight - 18, false, 38);
   screen.own.name->bold = true;
-  screen.status = &scenekit::Label(e, panel.transform(), "LeaderboardStatus",
-                                   {{0.5f, 0}, {0, 60}, {1500, 70}}, "", 38, kMuted);
+  screen.status = &scenekit::Label(e, card.transform(), "LeaderboardStatus",
+                                   {{0.5f, 0}, {0, -80}, {1000, 60}}, "", 36, kMuted);
 
   MenuButton(
       e, panel.transform(), "LeaderboardBack", {{0, 1}, {150, -100}, {220, 110}}, "BACK",
       [&screen] { screen.Hide(); }, kBackColour);
   auto& retry =
-      MenuButton(e, panel.transform(), "LeaderboardRetry", {{0.5f, 0.5f}, {0, -60}, {360, 100}},
+      MenuButton(e, card.transform(), "LeaderboardRetry", {{0.5f, 0.5f}, {0, 0}, {360, 100}},
                  "TRY AGAIN", [&screen] { screen.Reload(); });
   screen.retryButton = &retry.gameObject();
   retry.gameObject().SetActive(false);
 
-  // In the home panel's top bar, between the player's name and the coins.
+  // On the home panel, a row of its own under the panels' buttons.
   MenuButton(
-      e, ui.m_MainPanel->transform(), "LeaderboardButton", {{1, 1}, {-470, -75}, {400, 100}},
+      e, ui.m_MainPanel->transform(), "LeaderboardButton", {{0.5f, 0.5f}, {0, -430}, {400, 100}},
       "LEADERBOARD", [&controller] { controller.OnLeaderBoardClick(); }, kBackColour);
 }
 

@@ -85,9 +85,8 @@ TEST_F(MenuKeyboardTest, EachPanelTabsThroughItsOwnControlsInReadingOrder) {
       {"the daily bonus over home", [] {}, {"DailyBonusCollect"}},
       {"home",
        [&] { Key("escape"); },
-       {"Avatar", "LeaderboardButton", "PlayButton", "PlayOnlineButton", "ProfileButton",
-        "ShopButton", "StatsButton", "TutorialButton", "AboutButton", "ContactButton",
-        "SettingsButton"}},
+       {"Avatar", "PlayButton", "PlayOnlineButton", "ProfileButton", "ShopButton", "StatsButton",
+        "TutorialButton", "AboutButton", "ContactButton", "SettingsButton", "LeaderboardButton"}},
       {"the profile",
        [&] {
          TabTo("ProfileButton");
