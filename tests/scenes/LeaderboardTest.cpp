@@ -196,14 +196,16 @@ TEST_F(LeaderboardTest, SevenWinsAreReportedBeforeTheScreenShowsThem) {
   UseService(service.Url());
   OpenHome();
   ASSERT_TRUE(Logged("leaderboard update sucessfull"));
+  ASSERT_TRUE(Logged("Received 1 scores"));  // all the start had to say
   EXPECT_FALSE(Shown("LeaderboardPanel"));
   // Won since the start: the click reports before the screen loads.
   prefs->SetInt("totalwins", 7);
   log.Clear();
   Press("LeaderboardButton");
   EXPECT_TRUE(Shown("LeaderboardPanel"));
-  EXPECT_EQ(Where("in leaderboard ui see"), 0);
-  EXPECT_TRUE(log.Contains("update value is 7"));
+  EXPECT_GE(Where("in leaderboard ui see"), 0);
+  EXPECT_LT(Where("in leaderboard ui see"), Where("in leaderboard update"));
+  EXPECT_LT(Where("in leaderboard update"), Where("update value is 7"));
   ASSERT_TRUE(RunUntil([&] { return Screen().state() != LeaderboardScreen::State::Loading; }));
   ASSERT_EQ(Screen().state(), LeaderboardScreen::State::Shown);
   EXPECT_EQ(TextOf("LeaderboardRow1Rank"), "1");
