@@ -164,22 +164,24 @@ void PriceTags(engine::Engine& e, engine::ScrollSnap& chooser) {
 }  // namespace
 
 void BuildContactForm(engine::Engine& e, engine::GameObject& panel) {
+  // Everything keeps to the 1080-wide column, so the form fits a phone held upright;
+  // each caption sits in the gap above its field.
   Lines(e, panel, "ContactText", {"Questions, ideas or a bug to report? Write to us."}, 290);
   const auto caption = [&](const char* name, const char* text, float y) {
-    auto& label = scenekit::Label(e, panel.transform(), name, {{0.5f, 0.5f}, {0, y}, {1400, 60}},
+    auto& label = scenekit::Label(e, panel.transform(), name, {{0.5f, 0.5f}, {0, y}, {1000, 50}},
                                   text, 40, kGold);
     label.alignment = engine::TextAlignment::MiddleLeft;
   };
   auto& mailer = panel.AddComponent<Emailer>();
   mailer.sendDirect = true;  // the form hands its mail to the mail application
-  caption("ContactSubjectCaption", "Subject", 228);
+  caption("ContactSubjectCaption", "Subject", 225);
   mailer.subjectField =
-      &NameField(e, panel.transform(), "ContactSubject", {{0.5f, 0.5f}, {0, 150}, {1400, 100}});
+      &NameField(e, panel.transform(), "ContactSubject", {{0.5f, 0.5f}, {0, 150}, {1000, 90}});
   mailer.subjectField->placeholder = "What is it about?";
   mailer.subjectField->characterLimit(120);
-  caption("ContactMessageCaption", "Message", 82);
+  caption("ContactMessageCaption", "Message", 70);
   mailer.textData =
-      &NameField(e, panel.transform(), "ContactMessage", {{0.5f, 0.5f}, {0, -97}, {1400, 270}});
+      &NameField(e, panel.transform(), "ContactMessage", {{0.5f, 0.5f}, {0, -95}, {1000, 260}});
   mailer.textData->placeholder = "Tell us what happened, or what you would like to see.";
   mailer.textData->characterLimit(4000);
   mailer.textData->multiLine = true;

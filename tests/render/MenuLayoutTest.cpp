@@ -213,6 +213,8 @@ TEST_P(MenuLayoutTest, EveryPanelAndPopupFitsTheScreenWithNothingOnTopOfAnything
   }
   Show(ui_->m_AboutUsPanel);
   Check("about");
+  Show(ui_->m_ContactUsPanel);
+  Check("contact");
   Show(ui_->m_BattleSplashPanel);
   Check("the battle splash");
   Show(ui_->m_GameWaitingPanel);
