@@ -228,7 +228,12 @@ void GamesService::OnOtherMessage(std::span<const std::uint8_t>,
 }
 
 void GamesService::OnRequestRefused(protocol::ErrorCode code, std::uint8_t requestKind) {
-  const auto kind = static_cast<Kind>(requestKind);
+  auto kind = static_cast<Kind>(requestKind);
+  // A request dropped unread (over the rate limit) names no kind; the service
+  // answers in order, so it is the oldest one waiting.
+  if (requestKind == 0 && !sent_.empty()) {
+    kind = sent_.front().kind;
+  }
   if (kind != Kind::SignIn && kind != Kind::ReportScore && kind != Kind::GetLeaderboard) {
     return;
   }

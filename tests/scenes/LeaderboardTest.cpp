@@ -35,9 +35,10 @@ std::int64_t SteadyMs() {
 // The room service on a free port, in memory, for the test's length.
 class Service {
  public:
-  Service() {
+  explicit Service(server::ServiceSettings service = {}) {
     server::ServerSettings settings;
     settings.port = 0;
+    settings.service = service;
     server_ = std::make_unique<server::Server>(settings, SteadyMs, [](std::string_view) {});
     std::string error;
     const std::optional<std::string> bound = server_->Bind(error);
@@ -239,6 +240,27 @@ TEST_F(LeaderboardTest, TheScreenRanksOthersAndShowsTheOwnRankBelowTheTop) {
   EXPECT_EQ(TextOf("LeaderboardOwnRank"), "#12");
   EXPECT_EQ(TextOf("LeaderboardOwnWins"), "3");
   EXPECT_EQ(TextOf("LeaderboardStatus"), "12 players on the board");
+}
+
+// A service that drops requests over its rate answers them unread; each
+// still fails its own caller, and the rest keep their answers.
+TEST_F(LeaderboardTest, ARequestDroppedOverTheRateFailsAloneAndTheNextOneWorks) {
+  server::ServiceSettings strict;
+  strict.messagesPerSecond = 0.5;
+  strict.burst = 2;  // less than the start asks for
+  Service service(strict);
+  UseService(service.Url());
+  OpenHome();
+  ASSERT_TRUE(Logged("log in sucessfull "));
+  ASSERT_TRUE(Logged("Received 0 scores"));
+  EXPECT_TRUE(log.Contains("games service refused a request: rate limited"));
+  EXPECT_FALSE(log.Contains("games service: an answer that matches no request"));
+  // Four seconds later the bucket holds two again: the click's report and load.
+  std::this_thread::sleep_for(std::chrono::milliseconds(4100));
+  Press("LeaderboardButton");
+  ASSERT_TRUE(RunUntil([&] { return Screen().state() != LeaderboardScreen::State::Loading; }));
+  EXPECT_EQ(Screen().state(), LeaderboardScreen::State::Shown);
+  EXPECT_EQ(TextOf("LeaderboardOwnName"), "You: Ann");
 }
 
 TEST_F(LeaderboardTest, TheTokenIsThePlayersAloneAndARepeatSignInKeepsTheAccount) {
