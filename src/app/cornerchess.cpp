@@ -24,6 +24,7 @@
 #include "match/ProjectManager.h"
 #include "scenes/Scenes.h"
 #include "scenes/Sounds.h"
+#include "scenes/SplashScene.h"
 
 namespace {
 
@@ -159,6 +160,10 @@ int main(int argc, char** argv) {
   }
   if (!engine.LoadScene(first)) {
     return 2;
+  }
+  if (first == kMainScene || first == kGameScene) {
+    // The loader, which makes the online controller, was jumped over.
+    AddOnlineController(engine, /*opensMenu=*/false);
   }
 
   // A vsynced window keeps the pace itself; sleeping as well could miss a refresh.

@@ -61,7 +61,7 @@ void NetworkController::SetLink(std::unique_ptr<RoomLink> link) {
 }
 
 void NetworkController::Start() {
-  if (instance != this) {
+  if (instance != this || !opensMenuOnStart) {
     return;
   }
   StartCoroutine(StartRoutine());

@@ -28,6 +28,9 @@ class NetworkController : public engine::Behaviour, private RoomLink::Listener {
   // Makes the link to the room service for a new controller (tests); unset,
   // the controller talks through the engine's room client, when it has one.
   static inline std::function<std::unique_ptr<RoomLink>()> linkFactory;
+  // Cleared when a run starts past the loader (a jump to a later scene):
+  // the controller is wanted for online play, but the menu is already open.
+  bool opensMenuOnStart = true;
   // The custom player property that carries the avatar index.
   static constexpr const char* kAvatarIndexKey = "AX";
   static constexpr double kClockMillis = 600000.0;

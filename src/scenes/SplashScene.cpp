@@ -36,8 +36,12 @@ void BuildLoaderScene(engine::Engine& e) {
   backdrop.Stretch();
   scenekit::Label(e, backdrop.transform(), "LoadingLabel", {{0.5f, 0.5f}, {0, -40}, {800, 80}},
                   "Loading…", 44, engine::Color::FromBytes(200, 170, 120));
-  // The online controller: made once per run, it outlives every scene load,
-  // and it opens the menu a second after the loader shows.
-  auto& loader = e.CreateObject("Loader");
-  loader.AddComponent<NetworkController>();
+  // It opens the menu a second after the loader shows.
+  AddOnlineController(e, /*opensMenu=*/true);
+}
+
+void AddOnlineController(engine::Engine& e, bool opensMenu) {
+  // Made once per run, it outlives every scene load.
+  // Start, which opens the menu, runs on the next frame: after this is set.
+  e.CreateObject("Loader").AddComponent<NetworkController>().opensMenuOnStart = opensMenu;
 }

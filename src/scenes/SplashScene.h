@@ -10,3 +10,7 @@ class Engine;
 void BuildSplashScene(engine::Engine& engine);
 // The loader scene between the splash and the menu.
 void BuildLoaderScene(engine::Engine& engine);
+// The online controller the loader makes once per run. A run that opens a
+// later scene first makes it there, so online play works all the same; it
+// then leaves the scene as it is.
+void AddOnlineController(engine::Engine& engine, bool opensMenu);

@@ -14,6 +14,7 @@
 #include "engine/ui/RawImage.h"
 #include "online/NetworkController.h"
 #include "scenes/Scenes.h"
+#include "scenes/SplashScene.h"
 #include "services/GamesService.h"
 #include "services/SplashVideo.h"
 #include "support/SplashClip.h"
@@ -178,6 +179,27 @@ TEST_F(SplashSceneTest, TheLoaderOpensTheMenuAfterOneSecond) {
   EXPECT_EQ(e.activeSceneName(), kMainScene);
   EXPECT_EQ(e.activeSceneIndex(), kMainSceneIndex);
   EXPECT_NEAR(handover, 1.0, 2 * kStep);
+}
+
+// A run that opens the menu first still has its online controller, for the
+// whole run, and the menu stays put.
+TEST_F(SplashSceneTest, AJumpPastTheLoaderStillMakesTheOnlineControllerAndStaysPut) {
+  RegisterScenes(e);
+  ASSERT_TRUE(e.LoadScene(kMainScene));
+  e.Tick(0);
+  AddOnlineController(e, /*opensMenu=*/false);
+  ASSERT_NE(NetworkController::instance, nullptr);
+  NetworkController* controller = NetworkController::instance;
+  start = e.time();
+  EXPECT_NEAR(StepUntilSceneChanges(3), 3, kStep) << "nothing reloads the menu";
+  EXPECT_EQ(e.activeSceneName(), kMainScene);
+  ASSERT_TRUE(e.LoadScene(kGameScene));
+  e.Tick(0);
+  e.Tick(kStep);
+  EXPECT_EQ(e.activeSceneName(), kGameScene);
+  EXPECT_EQ(NetworkController::instance, controller) << "it outlives the scene load";
+  e.Destroy(controller->gameObject());
+  e.Tick(0);
 }
 
 }  // namespace
