@@ -54,6 +54,9 @@ void Input::Repeat(std::string_view key) {
 }
 
 float Input::GetAxis(std::string_view axis) const {
+  if (blocked_) {
+    return 0.0f;
+  }
   for (const auto& [name, value] : axes_) {
     if (name == axis) {
       return value;
@@ -149,6 +152,7 @@ void Input::PlaceZoomFingers() {
 }
 
 void Input::EndFrame() {
+  blocked_ = false;
   down_.clear();
   up_.clear();
   repeats_.clear();

@@ -29,27 +29,27 @@ class Input {
   static constexpr int kZoomFingerA = 1000;
   static constexpr int kZoomFingerB = 1001;
 
-  int touchCount() const { return static_cast<int>(touches_.size()); }
+  int touchCount() const { return blocked_ ? 0 : static_cast<int>(touches_.size()); }
   const Touch& GetTouch(int i) const { return touches_.at(i); }
   void SetTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }
 
   Vector2 mousePosition() const { return mousePosition_; }
   void SetMousePosition(Vector2 p) { mousePosition_ = p; }
-  bool GetMouseButton(int button) const { return Has(held_, MouseKey(button)); }
-  bool GetMouseButtonDown(int button) const { return Has(down_, MouseKey(button)); }
-  bool GetMouseButtonUp(int button) const { return Has(up_, MouseKey(button)); }
+  bool GetMouseButton(int button) const { return GetKey(MouseKey(button)); }
+  bool GetMouseButtonDown(int button) const { return GetKeyDown(MouseKey(button)); }
+  bool GetMouseButtonUp(int button) const { return GetKeyUp(MouseKey(button)); }
   void PressMouse(int button) { Press(MouseKey(button)); }
   void ReleaseMouse(int button) { Release(MouseKey(button)); }
 
   // Keys by name ("escape", "f11", "a").
-  bool GetKey(std::string_view key) const { return Has(held_, key); }
-  bool GetKeyDown(std::string_view key) const { return Has(down_, key); }
-  bool GetKeyUp(std::string_view key) const { return Has(up_, key); }
+  bool GetKey(std::string_view key) const { return !blocked_ && Has(held_, key); }
+  bool GetKeyDown(std::string_view key) const { return !blocked_ && Has(down_, key); }
+  bool GetKeyUp(std::string_view key) const { return !blocked_ && Has(up_, key); }
   void Press(std::string_view key);
   void Release(std::string_view key);
   // A held key's platform repeat: true in each frame the key repeats (never
   // GetKeyDown again, so a held Escape goes back once).
-  bool GetKeyRepeat(std::string_view key) const { return Has(repeats_, key); }
+  bool GetKeyRepeat(std::string_view key) const { return !blocked_ && Has(repeats_, key); }
   void Repeat(std::string_view key);
 
   // Named axes such as "Mouse X" and "Mouse ScrollWheel"; zero unless set this frame.
@@ -58,7 +58,7 @@ class Input {
   void AddAxis(std::string_view axis, float value);
 
   // UTF-8 typed this frame, in order.
-  const std::string& text() const { return text_; }
+  const std::string& text() const { return blocked_ ? kNoText : text_; }
   void AppendText(std::string_view utf8) { text_.append(utf8); }
 
   // Raw touches by finger. A touch that begins and ends before the same frame
@@ -72,6 +72,12 @@ class Input {
   // positive amount) or close by `pixelsPerStep` per unit, so a pinch reader
   // sees |d0 - d1| = |amount| * pixelsPerStep.
   void AddZoom(float amount, Vector2 centre, float pixelsPerStep);
+
+  // Until the frame ends, touches, buttons, keys, axes and text read as
+  // nothing: a modal layer has taken this frame's input (the pointer's
+  // position stays readable). EndFrame lifts it.
+  void Block() { blocked_ = true; }
+  bool blocked() const { return blocked_; }
 
   void EndFrame();
 
@@ -91,6 +97,8 @@ class Input {
   std::vector<std::string> held_, down_, up_, repeats_;
   std::vector<std::pair<std::string, float>> axes_;
   std::string text_;
+  bool blocked_ = false;
+  static inline const std::string kNoText;
 };
 
 }  // namespace engine

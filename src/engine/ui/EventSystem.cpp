@@ -7,6 +7,7 @@
 #include "engine/InputFeed.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/ModalLayer.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiTree.h"
 
@@ -35,6 +36,46 @@ Selectable* EventSystem::pressedSelectable() const {
 
 Selectable* EventSystem::hoveredSelectable() const {
   return hovered_.get();
+}
+
+ModalLayer* EventSystem::modal() const {
+  ModalLayer* layer = modal_.get();
+  return layer && layer->isActiveAndEnabled() && !layer->gameObject().destroyPending() ? layer
+                                                                                       : nullptr;
+}
+
+void EventSystem::SetModal(ModalLayer* layer) {
+  modal_ = layer;
+}
+
+bool EventSystem::InModal(const GameObject* object) const {
+  const ModalLayer* layer = modal();
+  return !layer || (object && layer->Holds(*object));
+}
+
+Selectable* EventSystem::Reach(const Engine& engine, const Vector2& at) const {
+  Selectable* s = SelectableAt(engine, at);
+  return s && InModal(&s->gameObject()) ? s : nullptr;
+}
+
+void EventSystem::LetGoOutside(const ModalLayer& layer) {
+  if (InputField* f = focused_.get(); f && !layer.Holds(f->gameObject())) {
+    f->DeactivateInputField();
+    focused_ = nullptr;
+  }
+  if (Dropdown* d = open_.get(); d && !layer.Holds(d->gameObject())) {
+    d->Hide();
+    open_ = nullptr;
+  }
+  // A finger held on a control beneath stays down, but its release taps nothing.
+  if (Selectable* s = pressed_.get(); pressing_ && s && !layer.Holds(s->gameObject())) {
+    if (dragging_) {
+      s->OnEndDrag(lastAt_);
+    }
+    dragging_ = false;
+    pressed_ = nullptr;
+    pressedOption_ = -1;
+  }
 }
 
 EventSystem::PointerSample EventSystem::Sample(const Input& input) const {
@@ -81,6 +122,10 @@ void EventSystem::Process(Engine& engine) {
   if (Dropdown* d = open_.get(); d && !d->IsInteractive()) {
     open_ = nullptr;
   }
+  ModalLayer* layer = modal();
+  if (layer) {
+    LetGoOutside(*layer);
+  }
 
   const PointerSample s = Sample(input);
   if (pressing_ && !s.present) {
@@ -101,13 +146,16 @@ void EventSystem::Process(Engine& engine) {
       Release(engine, s.position);  // the bare mouse went down and up in one frame
     }
   }
-  hovered_ = SelectableAt(engine, input.mousePosition());
+  hovered_ = Reach(engine, input.mousePosition());
   if (const float wheel = input.GetAxis("Mouse ScrollWheel"); wheel != 0 && !open_.get()) {
     if (Selectable* over = hovered_.get(); over && over->IsInteractive()) {
       over->OnScroll(wheel / InputFeed::kScrollAxisPerStep);
     }
   }
   ProcessKeys(engine);
+  if (layer) {
+    engine.input().Block();
+  }
 }
 
 void EventSystem::Press(Engine& engine, const Vector2& at) {
@@ -126,7 +174,7 @@ void EventSystem::Press(Engine& engine, const Vector2& at) {
     }
     return;
   }
-  Selectable* target = SelectableAt(engine, at);
+  Selectable* target = Reach(engine, at);
   if (InputField* field = focused_.get(); field && field != target) {
     field->DeactivateInputField();
   }
@@ -169,7 +217,7 @@ void EventSystem::Release(Engine& engine, const Vector2& at) {
       list->Choose(option);
       list->Hide();
     }
-  } else if (SelectableAt(engine, at) == s) {
+  } else if (Reach(engine, at) == s) {
     s->OnPointerClick();
   }
 }

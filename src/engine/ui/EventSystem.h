@@ -12,6 +12,7 @@ class Dropdown;
 class Engine;
 class Input;
 class InputField;
+class ModalLayer;
 class Selectable;
 class Widget;
 
@@ -25,7 +26,8 @@ class Widget;
 // list turns a page) and else to the nearest control that way; Page Up and
 // Page Down go to the selected control; Return taps it. The wheel goes to the
 // control under the mouse. Escape is left to behaviours (the phone's back
-// key). Input stays readable by behaviours either way.
+// key). Input stays readable by behaviours either way, unless a modal layer
+// is up (ModalLayer): then it takes all of it.
 class EventSystem {
  public:
   // A pointer must travel this far (pixels) before a drag begins.
@@ -52,6 +54,12 @@ class EventSystem {
   // The control under the mouse pointer (drawn hovered); null when none.
   Selectable* hoveredSelectable() const;
 
+  // The layer that takes all input while it is up; null when none is, or the
+  // one held is gone, disabled or on an inactive object. Setting another
+  // replaces it; setting null lets go.
+  ModalLayer* modal() const;
+  void SetModal(ModalLayer* layer);
+
   // Runs the frame's UI input; Engine::Tick calls it.
   void Process(Engine& engine);
 
@@ -71,6 +79,13 @@ class EventSystem {
   void Release(Engine& engine, const Vector2& at);
   void Cancel(const Vector2& at);
 
+  // The control a press at the point reaches, within the modal layer if one is up.
+  Selectable* Reach(const Engine& engine, const Vector2& at) const;
+  // Whether a control may take input now: any without a modal layer, else its own.
+  bool InModal(const GameObject* object) const;
+  // Ends the edit, the open list and the press that lie outside a new modal layer.
+  void LetGoOutside(const ModalLayer& layer);
+
   void ProcessKeys(Engine& engine);
   bool FieldKeys(Engine& engine, const Input& input);
   bool ListKeys(const Input& input);
@@ -84,6 +99,7 @@ class EventSystem {
   Ref<Dropdown> open_;
   int highlighted_ = 0;
   Ref<Selectable> hovered_;
+  Ref<ModalLayer> modal_;
 
   // The press in progress.
   bool pressing_ = false;

@@ -10,6 +10,7 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/ModalLayer.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiTree.h"
 #include "engine/ui/Widget.h"
@@ -36,16 +37,22 @@ Vector2 CentreOf(const Selectable& s) {
 }
 
 // Only what a finger could press: a control that a popup or a panel covers is
-// out of reach until it is uncovered.
+// out of reach until it is uncovered, and so is all beneath a modal layer.
 bool Reachable(const Engine& engine, const Selectable& s) {
   const Widget* w = s.widget();
-  return w && SelectableAt(engine, w->screenRect().center()) == &s;
+  const ModalLayer* layer = engine.eventSystem().modal();
+  return w && (!layer || layer->Holds(s.gameObject())) &&
+         SelectableAt(engine, w->screenRect().center()) == &s;
 }
 
 }  // namespace
 
 void EventSystem::ProcessKeys(Engine& engine) {
   const Input& input = engine.input();
+  if (ModalLayer* layer = modal(); layer && input.GetKeyDown("escape")) {
+    layer->onCancel.Invoke();
+    return;
+  }
   if (FieldKeys(engine, input) || ListKeys(input)) {
     return;
   }

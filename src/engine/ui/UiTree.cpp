@@ -92,6 +92,9 @@ Selectable* SelectableAt(const Engine& engine, const Vector2& screenPoint) {
 }
 
 bool IsPointerOverUi(const Engine& engine, const Vector2& screenPoint) {
+  if (engine.eventSystem().modal()) {
+    return true;  // a modal layer takes the whole screen's presses
+  }
   if (Dropdown* open = engine.eventSystem().openDropdown();
       open && open->ItemAt(screenPoint) >= 0) {
     return true;

@@ -25,8 +25,8 @@ void WidgetsInDrawOrder(const Engine& engine, std::vector<Widget*>& out);
 Selectable* SelectableAt(const Engine& engine, const Vector2& screenPoint);
 
 // Whether a press at the point lands on the interface at all: an open list, or
-// any raycast target (a control, or a backdrop that is none). Such a press is
-// the interface's, never the world's.
+// any raycast target (a control, or a backdrop that is none), or anywhere
+// while a modal layer is up. Such a press is the interface's, never the world's.
 bool IsPointerOverUi(const Engine& engine, const Vector2& screenPoint);
 
 }  // namespace engine
