@@ -1,10 +1,29 @@
 #pragma once
 
-// Adverts between matches. There is no advertising service on the desktop, so
-// an interstitial is only noted in the log; it never shows once adverts were
-// bought off.
-class AdsManager {
+#include <string>
+
+#include "engine/Behaviour.h"
+
+namespace engine {
+class GameObject;
+}
+
+// Adverts between matches: starts the advertising package when the menu
+// starts, and shows an interstitial each time a match is left for the menu,
+// unless the player bought the removal of adverts.
+class AdsManager : public engine::Behaviour {
  public:
-  AdsManager() = delete;
+  static inline AdsManager* instance = nullptr;
+
+  // The advert network's identifier of this game: seven digits, from the settings.
+  std::string gameId;
+  std::string interstitialId = "Video";
+  bool testMode = true;
+  engine::GameObject* BannerScreen = nullptr;
+
+  void Start() override;
+  void OnDestroy() override;
+
+  // Shows an interstitial unless "PlayerOwnsNoAds" is exactly "true".
   static void InterstitialAds();
 };

@@ -150,6 +150,7 @@ TEST_F(MenuHistoryTest, AnOfflineMatchAbandonedShowsAsALoss) {
   ASSERT_EQ(engine->activeSceneName(), kGameScene);
   GamePlayManager::instance->M_GoToHome();
   Run(0.2);
+  CloseAdvert();
   Press("StatsButton");
   EXPECT_FALSE(Shown("NoHistory"));
   EXPECT_EQ(TextOf("StatRow1Players"), "Ann v/s AI");

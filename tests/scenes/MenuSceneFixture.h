@@ -8,6 +8,7 @@
 #include "engine/InputFeed.h"
 #include "engine/ui/Widget.h"
 #include "frontend/UIManager.h"
+#include "services/HouseAdvert.h"
 
 // The real menu scene, headless, pressed through the event system's
 // hit-testing at the controls' rects, as a player's finger would.
@@ -103,6 +104,12 @@ class MenuSceneFixture : public MatchSceneFixture {
   void Type(const std::string& text) {
     feed->Text(text);
     engine->Tick(kFrame);
+  }
+
+  // Waits out the house advert that leaving a match puts up, and closes it.
+  void CloseAdvert() {
+    Run(HouseAdvert::kCloseAfterSeconds);
+    Press("HouseAdvertClose");
   }
 
   // A new engine over a new, empty store; the feed follows it.

@@ -7,6 +7,8 @@
 #include <glm/glm.hpp>
 #include <span>
 
+#include "engine/backend/sdl_gl/AdvertArt.h"
+
 namespace engine {
 namespace {
 
@@ -398,6 +400,9 @@ constexpr std::array<Icon, 3> kMarks{{
 bool SpriteArt::Paint(std::string_view name, int size, std::vector<std::uint8_t>& rgba) {
   if (size <= 0 || size > 4096) {
     return false;
+  }
+  if (name.starts_with("Adverts/")) {
+    return AdvertArt::Paint(name, size, rgba);
   }
   const auto avatar = std::ranges::find(kAvatars, name, &Avatar::name);
   const auto icon = std::ranges::find(kIcons, name, &Icon::name);
