@@ -6,9 +6,7 @@
 
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
-#include "engine/DataDirectory.h"
 #include "engine/Engine.h"
-#include "engine/PrefStore.h"
 #include "engine/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -110,10 +108,8 @@ engine::Button* ButtonIn(engine::Transform& root, const std::string& name) {
 
 void BuildMainScene(engine::Engine& e) {
   e.CreateObject("ProjectManager").AddComponent<ProjectManager>();
-  // The advert id sits with the player's other settings, beside the store.
-  e.CreateObject("AdsManager").AddComponent<AdsManager>().gameId = AdvertSettings::GameId(
-      e.hasPrefs() ? e.prefs().File().parent_path() : std::filesystem::path(),
-      engine::ProcessEnvironment);
+  e.CreateObject("AdsManager").AddComponent<AdsManager>().gameId =
+      AdvertSettings::GameId(e.settings());
   auto& misc = e.CreateObject("Misc");
   misc.AddComponent<engine::AudioSource>();
   // The music plays on from the first menu of the run through every load.

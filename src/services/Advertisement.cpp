@@ -21,8 +21,9 @@ bool Advertisement::Initialize(std::string_view gameId, bool testMode) {
     return true;  // every menu load starts it again; the first start holds
   }
   if (!IsGameId(gameId)) {
-    engine::Log::Error("adverts are off: the advert game id \"" + engine::Log::Escape(gameId) +
-                       "\" is not seven digits");
+    engine::Log::Error(
+        "adverts are off: the advert game id is not seven digits (advert_game_id in "
+        "settings.ini, or CORNERCHESS_ADVERT_GAME_ID)");
     return false;
   }
   service->initialized = true;

@@ -1,17 +1,14 @@
 // The advertising package: its game id, starting once, and where the id comes from.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
-#include <optional>
 #include <string>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Settings.h"
 #include "services/AdvertService.h"
 #include "services/AdvertSettings.h"
 #include "services/Advertisement.h"
-#include "support/TempDir.h"
 
 namespace {
 
@@ -43,7 +40,8 @@ TEST(AdvertisementTest, AWrongIdLeavesAdvertsOffAndSaysSo) {
   engine::LogCapture log;
   EXPECT_FALSE(Advertisement::Initialize("12345", true));
   EXPECT_FALSE(Advertisement::isInitialized());
-  EXPECT_TRUE(log.Contains("adverts are off: the advert game id \"12345\" is not seven digits"));
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].find("adverts are off: the advert game id is not seven digits"), 0u);
   Advertisement::Show();
   e.Tick(0);
   EXPECT_FALSE(Advertisement::isShowing());
@@ -83,45 +81,14 @@ TEST(AdvertisementTest, WithoutTestModeThereIsNothingToShow) {
   EXPECT_TRUE(log.Contains("no advert shown: there is no advert network here, only test mode"));
 }
 
-class AdvertSettingsTest : public ::testing::Test {
- protected:
-  void WriteSettings(const std::string& text) {
-    std::ofstream(dir.path() / AdvertSettings::kFileName) << text;
-  }
-  std::string GameId() {
-    return AdvertSettings::GameId(
-        dir.path(), [this](const char* name) -> std::optional<std::string> {
-          auto it = env.find(name);
-          return it == env.end() ? std::nullopt : std::optional<std::string>(it->second);
-        });
-  }
-
-  TempDir dir;
-  std::map<std::string, std::string> env;
-};
-
-TEST_F(AdvertSettingsTest, TheEnvironmentThenTheSettingsFileThenOurOwnTestId) {
-  EXPECT_EQ(GameId(), AdvertSettings::kDefaultGameId) << "no file, no variable";
-
-  WriteSettings(
-      "# account settings\n"
-      "[adverts]\n"
-      "; advert_game_id = 1111111\n"
-      "advert_game_idx = 2222222\n"
-      "  advert_game_id =  3456789 \r\n"
-      "advert_game_id = 9999999\n");
-  EXPECT_EQ(GameId(), "3456789") << "the first line of the key, trimmed; comments skipped";
-
-  env[AdvertSettings::kEnvironment] = "";
-  EXPECT_EQ(GameId(), "3456789") << "an empty variable counts as unset";
-  env[AdvertSettings::kEnvironment] = "7000001";
-  EXPECT_EQ(GameId(), "7000001");
-
-  env.clear();
-  WriteSettings("advert_game_id = 12ab\n");
-  EXPECT_EQ(GameId(), "12ab") << "handed on as found: the package refuses it, with a line";
-  WriteSettings("mail_server = smtp.example.org\n");
-  EXPECT_EQ(GameId(), AdvertSettings::kDefaultGameId);
+TEST(AdvertSettingsTest, TheAccountSettingElseOurOwnTestId) {
+  engine::Settings settings;
+  EXPECT_EQ(AdvertSettings::GameId(settings), AdvertSettings::kDefaultGameId);
+  EXPECT_TRUE(Advertisement::IsGameId(AdvertSettings::kDefaultGameId));
+  settings.Set(AdvertSettings::kKey, "7000001");
+  EXPECT_EQ(AdvertSettings::GameId(settings), "7000001");
+  settings.Set(AdvertSettings::kKey, "12ab");
+  EXPECT_EQ(AdvertSettings::GameId(settings), "12ab") << "handed on for the package to refuse";
 }
 
 }  // namespace

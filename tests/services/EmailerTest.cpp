@@ -1,6 +1,6 @@
-#include "services/Emailer.h"
-
 #include <gtest/gtest.h>
+
+#include "services/Emailer.h"
 
 namespace {
 
