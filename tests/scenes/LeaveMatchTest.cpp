@@ -67,6 +67,7 @@ TEST_F(LeaveMatchTest, LeavingAnOfflineMatchGoesHomeAndTheHistoryKeepsTheLoss) {
   EXPECT_EQ(prefs->GetString("STAT"), R"({"_Match":[{"id":1,"opponent":"AI","result":"lose"}]})");
   EXPECT_EQ(prefs->GetInt("totalwins", 0), 0);
 
+  CloseAdvert();  // leaving goes home as the home button does, advert and all
   Press("StatsButton");
   EXPECT_EQ(TextOf("StatRow1Players"), "Ann v/s AI");
   EXPECT_EQ(TextOf("StatRow1Result"), "lose");
