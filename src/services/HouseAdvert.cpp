@@ -149,7 +149,41 @@ void HouseAdvert::Build(Offer offer) {
       AdvertButton(e, c, "HouseAdvertClose", {560, 330}, {220, 90}, "CLOSE", kCloseColour);
   close.onClick.AddListener([this] { Close(); });
   closeButton_ = &close.gameObject();
+  Arrange();
   ShowCountdown();
+}
+
+void HouseAdvert::Arrange() {
+  auto* canvas = gameObject().GetComponent<engine::Canvas>();
+  const Vector2 size = canvas->CanvasSize(engine().screenSize());
+  const bool upright = size.y > size.x;
+  if (arranged_ && upright == upright_) {
+    return;
+  }
+  arranged_ = true;
+  upright_ = upright;
+  // Side by side on a screen held sideways; the picture above the words on
+  // one held upright, within its 1080-unit width.
+  const struct {
+    const char* name;
+    Vector2 wide, wideSize, tall, tallSize;
+  } places[] = {
+      {"HouseAdvertCard", {0, 0}, {1400, 800}, {0, 0}, {960, 1400}},
+      {"HouseAdvertPicture", {-380, 0}, {520, 520}, {0, 300}, {520, 520}},
+      {"HouseAdvertTitle", {270, 220}, {760, 130}, {0, -70}, {880, 130}},
+      {"HouseAdvertText", {270, 60}, {720, 170}, {0, -215}, {820, 170}},
+      {"HouseAdvertPrice", {270, -90}, {720, 70}, {0, -355}, {820, 70}},
+      {"HouseAdvertShop", {270, -240}, {480, 130}, {0, -510}, {480, 130}},
+      {"HouseAdvertClose", {560, 330}, {220, 90}, {340, 630}, {220, 90}},
+  };
+  for (const auto& place : places) {
+    engine::GameObject* o = gameObject().FindChild(place.name);
+    auto* w = o ? o->GetComponent<engine::Widget>() : nullptr;
+    if (w) {
+      w->anchoredPosition = upright ? place.tall : place.wide;
+      w->sizeDelta = upright ? place.tallSize : place.wideSize;
+    }
+  }
 }
 
 double HouseAdvert::secondsLeft() const {
@@ -168,6 +202,7 @@ void HouseAdvert::ShowCountdown() {
 }
 
 void HouseAdvert::Update() {
+  Arrange();
   ShowCountdown();
   // The shop is the menu's: elsewhere there is nowhere to take the player.
   shopButton_->SetActive(UIManager::instance && UIManager::instance->m_ShopPanel);

@@ -40,10 +40,14 @@ class HouseAdvert : public engine::Behaviour {
  private:
   void Build(Offer offer);
   void ShowCountdown();
+  // Lays the card out for the screen's way round.
+  void Arrange();
 
   Offer offer_ = Offer::NoAds;
   double shownAt_ = 0;
   bool closing_ = false;
+  bool arranged_ = false;
+  bool upright_ = false;
   engine::Text* countdown_ = nullptr;
   engine::GameObject* closeButton_ = nullptr;
   engine::GameObject* shopButton_ = nullptr;

@@ -200,6 +200,32 @@ TEST_F(HouseAdvertTest, ItOffersWhatThePlayerLacksAndItsButtonOpensTheShop) {
   }
 }
 
+TEST_F(HouseAdvertTest, ItFitsTheScreenHeldEitherWay) {
+  PlayAMatch();
+  LeaveBy("GameoverHome");
+  Run(HouseAdvert::kCloseAfterSeconds);  // the close button shows too
+  for (const engine::Vector2 screen : {engine::Vector2{1280, 720}, engine::Vector2{720, 1280},
+                                       engine::Vector2{2400, 1080}, engine::Vector2{1080, 2400}}) {
+    SCOPED_TRACE(std::to_string(screen.x) + " x " + std::to_string(screen.y));
+    engine->SetScreenSize(screen);
+    Run(kFrame);
+    const engine::Rect card =
+        engine->Find("HouseAdvertCard")->GetComponent<engine::Widget>()->screenRect();
+    EXPECT_GE(card.min.x, 0);
+    EXPECT_GE(card.min.y, 0);
+    EXPECT_LE(card.max().x, screen.x);
+    EXPECT_LE(card.max().y, screen.y);
+    for (const char* name :
+         {"HouseAdvertPicture", "HouseAdvertTitle", "HouseAdvertText", "HouseAdvertPrice",
+          "HouseAdvertShop", "HouseAdvertClose", "HouseAdvertBadge"}) {
+      engine::GameObject* o = engine->Find(name);
+      ASSERT_NE(o, nullptr) << name;
+      const engine::Rect r = o->GetComponent<engine::Widget>()->screenRect();
+      EXPECT_TRUE(card.Contains(r.min) && card.Contains(r.max())) << name << " lies on the card";
+    }
+  }
+}
+
 TEST_F(HouseAdvertTest, EveryMenuLoadStartsThePackageAgainHarmlessly) {
   engine::LogCapture log;
   PlayAMatch();
