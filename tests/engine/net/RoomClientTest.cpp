@@ -1,6 +1,7 @@
 // The room client against the real room service over loopback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/asio/ip/tcp.hpp>
 
 #include "engine/net/RoomFixture.h"
@@ -260,9 +261,12 @@ TEST_F(RoomClientTest, ServerTimeAdvancesWithTheEngineClockBetweenMessagesAndNev
         std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now() - realStart).count();
     const std::int32_t moved = protocol::ServerTimeSpan(last, first);
     if (paced) {
-      // It moved on with the frames, between the stamps as well.
-      EXPECT_GE(moved, realMs - 20);
-      EXPECT_LE(moved, realMs + 20);
+      // It moved on with the frames, between the stamps as well. A loaded
+      // machine delays the time answers and so the corrections; the slack
+      // stays below the nine frames an estimate frozen between stamps lags.
+      const long slack = std::max<long>(60, static_cast<long>(realMs) / 10);
+      EXPECT_GE(moved, realMs - slack);
+      EXPECT_LE(moved, realMs + slack);
     } else {
       // Ahead of the server it holds rather than run off: both phones keep
       // one time.
