@@ -117,6 +117,11 @@ void GamesService::Send(Request request) {
     Connect();
     return;
   }
+  // A profile made or renamed since the sign-in: the account is renamed
+  // first (answers come in order), so the board never shows a stale name.
+  if (PlayerName() != account_.name) {
+    SendSignIn();
+  }
   protocol::ClientMessage message;
   if (request.kind == Kind::ReportScore) {
     message = protocol::ReportScore{*token_, request.board, request.score};

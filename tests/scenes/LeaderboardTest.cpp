@@ -223,6 +223,26 @@ TEST_F(LeaderboardTest, SevenWinsAreReportedBeforeTheScreenShowsThem) {
   EXPECT_TRUE(Shown("MainPanel"));
 }
 
+// The first start signs in before the player has chosen a name, and a
+// profile may be renamed later: the board shows the name of the moment.
+TEST_F(LeaderboardTest, ANameChangedAfterTheSignInIsTheOneTheBoardShows) {
+  Service service;
+  UseService(service.Url());
+  OpenHome();
+  ASSERT_TRUE(Logged("leaderboard update sucessfull"));
+  ASSERT_TRUE(Logged("Received 1 scores"));
+  for (const char* name : {"Kim", "Lou"}) {
+    SCOPED_TRACE(name);
+    prefs->SetString("PLAYERDATA", std::string(name) + ":0");  // as the profile panel stores it
+    Press("LeaderboardButton");
+    ASSERT_TRUE(RunUntil([&] { return Screen().state() == LeaderboardScreen::State::Shown; }));
+    EXPECT_EQ(TextOf("LeaderboardRow1Name"), name);
+    EXPECT_EQ(TextOf("LeaderboardOwnName"), std::string("You: ") + name);
+    EXPECT_EQ(TextOf("LeaderboardStatus"), "1 player on the board") << "one account, renamed";
+    Key("escape");
+  }
+}
+
 TEST_F(LeaderboardTest, TheScreenRanksOthersAndShowsTheOwnRankBelowTheTop) {
   Service service;
   UseService(service.Url());
