@@ -8,6 +8,7 @@
 #include <span>
 
 #include "engine/backend/sdl_gl/AdvertArt.h"
+#include "engine/backend/sdl_gl/ShapeField.h"
 
 namespace engine {
 namespace {
@@ -15,15 +16,10 @@ namespace {
 using glm::vec2;
 using glm::vec3;
 
-// Signed distances in picture units (the picture spans -1..1, y up): negative inside.
-float Circle(vec2 p, vec2 c, float r) {
-  return glm::length(p - c) - r;
-}
-
-float Box(vec2 p, vec2 c, vec2 half, float round = 0) {
-  const vec2 q = glm::abs(p - c) - half + round;
-  return glm::length(glm::max(q, 0.0f)) + std::min(std::max(q.x, q.y), 0.0f) - round;
-}
+using shape_field::Box;
+using shape_field::Circle;
+using shape_field::Coverage;
+using shape_field::Smooth;
 
 float Ellipse(vec2 p, vec2 c, vec2 radii) {
   // Close enough to exact for shapes this round.
@@ -140,15 +136,6 @@ constexpr std::array<Avatar, 6> kAvatars{{
     {"Avatars/Knight", Knight, {0.52f, 0.16f, 0.11f}},
     {"Avatars/Giant", Giant, {0.32f, 0.32f, 0.38f}},
 }};
-
-float Coverage(float d, float pixel) {
-  return std::clamp(0.5f - d / pixel, 0.0f, 1.0f);
-}
-
-float Smooth(float e0, float e1, float x) {
-  const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
-  return t * t * (3 - 2 * t);
-}
 
 struct Pixel {
   vec3 rgb{0};
