@@ -297,7 +297,9 @@ void BuildShopLists(engine::Engine& e, engine::GameObject& shop, UIManager& ui,
               offer.gives,
               {px, py},
               {250, 200},
-              scenekit::UiSprite("Icons/Coin")},
+              // The removal of adverts shows what it buys, not coins.
+              scenekit::UiSprite(std::string_view(offer.name) == "NoAds" ? "Adverts/NoAds"
+                                                                         : "Icons/Coin")},
              balance);
     ++i;
   }
