@@ -269,8 +269,10 @@ TEST_F(RoomClientTest, ServerTimeAdvancesWithTheEngineClockBetweenMessagesAndNev
       EXPECT_LE(moved, realMs + slack);
     } else {
       // Ahead of the server it holds rather than run off: both phones keep
-      // one time.
-      EXPECT_LE(moved, 1000);
+      // one time. It moves no further than the frames' second, or the
+      // server's own time where a slow machine took longer over them (a
+      // correction may land up to half a round trip, a few ms, ahead).
+      EXPECT_LE(moved, std::max<long>(1000, static_cast<long>(realMs)) + 10);
     }
     // A call's stamp is the server's: never ahead of the receiver's estimate.
     ASSERT_FALSE(ann->events.calls.empty());
