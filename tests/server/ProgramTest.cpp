@@ -2,11 +2,7 @@
 // clean stop on SIGTERM with a match running.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,82 +12,23 @@
 #include <vector>
 
 #include "TestClient.h"
-
-extern char** environ;
+#include "support/ChildProcess.h"
 
 namespace {
 
 using namespace protocol;
 
 // The program with its standard output and error on pipes.
-class Program {
+class Program : public ChildProcess {
  public:
-  explicit Program(std::vector<std::string> args) {
-    int out[2];
-    int err[2];
-    EXPECT_EQ(pipe(out), 0);
-    EXPECT_EQ(pipe(err), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, err[0]);
-    args.insert(args.begin(), CORNERCHESS_ROOMS_BIN);
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-      argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    EXPECT_EQ(posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    close(err[1]);
-    out_ = out[0];
-    err_ = err[0];
-  }
-  ~Program() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      Wait();
-    }
-    close(out_);
-    close(err_);
-  }
-
-  // One line of standard output, waiting at most `ms`.
-  std::string Line(int ms = 10000) {
-    std::string line;
-    char c;
-    while (true) {
-      pollfd p{out_, POLLIN, 0};
-      if (poll(&p, 1, ms) <= 0 || read(out_, &c, 1) != 1 || c == '\n') {
-        return line;
-      }
-      line += c;
-    }
-  }
-  std::string Err() {
-    std::string all;
-    char buf[512];
-    ssize_t n;
-    while ((n = read(err_, buf, sizeof buf)) > 0) {
-      all.append(buf, static_cast<std::size_t>(n));
-    }
-    return all;
-  }
-  void Signal(int s) { kill(pid_, s); }
-  int Wait() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
+  explicit Program(std::vector<std::string> args)
+      : ChildProcess(WithBinary(std::move(args)), {}, true) {}
 
  private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-  int err_ = -1;
+  static std::vector<std::string> WithBinary(std::vector<std::string> args) {
+    args.insert(args.begin(), CORNERCHESS_ROOMS_BIN);
+    return args;
+  }
 };
 
 TEST(Program, BadOptionsGetOneLineAndExitCode2) {
