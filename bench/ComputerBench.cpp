@@ -72,7 +72,7 @@ void BM_ComputerTurn(benchmark::State& state) {
   for (auto _ : state) {
     driver->match().CheckWhetherCpuPiecesAreBeingKilled();
     waited += GamePlayManager::kThinkingDelay + GamePlayManager::kThinkingTime;
-    while (TurnManager::CurrentTurn == PieceType::Black) {
+    while (TurnManager::CurrentTurn() == PieceType::Black) {
       driver->engine().Tick(kFrame);
       waited += kFrame;
     }

@@ -38,12 +38,12 @@ class HistoryWorld {
     prefs_->SetString("logintime", "-8584035868854775808");
     engine_.SetPrefs(prefs_.get());
     RegisterScenes(engine_);
-    UIManager::m_SplashDisplayed = true;
+    UIManager::m_SplashDisplayed() = true;
     engine_.LoadScene(kMainScene);
     for (int i = 0; i < 10; ++i) {
       engine_.Tick(1.0 / 60);
     }
-    if (!UIManager::instance) {
+    if (!UIManager::instance()) {
       error = "the menu did not open";
     }
   }
@@ -65,8 +65,8 @@ void BM_HistoryOpen(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    UIManager::instance->M_ActivatePanel(UIManager::instance->m_StatsPanel);
-    UIManager::instance->ShowState();
+    UIManager::instance()->M_ActivatePanel(UIManager::instance()->m_StatsPanel);
+    UIManager::instance()->ShowState();
     world.engine().Tick(1.0 / 60);  // the old rows go at the end of the frame
   }
 }
@@ -78,18 +78,18 @@ void BM_HistoryScrollFrame(benchmark::State& state) {
     state.SkipWithError(world.error.c_str());
     return;
   }
-  UIManager::instance->M_ActivatePanel(UIManager::instance->m_StatsPanel);
-  UIManager::instance->ShowState();
+  UIManager::instance()->M_ActivatePanel(UIManager::instance()->m_StatsPanel);
+  UIManager::instance()->ShowState();
   world.engine().Tick(1.0 / 60);
   int step = -1;
   for (auto _ : state) {
-    if (UIManager::instance->statFirstRow() == 0) {
+    if (UIManager::instance()->statFirstRow() == 0) {
       step = 1;
-    } else if (UIManager::instance->statFirstRow() + UIManager::kStatRowsInView >=
-               static_cast<int>(UIManager::instance->GS._Match.size())) {
+    } else if (UIManager::instance()->statFirstRow() + UIManager::kStatRowsInView >=
+               static_cast<int>(UIManager::instance()->GS._Match.size())) {
       step = -1;
     }
-    UIManager::instance->ScrollStats(step);
+    UIManager::instance()->ScrollStats(step);
     world.engine().Tick(1.0 / 60);
   }
 }

@@ -80,8 +80,8 @@ struct World {
     RegisterScenes(engine);
     engine.LoadScene(kLoaderScene);
     Frames(90);
-    FUZZ_CHECK(room && ProjectManager::instance);
-    ProjectManager::instance->m_GameType = GameType::Online;
+    FUZZ_CHECK(room && ProjectManager::instance());
+    ProjectManager::instance()->m_GameType = GameType::Online;
   }
   ~World() {
     std::error_code ignored;
@@ -103,13 +103,13 @@ struct World {
   }
   // A match just begun: paired afresh when the last one ended, else its scene again.
   GamePlayManager& NewMatch() {
-    auto* net = NetworkController::instance;
-    if (net->holding() || ProjectManager::CurrentGameState != GameState::Play ||
-        !GamePlayManager::instance) {
+    auto* net = NetworkController::instance();
+    if (net->holding() || ProjectManager::CurrentGameState() != GameState::Play ||
+        !GamePlayManager::instance()) {
       // Home first: what the old match still had running goes with its scene.
       engine.LoadScene(kMainScene);
       Frames(2);
-      ProjectManager::instance->m_GameType = GameType::Online;
+      ProjectManager::instance()->m_GameType = GameType::Online;
       net->DisConnectNetwork();
       net->M_JoinOrCreateRoom();
       Frames(240);
@@ -117,8 +117,9 @@ struct World {
       engine.LoadScene(kGameScene);
       Frames(2);
     }
-    FUZZ_CHECK(GamePlayManager::instance && ProjectManager::CurrentGameState == GameState::Play);
-    return *GamePlayManager::instance;
+    FUZZ_CHECK(GamePlayManager::instance() &&
+               ProjectManager::CurrentGameState() == GameState::Play);
+    return *GamePlayManager::instance();
   }
 
   std::filesystem::path dir;
@@ -133,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static World world;
   GamePlayManager& gm = world.NewMatch();
   std::span<const std::uint8_t> rest(data, size);
-  while (rest.size() >= 2 && GamePlayManager::instance == &gm) {
+  while (rest.size() >= 2 && GamePlayManager::instance() == &gm) {
     const std::size_t length = (std::size_t{rest[0]} << 8) | rest[1];
     rest = rest.subspan(2);
     const auto frame = rest.first(std::min(length, rest.size()));

@@ -154,9 +154,9 @@ int main(int argc, char** argv) {
   if (first == kGameScene) {
     // Straight into a match, as the menu's Play starts one offline: against
     // the computer, with the match under way.
-    PlayerManager::m_OppositePlayerName = "AI";
-    PlayerManager::m_OpponentPlayerAvatarIndex = 1;
-    ProjectManager::CurrentGameState = GameState::Play;
+    PlayerManager::m_OppositePlayerName() = "AI";
+    PlayerManager::m_OpponentPlayerAvatarIndex() = 1;
+    ProjectManager::CurrentGameState() = GameState::Play;
   }
   if (!engine.LoadScene(first)) {
     return 2;

@@ -68,9 +68,9 @@ void GrantFirstRunCoins(engine::PrefStore& prefs) {
       coins.integer > INT32_MAX) {
     return;
   }
-  PlayerManager::currency = static_cast<std::int32_t>(coins.integer);
-  if (UIManager::instance) {
-    UIManager::instance->ShowCurrency(PlayerManager::currency);
+  PlayerManager::currency() = static_cast<std::int32_t>(coins.integer);
+  if (UIManager::instance()) {
+    UIManager::instance()->ShowCurrency(PlayerManager::currency());
   }
 }
 
@@ -96,10 +96,10 @@ void PlayerManager::M_LoadPlayerInfo() {
   if (stored.kind != engine::PrefStore::Kind::Missing) {
     if (auto profile = stored.kind == engine::PrefStore::Kind::Text ? ParseProfile(stored.text)
                                                                     : std::nullopt) {
-      m_MyPlayerName = profile->name;
-      m_MyPlayerAvatarIndex = profile->avatarIndex;
-      if (UIManager::instance) {
-        UIManager::instance->M_InitPlayerInfo(m_MyPlayerName, m_MyPlayerAvatarIndex);
+      m_MyPlayerName() = profile->name;
+      m_MyPlayerAvatarIndex() = profile->avatarIndex;
+      if (UIManager::instance()) {
+        UIManager::instance()->M_InitPlayerInfo(m_MyPlayerName(), m_MyPlayerAvatarIndex());
       }
     } else {
       // Left as stored: the next confirmed profile replaces it.
@@ -121,12 +121,12 @@ void PlayerManager::M_LoadPlayerInfo() {
 }
 
 void PlayerManager::MyPlayerWins() {
-  m_WinnerName = m_MyPlayerName;
-  m_WinnerAvatarIndex = m_MyPlayerAvatarIndex;
+  m_WinnerName() = m_MyPlayerName();
+  m_WinnerAvatarIndex() = m_MyPlayerAvatarIndex();
 }
 
 void PlayerManager::OppositePlayerWins() {
-  m_WinnerName = m_OppositePlayerName;
-  m_WinnerAvatarIndex = m_OpponentPlayerAvatarIndex;
+  m_WinnerName() = m_OppositePlayerName();
+  m_WinnerAvatarIndex() = m_OpponentPlayerAvatarIndex();
   engine::Log::Error("in oppposite player wins ");
 }

@@ -38,12 +38,12 @@ int UIManager::StoredAvatarIndex() const {
 
 void UIManager::Awake() {
   // The menu of an unloaded scene no longer counts.
-  if (!instance) {
-    instance = this;
+  if (!instance()) {
+    instance() = this;
   }
   auto& prefs = engine().prefs();
-  PlayerManager::currency = prefs.GetInt("totalcoins");
-  ShowCurrency(PlayerManager::currency);
+  PlayerManager::currency() = prefs.GetInt("totalcoins");
+  ShowCurrency(PlayerManager::currency());
   // Only an absent key marks the first creation: "" is what it then holds.
   if (!prefs.HasKey("PlayerOwnsKing")) {
     WriteFirstRunKeys();
@@ -75,7 +75,7 @@ void UIManager::WriteFirstRunKeys() {
 }
 
 void UIManager::Start() {
-  ProjectManager::CurrentGameState = GameState::Over;
+  ProjectManager::CurrentGameState() = GameState::Over;
   M_UpdateSession();
   IsFound = false;
   if (engine().prefs().GetString("isMusicOn", "true") == "false") {
@@ -146,8 +146,8 @@ bool UIManager::EscapeStep() {
 }
 
 void UIManager::OnDestroy() {
-  if (instance == this) {
-    instance = nullptr;
+  if (instance() == this) {
+    instance() = nullptr;
   }
 }
 
@@ -164,10 +164,10 @@ void UIManager::M_UpdateSession() {
 }
 
 engine::Routine UIManager::StartUpRoutine() {
-  if (!m_SplashDisplayed) {
-    m_SplashDisplayed = true;
+  if (!m_SplashDisplayed()) {
+    m_SplashDisplayed() = true;
     M_ActivatePanel(m_IntroPanel);
-    const int seconds = ProjectManager::instance ? ProjectManager::instance->m_SplashTime : 3;
+    const int seconds = ProjectManager::instance() ? ProjectManager::instance()->m_SplashTime : 3;
     co_await engine::WaitForSeconds{static_cast<double>(seconds)};
   }
   if (engine().prefs().HasKey("PLAYERDATA")) {

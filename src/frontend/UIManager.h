@@ -10,6 +10,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Prefab.h"
 #include "frontend/GameStat.h"
+#include "match/MatchContext.h"
 
 namespace engine {
 class AudioSource;
@@ -28,9 +29,9 @@ class MiscSoundManager;
 // and the start of a match from the Play button.
 class UIManager : public engine::Behaviour {
  public:
-  static inline UIManager* instance = nullptr;
+  static UIManager*& instance() { return MatchContext::Current().uiManager; }
   // The intro shows once per run of the application.
-  static inline bool m_SplashDisplayed = false;
+  static bool& m_SplashDisplayed() { return MatchContext::Current().m_SplashDisplayed; }
   // Where a match history that no longer parses is kept aside, once.
   static constexpr const char* kUnreadableStat = "STAT.unreadable";
   static constexpr float kWaitingSeconds = 120;

@@ -121,7 +121,7 @@ void UIManager::FillStatRows() {
     }
     if (index < GS._Match.size()) {
       const Match& match = GS._Match[index];
-      row->SetData(PlayerManager::m_MyPlayerName + " v/s " + match.opponent, match.result);
+      row->SetData(PlayerManager::m_MyPlayerName() + " v/s " + match.opponent, match.result);
     }
     ++slot;
   }

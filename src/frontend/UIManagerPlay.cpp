@@ -35,7 +35,7 @@ void UIManager::M_OnClickPlayBTN() {
   if (m_GameWaitingGO) {
     m_GameWaitingGO->SetActive(true);
   }
-  ProjectManager::CurrentGameState = GameState::Over;
+  ProjectManager::CurrentGameState() = GameState::Over;
   WaitingTime = kWaitingSeconds;
   if (WaitingTimer) {
     WaitingTimer->text = "02:00";
@@ -43,8 +43,8 @@ void UIManager::M_OnClickPlayBTN() {
   if (ProjectManager::Mode() == GameType::Offline) {
     StopCoroutine(offlineStart_);  // a second press restarts the way to the match
     offlineStart_ = StartCoroutine(OfflineStartRoutine());
-  } else if (NetworkController::instance) {
-    NetworkController::instance->M_InitRandomMatch();
+  } else if (NetworkController::instance()) {
+    NetworkController::instance()->M_InitRandomMatch();
   } else {
     M_ActivatePanel(m_GameWaitingPanel);  // no controller: nobody is found
   }
@@ -56,8 +56,8 @@ void UIManager::M_OnClickPlayBTN() {
 engine::Routine UIManager::OfflineStartRoutine() {
   M_ActivatePanel(m_GameWaitingPanel);
   co_await engine::WaitForSeconds{2};
-  PlayerManager::m_OppositePlayerName = "AI";
-  PlayerManager::m_OpponentPlayerAvatarIndex = 1;
+  PlayerManager::m_OppositePlayerName() = "AI";
+  PlayerManager::m_OpponentPlayerAvatarIndex() = 1;
   if (m_PlayerName_Waiting[1]) {
     m_PlayerName_Waiting[1]->text = "AI";
   }
@@ -66,7 +66,7 @@ engine::Routine UIManager::OfflineStartRoutine() {
   }
   M_ShowOpponentInfo();
   AddMatchIntoStat("AI");
-  const int delay = ProjectManager::instance ? ProjectManager::instance->m_MatchDelay : 2;
+  const int delay = ProjectManager::instance() ? ProjectManager::instance()->m_MatchDelay : 2;
   co_await engine::WaitForSeconds{static_cast<double>(delay)};
   M_ActivatePanel(m_BattleSplashPanel);
   if (!BattleSoundSource) {
@@ -79,7 +79,7 @@ engine::Routine UIManager::OfflineStartRoutine() {
     BattleSoundSource->Play();
   }
   co_await engine::WaitForSeconds{2};
-  ProjectManager::CurrentGameState = GameState::Play;
+  ProjectManager::CurrentGameState() = GameState::Play;
   engine().LoadScene("Game");
 }
 
@@ -88,8 +88,8 @@ void UIManager::StartWaitingTimer() {
     return;
   }
   if (WaitingTime <= 0) {
-    if (NetworkController::instance) {
-      NetworkController::instance->DisConnectNetwork();
+    if (NetworkController::instance()) {
+      NetworkController::instance()->DisConnectNetwork();
     }
     M_ShowPopUp("Try again, Play after sometime.", [this] {
       M_ActivatePanel(m_MainPanel);
@@ -118,8 +118,8 @@ void UIManager::ScheduleWaitingTick(std::uint64_t chain) {
 }
 
 void UIManager::WaitingExitButton() {
-  if (NetworkController::instance) {
-    NetworkController::instance->DisConnectNetwork();
+  if (NetworkController::instance()) {
+    NetworkController::instance()->DisConnectNetwork();
   }
   StopCoroutine(offlineStart_);
   M_ActivatePanel(m_MainPanel);
@@ -171,9 +171,9 @@ void UIManager::M_OnDailyBonusCollect() {
   // A balance never wraps round: it stops at the largest one the store keeps.
   const auto coins = static_cast<std::int32_t>(std::min<long long>(sum, INT32_MAX));
   if (prefs.SetInt("totalcoins", coins)) {
-    PlayerManager::currency = coins;
+    PlayerManager::currency() = coins;
     prefs.SetInt(kDailyBonusDayKey, static_cast<int>(LocalDay(engine().Now())));
   }
-  ShowCurrency(PlayerManager::currency);
+  ShowCurrency(PlayerManager::currency());
   M_HideAllPopups();
 }

@@ -14,7 +14,7 @@ void UIManager::M_UpdateSettings() {
 }
 
 void UIManager::ToggleSwitch() {
-  engine::AudioSource* music = gameMusic::instance ? gameMusic::instance->source() : nullptr;
+  engine::AudioSource* music = gameMusic::instance() ? gameMusic::instance()->source() : nullptr;
   if (!music) {
     return;
   }
@@ -29,7 +29,8 @@ void UIManager::Togggle_Button(engine::Image& _button) {
 
 void UIManager::OnStartSetting(bool ismuted) {
   // The music player is what is heard, so it is what the stored choice mutes.
-  if (engine::AudioSource* music = gameMusic::instance ? gameMusic::instance->source() : nullptr) {
+  if (engine::AudioSource* music =
+          gameMusic::instance() ? gameMusic::instance()->source() : nullptr) {
     music->mute(ismuted);
   }
   if (toggleSound) {

@@ -108,7 +108,7 @@ bool UIManager::StoreBalance(long long coins) {
     engine::Log::Error("the coin balance could not be stored; it stays as it was");
     return false;
   }
-  PlayerManager::currency = clamped;
+  PlayerManager::currency() = clamped;
   ShowCurrency(clamped);
   return true;
 }
@@ -155,16 +155,16 @@ void UIManager::BuyAvatar() {
   auto& prefs = engine().prefs();
   const AvatarPrice& avatar = kAvatars[page];
   if (page < 2) {
-    if (PlayerManager::currency >= 0) {
+    if (PlayerManager::currency() >= 0) {
       prefs.SetString(avatar.key, "true");
       Show(avatarCost, false);
       Show(buyButton, false);
       Show(submitButton, true);
-      ShowCurrency(PlayerManager::currency);
+      ShowCurrency(PlayerManager::currency());
     }
     return;
   }
-  if (PlayerManager::currency < avatar.coins) {
+  if (PlayerManager::currency() < avatar.coins) {
     Put(promptCoinCounter, "");
     Put(promptCoinCounterSuffix, "");
     Put(prompLine1, "PAYMENT FAILED!");
@@ -175,7 +175,7 @@ void UIManager::BuyAvatar() {
     return;
   }
   // The coins go first: an avatar is never owned without being paid for.
-  if (!StoreBalance(static_cast<long long>(PlayerManager::currency) - avatar.coins)) {
+  if (!StoreBalance(static_cast<long long>(PlayerManager::currency()) - avatar.coins)) {
     return;
   }
   prefs.SetString(avatar.key, "true");
@@ -210,7 +210,7 @@ void UIManager::M_UpdatePlayerOnPurchase(int index) {
   const std::string name =
       m_PlayerNameIF_UpdateProfile && !m_PlayerNameIF_UpdateProfile->text().empty()
           ? m_PlayerNameIF_UpdateProfile->text()
-          : PlayerManager::m_MyPlayerName;
+          : PlayerManager::m_MyPlayerName();
   PlayerManager::M_SetPlayerInfo(name, static_cast<std::uint8_t>(checked));
   engine().prefs().SetInt("MyCurrentPlayerIndex", checked);
   M_ActivatePanel(m_MainPanel);
@@ -334,7 +334,7 @@ void UIManager::M_UpdateShop(engine::Transform& itemList) {
 
 void UIManager::addBoughtCoins(int value) {
   // Stored at once, like every other change of the balance.
-  if (StoreBalance(static_cast<long long>(PlayerManager::currency) + value)) {
+  if (StoreBalance(static_cast<long long>(PlayerManager::currency()) + value)) {
     Put(promptCoinCounter, std::to_string(value));
   }
 }

@@ -4,20 +4,20 @@
 #include "engine/Engine.h"
 
 void gameMusic::Awake() {
-  if (instance && instance != this) {
+  if (instance() && instance() != this) {
     engine().Destroy(gameObject());
     if (auto* copy = source()) {
       copy->Stop();  // never heard beside the one that plays on
     }
     return;
   }
-  instance = this;
+  instance() = this;
   engine().DontDestroyOnLoad(gameObject());
 }
 
 void gameMusic::OnDestroy() {
-  if (instance == this) {
-    instance = nullptr;
+  if (instance() == this) {
+    instance() = nullptr;
   }
 }
 

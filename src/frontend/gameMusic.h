@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Behaviour.h"
+#include "match/MatchContext.h"
 
 namespace engine {
 class AudioSource;
@@ -10,7 +11,7 @@ class AudioSource;
 // copies in reloaded scenes remove themselves.
 class gameMusic : public engine::Behaviour {
  public:
-  static inline gameMusic* instance = nullptr;
+  static gameMusic*& instance() { return MatchContext::Current().music; }
 
   void Awake() override;
   void OnDestroy() override;

@@ -5,8 +5,8 @@
 #include "engine/Engine.h"
 
 void BoardHighlights::OnDestroy() {
-  if (instance_ == this) {
-    instance_ = nullptr;
+  if (instance() == this) {
+    instance(nullptr);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Prefab.h"
+#include "match/MatchContext.h"
 #include "rules/MoveGrid.h"
 
 namespace engine {
@@ -18,15 +19,15 @@ class BoardHighlights : public engine::Behaviour {
  public:
   static constexpr float kMarkerHeight = 0.02f;
 
-  static BoardHighlights* instance() { return instance_; }
-  static void instance(BoardHighlights* value) { instance_ = value; }
+  static BoardHighlights* instance() { return MatchContext::Current().boardHighlights; }
+  static void instance(BoardHighlights* value) { MatchContext::Current().boardHighlights = value; }
 
   engine::Prefab m_GreenHighlight;  // allowed square
   engine::Prefab m_BlueHighlight;   // selected piece's square
   engine::Ref<engine::GameObject> m_SelectedMarker;
   std::vector<engine::GameObject*> highlights;
 
-  void Awake() override { instance_ = this; }
+  void Awake() override { instance(this); }
   void OnDestroy() override;
 
   void HighlightAllowedMoves(const MoveGrid& move);
@@ -34,7 +35,4 @@ class BoardHighlights : public engine::Behaviour {
   void M_HideHighlights();
 
   static engine::Vector3 MarkerPosition(int x, int y);
-
- private:
-  static inline BoardHighlights* instance_ = nullptr;
 };

@@ -26,37 +26,37 @@ void SetShown(engine::GameObject* object, bool shown) {
 
 }  // namespace
 
-GamePlayManager::GamePlayManager() : board(TurnManager::CurrentTurn) {
+GamePlayManager::GamePlayManager() : board(TurnManager::CurrentTurn()) {
   board.log = [](std::string_view line) { engine::Log::Info(line); };
 }
 
 void GamePlayManager::Awake() {
-  if (instance && instance != this) {
+  if (instance() && instance() != this) {
     engine().Destroy(gameObject());
     return;
   }
-  instance = this;
+  instance() = this;
 }
 
 void GamePlayManager::OnDestroy() {
-  if (instance == this) {
-    instance = nullptr;
+  if (instance() == this) {
+    instance() = nullptr;
   }
 }
 
 void GamePlayManager::Start() {
-  if (instance != this) {
+  if (instance() != this) {
     return;  // a second copy, on its way out
   }
   if (ProjectManager::Mode() == GameType::Offline) {
-    TurnManager::myTurnIndex = 1;
+    TurnManager::myTurnIndex() = 1;
     AiStartTime = PlayerStartTime = AiRemainingTime = playerRemainingTime = kClockMillis;
   }
   checkPlayerSettings();
   M_InitGame();
   SpawnAllChessman();
-  if (ProjectManager::Mode() == GameType::Online && NetworkController::instance) {
-    NetworkController::instance->OnMatchSceneStarted();
+  if (ProjectManager::Mode() == GameType::Online && NetworkController::instance()) {
+    NetworkController::instance()->OnMatchSceneStarted();
   }
 }
 
@@ -91,7 +91,7 @@ void GamePlayManager::checkPlayerSettings() {
 
   if (inTavern) {
     // The joiner plays black: its view of the tavern comes from black's side.
-    if (ProjectManager::Mode() == GameType::Online && TurnManager::myTurnIndex != 1 &&
+    if (ProjectManager::Mode() == GameType::Online && TurnManager::myTurnIndex() != 1 &&
         m_CameraTavern) {
       m_CameraTavern->transform().eulerAngles({45, 180, 0});
     }
@@ -116,14 +116,14 @@ void GamePlayManager::SetLights(float spot, float directional, float bounce) {
 }
 
 void GamePlayManager::M_InitGame() {
-  TurnManager::CurrentTurn = PieceType::White;
-  m_InCheck = false;
+  TurnManager::CurrentTurn() = PieceType::White;
+  m_InCheck() = false;
   if (ProjectManager::Mode() == GameType::Online) {
     // Neither side is marked until the turn data comes back from the service.
     SetShown(m_PlayerTurnIndicator[0], false);
     SetShown(m_PlayerTurnIndicator[1], false);
-    if (NetworkController::instance) {
-      NetworkController::instance->ChangeTurnData();
+    if (NetworkController::instance()) {
+      NetworkController::instance()->ChangeTurnData();
     }
   } else {
     SetShown(m_PlayerTurnIndicator[0], true);
@@ -137,8 +137,8 @@ void GamePlayManager::M_InitGame() {
       m_PlayerAvatars[slot]->sprite = m_PiecesSprite[avatar];
     }
   };
-  show(0, PlayerManager::m_MyPlayerName, PlayerManager::m_MyPlayerAvatarIndex);
-  show(1, PlayerManager::m_OppositePlayerName, PlayerManager::m_OpponentPlayerAvatarIndex);
+  show(0, PlayerManager::m_MyPlayerName(), PlayerManager::m_MyPlayerAvatarIndex());
+  show(1, PlayerManager::m_OppositePlayerName(), PlayerManager::m_OpponentPlayerAvatarIndex());
 }
 
 void GamePlayManager::SpawnAllChessman() {

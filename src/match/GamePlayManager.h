@@ -12,6 +12,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Math.h"
 #include "engine/Prefab.h"
+#include "match/MatchContext.h"
 #include "match/MoveLegality.h"
 #include "rules/BoardModel.h"
 #include "rules/MoveRecord.h"
@@ -32,12 +33,12 @@ class Pawn;
 // The match controller: owns the board model and runs set-up, turns and moves.
 class GamePlayManager : public engine::Behaviour {
  public:
-  static inline GamePlayManager* instance = nullptr;
+  static GamePlayManager*& instance() { return MatchContext::Current().gamePlayManager; }
   static constexpr float tileSize = 1.0f;
   static constexpr float tileOffSet = 0.5f;
   static constexpr double kClockMillis = 600000.0;  // ten minutes a side
   // The side to move is in check.
-  static inline bool m_InCheck = false;
+  static bool& m_InCheck() { return MatchContext::Current().m_InCheck; }
 
   GamePlayManager();
 

@@ -42,7 +42,7 @@ void GamePlayManager::Update() {
   // The board takes no touches once the match has ended (a late mate would turn
   // a loss into a win), nor while a promotion waits (a second move call would
   // drop the waiting pawn, and the choice could never complete).
-  if (ProjectManager::CurrentGameState == GameState::Play && !m_DontRayCast &&
+  if (ProjectManager::CurrentGameState() == GameState::Play && !m_DontRayCast &&
       PrimaryPointer(engine().input()).wentDown && selectionX >= 0 && selectionY >= 0) {
     if (!board.m_SelectedPiece) {
       SelectChessman(selectionX, selectionY);
@@ -81,11 +81,11 @@ void GamePlayManager::UpdateSelection() {
 }
 
 void GamePlayManager::SelectChessman(int x, int y) {
-  if (TurnManager::CurrentTurnIndex() != TurnManager::myTurnIndex) {
+  if (TurnManager::CurrentTurnIndex() != TurnManager::myTurnIndex()) {
     return;
   }
   ChessPiece* piece = board.m_Piece[x][y];
-  if (!piece || piece->m_PieceType != TurnManager::CurrentTurn) {
+  if (!piece || piece->m_PieceType != TurnManager::CurrentTurn()) {
     return;
   }
   board.m_SelectedPiece = piece;

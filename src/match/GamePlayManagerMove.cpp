@@ -88,7 +88,7 @@ void GamePlayManager::MoveChessman(int x, int y, [[maybe_unused]] int prevX,
     PawnRotationAngle = engine::Quaternion{1, 0, 0, 0};
   }
 
-  if (pawn && Pawn::OnPromotionLine(TurnManager::CurrentTurn, x, y)) {
+  if (pawn && Pawn::OnPromotionLine(TurnManager::CurrentTurn(), x, y)) {
     PromotionPath(p, x, y);
     TurnManager::StopTimer();
     M_ResetTime();
@@ -99,7 +99,7 @@ void GamePlayManager::MoveChessman(int x, int y, [[maybe_unused]] int prevX,
     rook->isMove = true;
   }
 
-  if (target && target->m_PieceType != TurnManager::CurrentTurn) {
+  if (target && target->m_PieceType != TurnManager::CurrentTurn()) {
     Capture(*target);
     hasMoved = false;
     hasKilled = true;
@@ -118,7 +118,7 @@ void GamePlayManager::MoveChessman(int x, int y, [[maybe_unused]] int prevX,
   if (m_CheckAlert) {
     m_CheckAlert->SetActive(false);
   }
-  m_InCheck = false;
+  m_InCheck() = false;
 
   if (auto* king = dynamic_cast<King*>(&p)) {
     const CastlingRoute* castling = king->isMove ? nullptr : FindCastlingRoute(fromX, fromY, x, y);
@@ -137,16 +137,16 @@ void GamePlayManager::MoveChessman(int x, int y, [[maybe_unused]] int prevX,
   CheckTest();
 
   if (Online()) {
-    if (auto* net = NetworkController::instance) {
+    if (auto* net = NetworkController::instance()) {
       net->PlaySounds(hasMoved, hasKilled, hasPromoted, RPC_check, RPC_checkMate);
       if (RPC_checkMate) {
-        net->InstantGameOver(PlayerManager::m_WinnerName, PlayerManager::m_WinnerAvatarIndex);
+        net->InstantGameOver(PlayerManager::m_WinnerName(), PlayerManager::m_WinnerAvatarIndex());
         // The loser's phone ends its match on the call; this one must not wait
         // for the loser to leave, which may never come.
         M_OnGameOver();
       } else {
         net->MoveOpponentpiece(PawnRotationAngle,
-                               static_cast<std::int16_t>(TurnManager::CurrentTurn), AllMoves, 0,
+                               static_cast<std::int16_t>(TurnManager::CurrentTurn()), AllMoves, 0,
                                RPC_draw, RPC_checkMate, RPC_check, MovedPawn);
       }
     }
@@ -199,12 +199,12 @@ void GamePlayManager::EndOfMoveSearch() {
   if (RPC_draw || legality.SideToMoveHasAMove()) {
     return;
   }
-  if (Online() || TurnManager::CurrentTurn == PieceType::Black) {
+  if (Online() || TurnManager::CurrentTurn() == PieceType::Black) {
     PlayerManager::MyPlayerWins();
   } else {
     PlayerManager::OppositePlayerWins();
   }
-  if (TurnManager::CurrentTurnIndex() != TurnManager::myTurnIndex) {
+  if (TurnManager::CurrentTurnIndex() != TurnManager::myTurnIndex()) {
     UIManager::UpdateLast("Win");
   }
   if (m_CheckMateAlert) {
@@ -216,13 +216,13 @@ void GamePlayManager::EndOfMoveSearch() {
 // The side that moved gives check; the mate alert stands alone.
 void GamePlayManager::CheckTest() {
   for (ChessPiece* piece : board.m_ActivePieces) {
-    if (piece->m_PieceType == TurnManager::CurrentTurn || !piece->M_CanKillKing()) {
+    if (piece->m_PieceType == TurnManager::CurrentTurn() || !piece->M_CanKillKing()) {
       continue;
     }
     if (m_CheckAlert && !RPC_checkMate) {
       m_CheckAlert->SetActive(true);
     }
-    m_InCheck = true;
+    m_InCheck() = true;
     RPC_check = true;
   }
 }
@@ -288,7 +288,7 @@ void GamePlayManager::PromotionPath(ChessPiece& pawn, int x, int y) {
   AllMoves.push_back(MakeMoveRecord(pawn.currentX, pawn.currentY, x, y));
   m_HoldX = x;
   m_HoldY = y;
-  if (TurnManager::CurrentTurn == PieceType::White) {
+  if (TurnManager::CurrentTurn() == PieceType::White) {
     if (m_WhiteChessManPiecesPanel) {
       m_WhiteChessManPiecesPanel->SetActive(true);
     }
@@ -301,18 +301,18 @@ void GamePlayManager::PromotionPath(ChessPiece& pawn, int x, int y) {
     std::erase(board.m_ActivePieces, target);
   }
   board.m_Piece[pawn.currentX][pawn.currentY] = nullptr;
-  if (!Online() && TurnManager::CurrentTurn == PieceType::Black && computerPlaysBlack) {
+  if (!Online() && TurnManager::CurrentTurn() == PieceType::Black && computerPlaysBlack) {
     AutoPromoteBlackPieces();
   }
 }
 
 void GamePlayManager::M_PawnEndPosition(int index) {
   ChessPiece* pawn = board.m_SelectedPiece;
-  if (!pawn || !m_DontRayCast || ProjectManager::CurrentGameState != GameState::Play) {
+  if (!pawn || !m_DontRayCast || ProjectManager::CurrentGameState() != GameState::Play) {
     engine::Log::Error("no promotion is pending");
     return;
   }
-  if (!piece_template::IsPromotionChoice(index, TurnManager::CurrentTurn)) {
+  if (!piece_template::IsPromotionChoice(index, TurnManager::CurrentTurn())) {
     engine::Log::Error("piece " + std::to_string(index) + " is no promotion choice for this side");
     return;
   }
@@ -322,7 +322,7 @@ void GamePlayManager::M_PawnEndPosition(int index) {
     hasPromoted = false;
   }
   ChessPiece* victim = whitePieceToRemove ? whitePieceToRemove : board.m_Piece[m_HoldX][m_HoldY];
-  if (victim && victim != pawn && victim->m_PieceType != TurnManager::CurrentTurn) {
+  if (victim && victim != pawn && victim->m_PieceType != TurnManager::CurrentTurn()) {
     Capture(*victim);
   }
   Capture(*pawn);
@@ -345,18 +345,18 @@ void GamePlayManager::M_PawnEndPosition(int index) {
   if (m_CheckAlert) {
     m_CheckAlert->SetActive(false);
   }
-  m_InCheck = false;
+  m_InCheck() = false;
   CheckTest();
 
   if (Online()) {
-    if (auto* net = NetworkController::instance) {
+    if (auto* net = NetworkController::instance()) {
       if (RPC_checkMate) {
         net->PlaySounds(hasMoved, hasKilled, hasPromoted, RPC_check, true);
-        net->InstantGameOver(PlayerManager::m_WinnerName, PlayerManager::m_WinnerAvatarIndex);
+        net->InstantGameOver(PlayerManager::m_WinnerName(), PlayerManager::m_WinnerAvatarIndex());
         M_OnGameOver();
       } else {
         net->MoveOpponentpiece(
-            PawnRotationAngle, static_cast<std::int16_t>(TurnManager::CurrentTurn), AllMoves,
+            PawnRotationAngle, static_cast<std::int16_t>(TurnManager::CurrentTurn()), AllMoves,
             static_cast<std::int16_t>(index), RPC_draw, RPC_checkMate, RPC_check, MovedPawn);
       }
     }

@@ -30,18 +30,18 @@ std::optional<std::string> GamePlayManager::MoveOpponentPiece(
     bool check, bool movedPawn) {
   // A move that arrives after the end (a mate or a time-out crossed it) must
   // not reopen or change a decided match.
-  if (ProjectManager::CurrentGameState != GameState::Play) {
+  if (ProjectManager::CurrentGameState() != GameState::Play) {
     engine::Log::Info("a move arrived after the match ended; ignored");
     return std::nullopt;
   }
-  const PieceType sender = TurnManager::myTurnIndex == 1 ? PieceType::Black : PieceType::White;
+  const PieceType sender = TurnManager::myTurnIndex() == 1 ? PieceType::Black : PieceType::White;
   if (auto why = WhyOpponentMoveIsRefused(*this, sender,
                                           {PawnRotationAng, turnIndex, Moves, PromotionIndex})) {
     return why;
   }
 
   TurnManager::StopTimer();
-  TurnManager::CurrentTurn = static_cast<PieceType>(turnIndex);
+  TurnManager::CurrentTurn() = static_cast<PieceType>(turnIndex);
   bool rotationPending = movedPawn;
   engine::Quaternion held = PawnRotationAng;
   for (std::size_t i = 0; i < Moves.size(); ++i) {
@@ -82,7 +82,7 @@ std::optional<std::string> GamePlayManager::MoveOpponentPiece(
   }
   AllMoves = Moves;
 
-  auto* net = NetworkController::instance;
+  auto* net = NetworkController::instance();
   if (PromotionIndex != 0) {
     if (net) {
       net->PlaySounds(false, false, true, check, checkMate);
@@ -102,11 +102,11 @@ std::optional<std::string> GamePlayManager::MoveOpponentPiece(
   if (m_CheckAlert) {
     m_CheckAlert->SetActive(check);
   }
-  m_InCheck = check;
+  m_InCheck() = check;
 
   if (draw) {
     UIManager::UpdateLast("Draw");
-    ProjectManager::CurrentGameState = GameState::Over;
+    ProjectManager::CurrentGameState() = GameState::Over;
     StartCoroutine(DrawSequence());
   }
   if (net) {

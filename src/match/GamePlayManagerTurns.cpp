@@ -30,8 +30,8 @@ void Show(engine::GameObject* object, bool shown) {
 }
 
 void DisconnectWhenOnline() {
-  if (Online() && NetworkController::instance) {
-    NetworkController::instance->DisConnectNetwork();
+  if (Online() && NetworkController::instance()) {
+    NetworkController::instance()->DisConnectNetwork();
   }
 }
 
@@ -52,12 +52,12 @@ const std::array<std::array<const char*, 2>, 6> GamePlayManager::kDialogue = {{
 }};
 
 void GamePlayManager::M_ChangeTurn() {
-  if (TurnManager::CurrentTurn == PieceType::Black) {
-    TurnManager::CurrentTurn = PieceType::White;
+  if (TurnManager::CurrentTurn() == PieceType::Black) {
+    TurnManager::CurrentTurn() = PieceType::White;
     Show(m_PlayerTurnIndicator[0], true);
     Show(m_PlayerTurnIndicator[1], false);
   } else {
-    TurnManager::CurrentTurn = PieceType::Black;
+    TurnManager::CurrentTurn() = PieceType::Black;
     Show(m_PlayerTurnIndicator[0], false);
     Show(m_PlayerTurnIndicator[1], true);
     if (!Online() && computerPlaysBlack) {
@@ -67,7 +67,7 @@ void GamePlayManager::M_ChangeTurn() {
   if (M_Draw()) {
     RPC_draw = true;
     UIManager::UpdateLast("Draw");
-    ProjectManager::CurrentGameState = GameState::Over;
+    ProjectManager::CurrentGameState() = GameState::Over;
     StartCoroutine(DrawSequence());
   }
 }
@@ -87,12 +87,12 @@ std::string GamePlayManager::ClockText(double millis) {
 }
 
 void GamePlayManager::UpdateTimer() {
-  if (ProjectManager::CurrentGameState != GameState::Play) {
+  if (ProjectManager::CurrentGameState() != GameState::Play) {
     return;
   }
   const double frameMillis = engine().deltaTime() * 1000.0;
   double remaining;
-  if (TurnManager::CurrentTurnIndex() == TurnManager::myTurnIndex) {
+  if (TurnManager::CurrentTurnIndex() == TurnManager::myTurnIndex()) {
     Txt_ActiveTimer = m_TimerValue[0];
     if (!(playerRemainingTime > 0)) {
       PlayerManager::OppositePlayerWins();
@@ -116,7 +116,7 @@ void GamePlayManager::UpdateTimer() {
 }
 
 void GamePlayManager::M_OnGameOver() {
-  ProjectManager::CurrentGameState = GameState::Over;
+  ProjectManager::CurrentGameState() = GameState::Over;
   // A choice still waiting can no longer be made.
   Show(m_WhiteChessManPiecesPanel, false);
   Show(m_BlackChessManPiecesPanel, false);
@@ -129,10 +129,10 @@ void GamePlayManager::M_OnGameOver() {
 }
 
 engine::Routine GamePlayManager::GameOverSequence() {
-  ProjectManager::CurrentGameState = GameState::Over;
+  ProjectManager::CurrentGameState() = GameState::Over;
   co_await engine::WaitForSeconds{2};
   DisconnectWhenOnline();
-  if (PlayerManager::m_WinnerName == PlayerManager::m_MyPlayerName) {
+  if (PlayerManager::m_WinnerName() == PlayerManager::m_MyPlayerName()) {
     engine().prefs().AddToInt("totalwins", 1);
     if (WinnerCoins) {
       WinnerCoins->text = "X " + std::to_string(kWinnerCoins);
@@ -146,9 +146,9 @@ engine::Routine GamePlayManager::GameOverSequence() {
     Show(m_GameoverPanel, true);
   }
   if (m_WinnerName) {
-    m_WinnerName->text = PlayerManager::m_WinnerName;
+    m_WinnerName->text = PlayerManager::m_WinnerName();
   }
-  const std::uint8_t avatar = PlayerManager::m_WinnerAvatarIndex;
+  const std::uint8_t avatar = PlayerManager::m_WinnerAvatarIndex();
   if (avatar < m_PiecesSprite.size()) {
     for (engine::Image* image : {m_WinnerAvatar, m_WinnerAvatarWinnerPanel}) {
       if (image) {
@@ -166,7 +166,7 @@ engine::Routine GamePlayManager::GameOverSequence() {
 
 void GamePlayManager::ActiveTurnUI() {
   engine::Log::Info("calling active turn UI");
-  const bool mine = TurnManager::CurrentTurnIndex() == TurnManager::myTurnIndex;
+  const bool mine = TurnManager::CurrentTurnIndex() == TurnManager::myTurnIndex();
   Txt_ActiveTimer = m_TimerValue[mine ? 0 : 1];
   Show(m_PlayerTurnIndicator[1], !mine);
   Show(m_PlayerTurnIndicator[0], mine);
@@ -174,14 +174,14 @@ void GamePlayManager::ActiveTurnUI() {
 }
 
 void GamePlayManager::M_winnerClaimCoins() {
-  if (PlayerManager::m_WinnerName == PlayerManager::m_MyPlayerName) {
+  if (PlayerManager::m_WinnerName() == PlayerManager::m_MyPlayerName()) {
     // The stored balance is the truth; the one in memory mirrors it.
     if (auto coins = engine().prefs().AddToInt("totalcoins", kWinnerCoins)) {
-      PlayerManager::currency = *coins;
+      PlayerManager::currency() = *coins;
     }
   }
   DisconnectWhenOnline();
-  ProjectManager::CurrentGameState = GameState::Over;
+  ProjectManager::CurrentGameState() = GameState::Over;
   engine().LoadScene("_Main");
   AdsManager::InterstitialAds();
 }

@@ -21,7 +21,7 @@ void Show(engine::GameObject* object, bool shown) {
 }  // namespace
 
 bool LeaveMatch::MatchOn() {
-  return ProjectManager::CurrentGameState == GameState::Play;
+  return ProjectManager::CurrentGameState() == GameState::Play;
 }
 
 bool LeaveMatch::PopupShown() const {
@@ -76,7 +76,7 @@ void LeaveMatch::M_Leave() {
   engine::Log::Info("the player left the match");
   // The match ends here for this player, as any other ending marks it; the
   // history keeps the loss written when it started.
-  ProjectManager::CurrentGameState = GameState::Over;
+  ProjectManager::CurrentGameState() = GameState::Over;
   Show(m_LeavePopup, false);
   m_GamePlay->M_GoToHome();
 }

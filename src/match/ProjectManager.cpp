@@ -1,8 +1,8 @@
 #include "match/ProjectManager.h"
 
 void ProjectManager::OnDestroy() {
-  if (instance == this) {
-    lastMode_ = m_GameType;
-    instance = nullptr;
+  if (instance() == this) {
+    MatchContext::Current().lastMode = m_GameType;
+    instance() = nullptr;
   }
 }

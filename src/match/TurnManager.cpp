@@ -4,9 +4,9 @@
 #include "online/NetworkController.h"
 
 void TurnManager::StartTimer() {
-  auto* net = NetworkController::instance;
-  startTime = net ? net->ServerTimestamp() : 0;
-  timerStarted = true;
+  auto* net = NetworkController::instance();
+  startTime() = net ? net->ServerTimestamp() : 0;
+  timerStarted() = true;
   if (net) {
     net->ResetTurnClock();
   }
@@ -14,8 +14,8 @@ void TurnManager::StartTimer() {
 }
 
 void TurnManager::StopTimer() {
-  timerStarted = false;
-  if (auto* net = NetworkController::instance) {
+  timerStarted() = false;
+  if (auto* net = NetworkController::instance()) {
     net->ResetTurnClock();
   }
 }

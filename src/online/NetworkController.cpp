@@ -26,11 +26,11 @@ NetworkController::~NetworkController() {
 }
 
 void NetworkController::Awake() {
-  if (instance && instance != this) {
+  if (instance() && instance() != this) {
     engine().Destroy(gameObject());
     return;
   }
-  instance = this;
+  instance() = this;
   engine().DontDestroyOnLoad(gameObject());
   if (!link_ && linkFactory) {
     SetLink(linkFactory());
@@ -45,8 +45,8 @@ void NetworkController::OnDestroy() {
   if (link_) {
     link_->SetListener(nullptr);
   }
-  if (instance == this) {
-    instance = nullptr;
+  if (instance() == this) {
+    instance() = nullptr;
   }
 }
 
@@ -61,7 +61,7 @@ void NetworkController::SetLink(std::unique_ptr<RoomLink> link) {
 }
 
 void NetworkController::Start() {
-  if (instance != this || !opensMenuOnStart) {
+  if (instance() != this || !opensMenuOnStart) {
     return;
   }
   StartCoroutine(StartRoutine());
@@ -79,20 +79,20 @@ engine::Routine NetworkController::StartRoutine() {
 
 void NetworkController::OnApplicationPause(bool paused) {
   engine::Log::Info(std::string(paused ? "paused" : "resumed") + ", game state " +
-                    (ProjectManager::CurrentGameState == GameState::Play ? "Play" : "Over") +
+                    (ProjectManager::CurrentGameState() == GameState::Play ? "Play" : "Over") +
                     ", connected " + (link_ && link_->IsConnected() ? "true" : "false"));
 }
 
 UIManager* NetworkController::UI() {
   if (!m_uI) {
-    m_uI = UIManager::instance;
+    m_uI = UIManager::instance();
   }
   return m_uI.get();
 }
 
 void NetworkController::M_InitRandomMatch() {
   if (UIManager* ui = UI()) {
-    const std::uint8_t avatar = PlayerManager::m_MyPlayerAvatarIndex;
+    const std::uint8_t avatar = PlayerManager::m_MyPlayerAvatarIndex();
     if (ui->m_PlayerAvatar_Waiting[0] && avatar < ui->m_PiecesSprite.size()) {
       ui->m_PlayerAvatar_Waiting[0]->sprite = ui->m_PiecesSprite[avatar];
     }
@@ -150,8 +150,8 @@ void NetworkController::OnConnected() {
 void NetworkController::OnConnectedToMaster() {
   if (link_) {
     link_->SetLocalPlayer(
-        PlayerManager::m_MyPlayerName,
-        {{kAvatarIndexKey, protocol::Value(int{PlayerManager::m_MyPlayerAvatarIndex})}});
+        PlayerManager::m_MyPlayerName(),
+        {{kAvatarIndexKey, protocol::Value(int{PlayerManager::m_MyPlayerAvatarIndex()})}});
   }
 }
 
@@ -181,7 +181,7 @@ void NetworkController::OnJoinedRoom() {
     AbandonPairing("actor number " + std::to_string(actor) + " is not one of a room of two");
     return;
   }
-  TurnManager::myTurnIndex = static_cast<int>(actor);
+  TurnManager::myTurnIndex() = static_cast<int>(actor);
   if (link_->IsMasterClient()) {
     return;  // the creator waits for the second player
   }
@@ -221,8 +221,8 @@ bool NetworkController::M_SetOpponentPlayerInfo(const RoomMember& player) {
     AbandonPairing("the opponent's \"AX\" is not an avatar index 0 to 5");
     return false;
   }
-  PlayerManager::m_OppositePlayerName = player.nick;
-  PlayerManager::m_OpponentPlayerAvatarIndex = static_cast<std::uint8_t>(*avatar);
+  PlayerManager::m_OppositePlayerName() = player.nick;
+  PlayerManager::m_OpponentPlayerAvatarIndex() = static_cast<std::uint8_t>(*avatar);
   return true;
 }
 
@@ -249,8 +249,8 @@ void NetworkController::M_StartMatch() {
 }
 
 engine::Routine NetworkController::MatchStartRoutine() {
-  const std::string opponent = PlayerManager::m_OppositePlayerName;
-  const std::uint8_t avatar = PlayerManager::m_OpponentPlayerAvatarIndex;
+  const std::string opponent = PlayerManager::m_OppositePlayerName();
+  const std::uint8_t avatar = PlayerManager::m_OpponentPlayerAvatarIndex();
   if (UIManager* ui = UI()) {
     if (ui->m_PlayerName_Waiting[1]) {
       ui->m_PlayerName_Waiting[1]->text = opponent;
@@ -280,7 +280,7 @@ engine::Routine NetworkController::MatchStartRoutine() {
   if (BattleSoundSource) {
     BattleSoundSource->Play();
   }
-  ProjectManager::CurrentGameState = GameState::Play;
+  ProjectManager::CurrentGameState() = GameState::Play;
   engine().LoadScene("Game");
 }
 
@@ -312,14 +312,14 @@ void NetworkController::OnPlayerLeftRoom(const RoomMember& player) {
 }
 
 void NetworkController::HandlePlayerLeft() {
-  if (ProjectManager::CurrentGameState == GameState::Over) {
+  if (ProjectManager::CurrentGameState() == GameState::Over) {
     return;
   }
   PlayerManager::MyPlayerWins();
-  if (GamePlayManager::instance) {
-    GamePlayManager::instance->M_OnGameOver();
+  if (GamePlayManager::instance()) {
+    GamePlayManager::instance()->M_OnGameOver();
   } else {
-    ProjectManager::CurrentGameState = GameState::Over;
+    ProjectManager::CurrentGameState() = GameState::Over;
   }
   engine::Log::Info("if other player left room Game over");
   UIManager::UpdateLast("Win");
@@ -331,12 +331,12 @@ void NetworkController::OnDisconnected(const std::string& cause) {
 }
 
 void NetworkController::HandleDisconnected() {
-  if (ProjectManager::CurrentGameState == GameState::Over) {
+  if (ProjectManager::CurrentGameState() == GameState::Over) {
     return;
   }
-  ProjectManager::CurrentGameState = GameState::Over;
-  if (GamePlayManager::instance && GamePlayManager::instance->GameExitPopup) {
-    GamePlayManager::instance->GameExitPopup->SetActive(true);
+  ProjectManager::CurrentGameState() = GameState::Over;
+  if (GamePlayManager::instance() && GamePlayManager::instance()->GameExitPopup) {
+    GamePlayManager::instance()->GameExitPopup->SetActive(true);
   }
 }
 

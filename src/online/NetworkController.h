@@ -11,6 +11,7 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "match/MatchContext.h"
 #include "online/RoomLink.h"
 #include "rules/MoveRecord.h"
 
@@ -24,7 +25,7 @@ class UIManager;
 // the loader scene's object and survives every scene load.
 class NetworkController : public engine::Behaviour, private RoomLink::Listener {
  public:
-  static inline NetworkController* instance = nullptr;
+  static NetworkController*& instance() { return MatchContext::Current().networkController; }
   // Makes the link to the room service for a new controller (tests); unset,
   // the controller talks through the engine's room client, when it has one.
   static inline std::function<std::unique_ptr<RoomLink>()> linkFactory;
@@ -48,7 +49,7 @@ class NetworkController : public engine::Behaviour, private RoomLink::Listener {
   int m_TurnIndexNow = 1;
   double m_RemainingTime = kClockMillis;
   // Time used in the current turn, as of the last frame.
-  static inline double m_TurnTime = 0;
+  static double& m_TurnTime() { return MatchContext::Current().m_TurnTime; }
 
   ~NetworkController() override;
   void Awake() override;
@@ -103,7 +104,7 @@ class NetworkController : public engine::Behaviour, private RoomLink::Listener {
   void RefusePeer(const std::string& reason);
 
   // Used by the turn clock: restarts the count of the current turn's time.
-  void ResetTurnClock() { m_TurnTime = 0; }
+  void ResetTurnClock() { m_TurnTime() = 0; }
   // The service's stamp as the turn clock keeps it.
   double ServerTimestamp() const;
 

@@ -33,9 +33,9 @@ std::string WrongArguments(std::string_view method) {
 
 void NetworkController::PlaySounds(bool hasMoved, bool hasKilled, bool hasPromoted, bool hasChecked,
                                    bool hasCheckMated) {
-  if (GamePlayManager::instance) {
-    GamePlayManager::instance->PlaySounds(hasMoved, hasKilled, hasPromoted, hasChecked,
-                                          hasCheckMated);
+  if (GamePlayManager::instance()) {
+    GamePlayManager::instance()->PlaySounds(hasMoved, hasKilled, hasPromoted, hasChecked,
+                                            hasCheckMated);
   }
   Send(link_.get(), LinkTarget::Others, CallCatalogue::kPlaySounds,
        {hasMoved, hasKilled, hasPromoted, hasChecked, hasCheckMated});
@@ -72,7 +72,7 @@ void NetworkController::OnCall(std::uint32_t sender, const std::string& method,
 
 void NetworkController::HandleCall(std::uint32_t sender, const std::string& method,
                                    const protocol::Value::Array& args) {
-  if (ProjectManager::CurrentGameState != GameState::Play) {
+  if (ProjectManager::CurrentGameState() != GameState::Play) {
     engine::Log::Info(engine::Log::Escape(method) + " arrived after the match ended; ignored");
     return;
   }
@@ -125,13 +125,13 @@ void NetworkController::RPC_MoveOpponentpiece(const protocol::Value::Array& args
     }
     moves.push_back({values[0], values[1], values[2], values[3]});
   }
-  if (!GamePlayManager::instance) {
+  if (!GamePlayManager::instance()) {
     RefusePeer("a move with no match to play it in");
     return;
   }
   const auto number = [&](int i) { return static_cast<std::int16_t>(*args[i].AsInt()); };
   const auto flag = [&](int i) { return *args[i].AsBool(); };
-  if (auto refused = GamePlayManager::instance->MoveOpponentPiece(
+  if (auto refused = GamePlayManager::instance()->MoveOpponentPiece(
           rotation, number(1), moves, number(3), flag(4), flag(5), flag(6), flag(7))) {
     RefusePeer(*refused);
   }
@@ -142,15 +142,15 @@ void NetworkController::RPC_PlaySounds(const protocol::Value::Array& args) {
     RefusePeer(WrongArguments(CallCatalogue::kPlaySounds));
     return;
   }
-  if (GamePlayManager::instance) {
-    GamePlayManager::instance->PlaySounds(*args[0].AsBool(), *args[1].AsBool(), *args[2].AsBool(),
-                                          *args[3].AsBool(), *args[4].AsBool());
+  if (GamePlayManager::instance()) {
+    GamePlayManager::instance()->PlaySounds(*args[0].AsBool(), *args[1].AsBool(), *args[2].AsBool(),
+                                            *args[3].AsBool(), *args[4].AsBool());
   }
 }
 
 void NetworkController::RPC_ChangeTurnData() {
-  if (GamePlayManager::instance) {
-    GamePlayManager::instance->ActiveTurnUI();
+  if (GamePlayManager::instance()) {
+    GamePlayManager::instance()->ActiveTurnUI();
   }
 }
 
@@ -159,20 +159,20 @@ void NetworkController::RPC_InstantGameOver(const protocol::Value::Array& args) 
     RefusePeer(WrongArguments(CallCatalogue::kInstantGameOver));
     return;
   }
-  if (ProjectManager::CurrentGameState == GameState::Over) {
+  if (ProjectManager::CurrentGameState() == GameState::Over) {
     return;
   }
-  PlayerManager::m_WinnerName = *args[0].AsString();
-  PlayerManager::m_WinnerAvatarIndex = static_cast<std::uint8_t>(*args[1].AsInt());
-  if (GamePlayManager::instance) {
-    GamePlayManager::instance->M_OnGameOver();
+  PlayerManager::m_WinnerName() = *args[0].AsString();
+  PlayerManager::m_WinnerAvatarIndex() = static_cast<std::uint8_t>(*args[1].AsInt());
+  if (GamePlayManager::instance()) {
+    GamePlayManager::instance()->M_OnGameOver();
   } else {
-    ProjectManager::CurrentGameState = GameState::Over;
+    ProjectManager::CurrentGameState() = GameState::Over;
   }
   engine::Log::Info("in instant game over game over");
   // The loser's phone may find a time-out first: the win is this player's all
   // the same, and must be recorded here too.
-  if (PlayerManager::m_WinnerName == PlayerManager::m_MyPlayerName) {
+  if (PlayerManager::m_WinnerName() == PlayerManager::m_MyPlayerName()) {
     UIManager::UpdateLast("Win");
   }
 }

@@ -20,7 +20,7 @@ void NetworkController::UpdateTimerValues() {
   engine::Log::Info(" reinitailixe timer values ");
   m_MyPlayerTime = m_OpponentTime = m_TimeLeftForCurrentPlayer = kClockMillis;
   m_CurrentTurnTime = 0;
-  m_TurnTime = 0;
+  m_TurnTime() = 0;
   m_TurnIndexNow = TurnManager::CurrentTurnIndex();
 }
 
@@ -33,11 +33,11 @@ void NetworkController::ClockSync() {
     m_CurrentSceneIndex = engine().activeSceneIndex();
     UpdateTimerValues();
   }
-  if (!TurnManager::timerStarted || ProjectManager::Mode() != GameType::Online ||
-      ProjectManager::CurrentGameState != GameState::Play) {
+  if (!TurnManager::timerStarted() || ProjectManager::Mode() != GameType::Online ||
+      ProjectManager::CurrentGameState() != GameState::Play) {
     return;
   }
-  const bool mine = TurnManager::CurrentTurnIndex() == TurnManager::myTurnIndex;
+  const bool mine = TurnManager::CurrentTurnIndex() == TurnManager::myTurnIndex();
   if (m_TurnIndexNow != TurnManager::CurrentTurnIndex()) {
     const double left = m_TimeLeftForCurrentPlayer - m_CurrentTurnTime;
     if (mine) {
@@ -50,8 +50,8 @@ void NetworkController::ClockSync() {
     m_CurrentTurnTime = 0;
     m_TurnIndexNow = TurnManager::CurrentTurnIndex();
   }
-  GamePlayManager* match = GamePlayManager::instance;
-  if (m_TimeLeftForCurrentPlayer <= m_TurnTime) {
+  GamePlayManager* match = GamePlayManager::instance();
+  if (m_TimeLeftForCurrentPlayer <= m_TurnTime()) {
     TurnManager::StopTimer();
     if (mine) {
       PlayerManager::OppositePlayerWins();
@@ -65,17 +65,17 @@ void NetworkController::ClockSync() {
       }
       UIManager::UpdateLast("Win");
     }
-    ProjectManager::CurrentGameState = GameState::Over;
-    InstantGameOver(PlayerManager::m_WinnerName, PlayerManager::m_WinnerAvatarIndex);
+    ProjectManager::CurrentGameState() = GameState::Over;
+    InstantGameOver(PlayerManager::m_WinnerName(), PlayerManager::m_WinnerAvatarIndex());
     return;
   }
-  m_RemainingTime = m_TimeLeftForCurrentPlayer - m_TurnTime;
+  m_RemainingTime = m_TimeLeftForCurrentPlayer - m_TurnTime();
   if (match) {
     match->TurnTimer(GamePlayManager::ClockText(m_RemainingTime));
   }
   // Differences of the wrapping stamp: a turn that spans the wrap is as long
   // as any other.
   const auto now = static_cast<std::int32_t>(ServerTimestamp());
-  const auto start = static_cast<std::int32_t>(TurnManager::startTime);
-  m_TurnTime = m_CurrentTurnTime = protocol::ServerTimeSpan(now, start);
+  const auto start = static_cast<std::int32_t>(TurnManager::startTime());
+  m_TurnTime() = m_CurrentTurnTime = protocol::ServerTimeSpan(now, start);
 }

@@ -287,7 +287,7 @@ void BuildGameScene(engine::Engine& e) {
 
   // The run has one music player: when the menu's lives on, the match plays its
   // place's tune on it, so the music switch holds in the match as well.
-  engine::AudioSource* music = gameMusic::instance ? gameMusic::instance->source() : nullptr;
+  engine::AudioSource* music = gameMusic::instance() ? gameMusic::instance()->source() : nullptr;
   if (!music) {
     music = &e.CreateObject("Music").AddComponent<engine::AudioSource>();
     music->loop(true);

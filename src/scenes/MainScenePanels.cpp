@@ -127,7 +127,7 @@ void ShopItem(engine::Engine& e, engine::Transform& list, UIManager& ui, const S
 // Lights the shop card of the avatar the profile shows now, and only that one.
 void ShowAvatarInUse(UIManager& ui) {
   static constexpr const char* kNames[] = {"Queen", "King", "Pawn", "Bishop", "Knight", "Giant"};
-  const int index = PlayerManager::m_MyPlayerAvatarIndex;
+  const int index = PlayerManager::m_MyPlayerAvatarIndex();
   for (engine::Transform* card : ui.m_ShopAvatarList->children()) {
     const std::string& name = card->gameObject()->name;
     if (engine::GameObject* glow = card->gameObject()->FindChild(name + "InUse")) {
@@ -391,8 +391,8 @@ void BuildHomePanel(engine::Engine& e, engine::Transform& canvas, UIManager& ui)
   MenuButton(
       e, home.transform(), "PlayButton", {{0.5f, 0.5f}, {0, 70}, {560, 150}}, "PLAY",
       [&ui] {
-        if (ProjectManager::instance) {
-          ProjectManager::instance->StartOfflineMatch();
+        if (ProjectManager::instance()) {
+          ProjectManager::instance()->StartOfflineMatch();
         }
         ui.M_OnClickPlayBTN();
       },
@@ -400,8 +400,8 @@ void BuildHomePanel(engine::Engine& e, engine::Transform& canvas, UIManager& ui)
   MenuButton(
       e, home.transform(), "PlayOnlineButton", {{0.5f, 0.5f}, {0, -75}, {560, 100}}, "PLAY ONLINE",
       [&ui] {
-        if (ProjectManager::instance) {
-          ProjectManager::instance->m_GameType = GameType::Online;
+        if (ProjectManager::instance()) {
+          ProjectManager::instance()->m_GameType = GameType::Online;
         }
         ui.M_OnClickPlayBTN();
       },

@@ -5,13 +5,13 @@
 #include "services/Advertisement.h"
 
 void AdsManager::Start() {
-  instance = this;
+  instance() = this;
   Advertisement::Initialize(gameId, true);
 }
 
 void AdsManager::OnDestroy() {
-  if (instance == this) {
-    instance = nullptr;
+  if (instance() == this) {
+    instance() = nullptr;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Behaviour.h"
+#include "match/MatchContext.h"
 
 namespace engine {
 class GameObject;
@@ -13,7 +14,7 @@ class GameObject;
 // unless the player bought the removal of adverts.
 class AdsManager : public engine::Behaviour {
  public:
-  static inline AdsManager* instance = nullptr;
+  static AdsManager*& instance() { return MatchContext::Current().adsManager; }
 
   // The advert network's identifier of this game: seven digits, from the settings.
   std::string gameId;

@@ -317,7 +317,7 @@ std::filesystem::path GamesService::DataDirectory() const {
 }
 
 std::string GamesService::PlayerName() const {
-  std::string player = PlayerManager::m_MyPlayerName;
+  std::string player = PlayerManager::m_MyPlayerName();
   if (engine().hasPrefs()) {
     if (auto profile = PlayerManager::ParseProfile(engine().prefs().GetString("PLAYERDATA"))) {
       player = profile->name;

@@ -205,7 +205,7 @@ void HouseAdvert::Update() {
   Arrange();
   ShowCountdown();
   // The shop is the menu's: elsewhere there is nowhere to take the player.
-  shopButton_->SetActive(UIManager::instance && UIManager::instance->m_ShopPanel);
+  shopButton_->SetActive(UIManager::instance() && UIManager::instance()->m_ShopPanel);
 }
 
 bool HouseAdvert::Close() {
@@ -220,7 +220,7 @@ bool HouseAdvert::Close() {
 }
 
 void HouseAdvert::OpenShop() {
-  UIManager* ui = UIManager::instance;
+  UIManager* ui = UIManager::instance();
   if (closing_ || !ui || !ui->m_ShopPanel) {
     return;
   }

@@ -31,7 +31,7 @@ TEST_F(MatchDriverTest, AtTheStartOnlySixWhitePawnsCanMove) {
   };
   EXPECT_EQ(MoveTexts(), expected);
   EXPECT_EQ(driver->Ending(), MatchEnding::None);
-  EXPECT_EQ(TurnManager::CurrentTurn, PieceType::White);
+  EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::White);
 }
 
 TEST_F(MatchDriverTest, BlackIsPlayedFromOutsideAndTheStoreIsATemporaryOne) {
@@ -40,11 +40,11 @@ TEST_F(MatchDriverTest, BlackIsPlayedFromOutsideAndTheStoreIsATemporaryOne) {
   EXPECT_TRUE(std::filesystem::exists(store));
 
   PlayLine({"d4e5"});
-  EXPECT_EQ(TurnManager::CurrentTurn, PieceType::Black);
+  EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::Black);
   for (int second = 0; second < 10; ++second) {
     driver->engine().Tick(1);  // a computer opponent would have moved by now
   }
-  EXPECT_EQ(TurnManager::CurrentTurn, PieceType::Black);
+  EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::Black);
   EXPECT_NE(At("e5"), nullptr);
   EXPECT_EQ(At("e5")->m_PieceType, PieceType::White);
 
@@ -111,7 +111,7 @@ TEST_F(MatchDriverTest, APromotionPutsTheChosenPieceOnTheSquare) {
     const auto& captured = c.colour == PieceType::White ? gm.m_InactiveWhite : gm.m_InactiveBlack;
     ASSERT_FALSE(captured.empty());
     EXPECT_EQ(captured.back(), &PieceHost::Of(pawn)->gameObject());
-    EXPECT_EQ(TurnManager::CurrentTurn, Opposite(c.colour));
+    EXPECT_EQ(TurnManager::CurrentTurn(), Opposite(c.colour));
     EXPECT_FALSE(gm.m_DontRayCast);
     EXPECT_EQ(gm.board.m_SelectedPiece, nullptr);
   }
@@ -151,8 +151,8 @@ TEST_F(MatchDriverTest, ALineEndsWhenTheSideToMoveHasNoMoveOrABareKing) {
   // The match's own ending: the white player wins offline, the match is over.
   EXPECT_TRUE(driver->match().RPC_checkMate);
   EXPECT_TRUE(driver->match().RPC_check);
-  EXPECT_EQ(PlayerManager::m_WinnerName, PlayerManager::m_MyPlayerName);
-  EXPECT_EQ(ProjectManager::CurrentGameState, GameState::Over);
+  EXPECT_EQ(PlayerManager::m_WinnerName(), PlayerManager::m_MyPlayerName());
+  EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Over);
 
   SetUp();
   PlayLine(kDrawLine);

@@ -46,7 +46,7 @@ class ScriptRunnerTest : public MatchSceneFixture {
     prefs->SetString("PLAYERDATA", "Player1:3");
     prefs->SetString("logintime", "-8584035868854775808");
     prefs->SetInt(UIManager::kDailyBonusDayKey, 0);  // no wall clock: day 0
-    UIManager::m_SplashDisplayed = true;
+    UIManager::m_SplashDisplayed() = true;
   }
 
   // Runs `script` from the given scene; returns the frames run.
@@ -77,10 +77,10 @@ TEST_F(ScriptRunnerTest, PlayIsPressedAndMovesArePlayedBySquare) {
       "quit\n");
   ASSERT_EQ(runner->exitCode(), ScriptRunner::kQuit) << runner->error();
   ASSERT_EQ(engine->activeSceneName(), kGameScene);
-  const auto& board = GamePlayManager::instance->board;
+  const auto& board = GamePlayManager::instance()->board;
   EXPECT_EQ(board.m_Piece[3][3], nullptr);
   EXPECT_NE(board.m_Piece[3][4], nullptr);
-  EXPECT_EQ(TurnManager::CurrentTurn, PieceType::Black);
+  EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::Black);
 }
 
 TEST_F(ScriptRunnerTest, CommandsWaitForTheSceneAndTakeTheirFrames) {
@@ -140,18 +140,18 @@ TEST_F(ScriptRunnerTest, AFailedExpectationOrACommandThatCannotActStopsTheRunAtI
 }
 
 TEST_F(ScriptRunnerTest, PressAimsAtAThingOfTheWorldThroughTheMainCamera) {
-  ProjectManager::CurrentGameState = GameState::Play;  // as the menu leaves it
+  ProjectManager::CurrentGameState() = GameState::Play;  // as the menu leaves it
   Run("press WhiteKing\nquit", kGameScene);
   ASSERT_EQ(runner->exitCode(), ScriptRunner::kQuit) << runner->error();
-  ChessPiece* king = GamePlayManager::instance->board.m_SelectedPiece;
-  EXPECT_EQ(king, GamePlayManager::instance->board.m_WhiteKing) << "the touch went to a1";
+  ChessPiece* king = GamePlayManager::instance()->board.m_SelectedPiece;
+  EXPECT_EQ(king, GamePlayManager::instance()->board.m_WhiteKing) << "the touch went to a1";
 }
 
 TEST_F(ScriptRunnerTest, MuteSilencesTheNamedPlayerWhichPlaysOn) {
-  ProjectManager::CurrentGameState = GameState::Play;  // as the menu leaves it
+  ProjectManager::CurrentGameState() = GameState::Play;  // as the menu leaves it
   Run("wait 3\nmute Music on\nwait 3\nquit", kGameScene);
   ASSERT_EQ(runner->exitCode(), ScriptRunner::kQuit) << runner->error();
-  const engine::AudioSource& music = *GamePlayManager::instance->mainMusic;
+  const engine::AudioSource& music = *GamePlayManager::instance()->mainMusic;
   EXPECT_TRUE(music.mute());
   EXPECT_TRUE(music.isPlaying()) << "a muted player plays on";
 }

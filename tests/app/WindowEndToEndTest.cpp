@@ -16,7 +16,7 @@
 #include "engine/Engine.h"
 #include "engine/PrefStore.h"
 #include "engine/ui/Widget.h"
-#include "match/MatchStatics.h"
+#include "match/MatchContext.h"
 #include "scenes/Scenes.h"
 #include "support/TempDir.h"
 
@@ -117,7 +117,7 @@ Board ProjectSquares(const std::filesystem::path& dataDir, int frames) {
   e.SetScreenSize({kWidth, kHeight});
   e.SetPrefs(store.store.get());
   RegisterScenes(e);
-  ResetMatchStatics();
+  MatchContext::Current() = {};
   e.LoadScene(kGameScene);
   for (int i = 0; i < frames; ++i) {
     e.Tick(1.0 / 60);
@@ -138,7 +138,7 @@ Board ProjectSquares(const std::filesystem::path& dataDir, int frames) {
       board.playerPanel = w->screenRect();
     }
   }
-  ResetMatchStatics();
+  MatchContext::Current() = {};
   return board;
 }
 

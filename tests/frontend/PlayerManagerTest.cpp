@@ -22,9 +22,9 @@ class PlayerManagerTest : public ::testing::Test {
  protected:
   PlayerManagerTest() {
     Reopen();
-    PlayerManager::m_MyPlayerName = "Guest";
-    PlayerManager::m_MyPlayerAvatarIndex = 0;
-    PlayerManager::currency = 0;
+    PlayerManager::m_MyPlayerName() = "Guest";
+    PlayerManager::m_MyPlayerAvatarIndex() = 0;
+    PlayerManager::currency() = 0;
     auto& menu = engine->CreateObject("Menu");
     ui = &menu.AddComponent<UIManager>();
     ui->currencyUI = &engine->CreateObject("coins").AddComponent<engine::Text>();
@@ -56,7 +56,7 @@ TEST_F(PlayerManagerTest, FirstProfileGrantsTheCoinsOnce) {
   engine::LogCapture log;
   PlayerManager::M_SetPlayerInfo("Player1", 0);
   EXPECT_EQ(prefs->GetString("PLAYERDATA"), "Player1:0");
-  EXPECT_EQ(PlayerManager::m_MyPlayerName, "Player1");
+  EXPECT_EQ(PlayerManager::m_MyPlayerName(), "Player1");
   EXPECT_EQ(prefs->GetInt("totalcoins"), 1000);
   EXPECT_EQ(PlayerManager::Currency(), 1000);
   EXPECT_EQ(ui->currencyUI->text, "1000");
@@ -66,10 +66,10 @@ TEST_F(PlayerManagerTest, FirstProfileGrantsTheCoinsOnce) {
   EXPECT_EQ(prefs->GetString("logintime"), "-8584035868854775808");
 
   prefs->SetInt("totalcoins", 640);
-  PlayerManager::currency = 640;
+  PlayerManager::currency() = 640;
   PlayerManager::M_SetPlayerInfo("Renamed", 4);
   EXPECT_EQ(prefs->GetString("PLAYERDATA"), "Renamed:4");
-  EXPECT_EQ(PlayerManager::m_MyPlayerAvatarIndex, 4);
+  EXPECT_EQ(PlayerManager::m_MyPlayerAvatarIndex(), 4);
   EXPECT_EQ(prefs->GetInt("totalcoins"), 640) << "no second grant";
 }
 
@@ -83,11 +83,11 @@ TEST_F(PlayerManagerTest, AnEarlierLoginTimeMeansNoGrant) {
 TEST_F(PlayerManagerTest, ProfileSurvivesARestart) {
   PlayerManager::M_SetPlayerInfo("a:b", 2);
   Reopen();
-  PlayerManager::m_MyPlayerName = "Guest";
+  PlayerManager::m_MyPlayerName() = "Guest";
   PlayerManager::M_LoadPlayerInfo();
   EXPECT_EQ(prefs->GetString("PLAYERDATA"), "a:b:2");
-  EXPECT_EQ(PlayerManager::m_MyPlayerName, "a:b") << "split at the last colon";
-  EXPECT_EQ(PlayerManager::m_MyPlayerAvatarIndex, 2);
+  EXPECT_EQ(PlayerManager::m_MyPlayerName(), "a:b") << "split at the last colon";
+  EXPECT_EQ(PlayerManager::m_MyPlayerAvatarIndex(), 2);
 }
 
 TEST_F(PlayerManagerTest, ProfileParsing) {
@@ -124,23 +124,23 @@ TEST_F(PlayerManagerTest, UnreadableProfileIsLeftAsStored) {
   prefs->SetString("logintime", "-1");
   engine::LogCapture log;
   PlayerManager::M_LoadPlayerInfo();
-  EXPECT_EQ(PlayerManager::m_MyPlayerName, "Guest") << "reads as absent";
+  EXPECT_EQ(PlayerManager::m_MyPlayerName(), "Guest") << "reads as absent";
   EXPECT_EQ(prefs->GetString("PLAYERDATA"), "garbage-without-index");
   EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 TEST_F(PlayerManagerTest, WinnersComeFromEitherSide) {
-  PlayerManager::m_MyPlayerName = "Me";
-  PlayerManager::m_MyPlayerAvatarIndex = 2;
-  PlayerManager::m_OppositePlayerName = "AI";
-  PlayerManager::m_OpponentPlayerAvatarIndex = 1;
+  PlayerManager::m_MyPlayerName() = "Me";
+  PlayerManager::m_MyPlayerAvatarIndex() = 2;
+  PlayerManager::m_OppositePlayerName() = "AI";
+  PlayerManager::m_OpponentPlayerAvatarIndex() = 1;
   PlayerManager::MyPlayerWins();
-  EXPECT_EQ(PlayerManager::m_WinnerName, "Me");
-  EXPECT_EQ(PlayerManager::m_WinnerAvatarIndex, 2);
+  EXPECT_EQ(PlayerManager::m_WinnerName(), "Me");
+  EXPECT_EQ(PlayerManager::m_WinnerAvatarIndex(), 2);
   engine::LogCapture log;
   PlayerManager::OppositePlayerWins();
-  EXPECT_EQ(PlayerManager::m_WinnerName, "AI");
-  EXPECT_EQ(PlayerManager::m_WinnerAvatarIndex, 1);
+  EXPECT_EQ(PlayerManager::m_WinnerName(), "AI");
+  EXPECT_EQ(PlayerManager::m_WinnerAvatarIndex(), 1);
   EXPECT_TRUE(log.Contains("in oppposite player wins "));
 }
 

@@ -31,9 +31,9 @@ constexpr const char* kLoginTime = "-8584035868854775808";
 class StoredRecordsTest : public ::testing::Test {
  protected:
   StoredRecordsTest() {
-    PlayerManager::m_MyPlayerName = "Guest";
-    PlayerManager::m_MyPlayerAvatarIndex = 0;
-    PlayerManager::currency = 0;
+    PlayerManager::m_MyPlayerName() = "Guest";
+    PlayerManager::m_MyPlayerAvatarIndex() = 0;
+    PlayerManager::currency() = 0;
     Open();
   }
 
@@ -83,7 +83,7 @@ TEST_F(StoredRecordsTest, AStoredButUnreadableLoginTimeIsNoFirstRun) {
     Edit(std::string("INSERT OR REPLACE INTO prefs VALUES('PLAYERDATA', 'Ann:2'),") +
          "('totalcoins', 640), ('logintime', " + value + ")");
     const std::string before = Raw("logintime");
-    PlayerManager::currency = 640;
+    PlayerManager::currency() = 640;
     engine::LogCapture log;
     PlayerManager::M_LoadPlayerInfo();
     EXPECT_EQ(prefs->GetInt("totalcoins"), 640) << "the real balance stays";
@@ -130,7 +130,7 @@ TEST_F(StoredRecordsTest, FirstRunCoinsAndTheirLoginTimeLandTogetherOrNotAtAll) 
       }
       engine::LogCapture log;
       PlayerManager::M_LoadPlayerInfo();
-      std::string report = std::to_string(PlayerManager::currency) + "\n";
+      std::string report = std::to_string(PlayerManager::currency()) + "\n";
       for (const std::string& line : log.Lines()) {
         report += line + "\n";
       }
@@ -199,7 +199,7 @@ TEST_F(StoredRecordsTest, AnUnreadableProfileIsKeptAsideWhenANewOneIsConfirmed) 
   engine::LogCapture log;
   PlayerManager::M_SetPlayerInfo("Ann", 3);
   EXPECT_EQ(prefs->GetString("PLAYERDATA"), "Ann:3");
-  EXPECT_EQ(PlayerManager::m_MyPlayerName, "Ann");
+  EXPECT_EQ(PlayerManager::m_MyPlayerName(), "Ann");
   EXPECT_EQ(Raw("PLAYERDATA.unreadable"), "blob:X'0102'");
 
   // A readable one is simply replaced.

@@ -14,7 +14,7 @@ TEST(ProjectManagerTest, TheModeOutlivesTheMenu) {
     EXPECT_EQ(ProjectManager::Mode(), mode);
     e.Destroy(menu);
     e.Tick(0);
-    EXPECT_EQ(ProjectManager::instance, nullptr);
+    EXPECT_EQ(ProjectManager::instance(), nullptr);
     EXPECT_EQ(ProjectManager::Mode(), mode);
   }
 }

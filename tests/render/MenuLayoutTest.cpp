@@ -77,9 +77,9 @@ class MenuLayoutTest : public MenuSceneFixture, public ::testing::WithParamInter
     prefs->SetInt("totalcoins", 1234567);
     prefs->SetString("PlayerOwnsPawn", "true");  // one card sold, one still for sale
     prefs->SetString("PlayerOwnsNoAds", "true");
-    UIManager::m_SplashDisplayed = true;
+    UIManager::m_SplashDisplayed() = true;
     OpenMenu();
-    ui_ = UIManager::instance;
+    ui_ = UIManager::instance();
     ui_->M_HideAllPopups();
   }
 

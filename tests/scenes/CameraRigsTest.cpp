@@ -24,7 +24,7 @@ class CameraRigsTest : public MatchSceneFixture {
   ~CameraRigsTest() override {
     // The mode and turn index outlive scenes: the joiner's must not leak.
     engine.reset();
-    ResetMatchStatics();
+    MatchContext::Current() = {};
   }
 
   GamePlayManager& OpenIn(const char* table, bool joinerOnline = false) {
@@ -34,7 +34,7 @@ class CameraRigsTest : public MatchSceneFixture {
       auto& manager = engine->CreateObject("ProjectManager");
       engine->DontDestroyOnLoad(manager);
       manager.AddComponent<ProjectManager>().m_GameType = GameType::Online;
-      TurnManager::myTurnIndex = 2;
+      TurnManager::myTurnIndex() = 2;
     }
     return OpenMatch();
   }

@@ -59,7 +59,7 @@ TEST_F(ComputerDecisionTest, OnlyPawnsAttackedAreLeftAboutOneTurnInThree) {
   for (int turn = 0; turn < kTurns; ++turn) {
     const auto before = gm.board.m_Piece;
     gm.CheckWhetherCpuPiecesAreBeingKilled();
-    if (TurnManager::CurrentTurn == PieceType::Black) {
+    if (TurnManager::CurrentTurn() == PieceType::Black) {
       ASSERT_EQ(gm.board.m_Piece, before) << "the flight waits before it moves";
       continue;
     }
@@ -74,7 +74,7 @@ TEST_F(ComputerDecisionTest, OnlyPawnsAttackedAreLeftAboutOneTurnInThree) {
       Put(gm, s.index, s.x, s.y);
     }
     engine->Tick(0);
-    TurnManager::CurrentTurn = PieceType::Black;
+    TurnManager::CurrentTurn() = PieceType::Black;
   }
   EXPECT_NEAR(left / static_cast<double>(kTurns), 1.0 / 3, 0.06);
 }
@@ -86,7 +86,7 @@ TEST_F(ComputerDecisionTest, TheSavedPieceTakesTheFirstWhitePieceInBoardOrder) {
   ChessPiece* queen = At(gm, 4, 6);
   gm.CheckWhetherCpuPiecesAreBeingKilled();
   EXPECT_TRUE(IsAt(rook, 1, 4));
-  EXPECT_EQ(TurnManager::CurrentTurn, PieceType::White);
+  EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::White);
   EXPECT_TRUE(IsAt(queen, 4, 6));
   EXPECT_EQ(gm.board.m_ActivePieces.size(), 4u);
 }
@@ -153,8 +153,8 @@ TEST_F(ComputerDecisionTest, TakesTheCaptureThePieceValuesAllow) {
         std::ranges::count_if(gm.board.m_ActivePieces,
                               [](ChessPiece* p) { return p->m_PieceType == PieceType::White; }),
         whiteBefore - 1);
-    EXPECT_EQ(TurnManager::CurrentTurn, PieceType::White);
-    EXPECT_FALSE(GamePlayManager::m_InCheck);
+    EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::White);
+    EXPECT_FALSE(GamePlayManager::m_InCheck());
   }
 }
 

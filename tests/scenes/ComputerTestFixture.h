@@ -5,7 +5,6 @@
 
 #include "MatchSceneFixture.h"
 #include "match/GameTypes.h"
-#include "match/MatchStatics.h"
 #include "match/ProjectManager.h"
 #include "rules/ChessPiece.h"
 
@@ -29,8 +28,8 @@ class ComputerFixture : public MatchSceneFixture {
   using Spot = computertest::Spot;
   static constexpr double kFrame = 0.1;
 
-  void SetUp() override { ProjectManager::CurrentGameState = GameState::Play; }
-  void TearDown() override { ResetMatchStatics(); }
+  void SetUp() override { ProjectManager::CurrentGameState() = GameState::Play; }
+  void TearDown() override { MatchContext::Current() = {}; }
 
   // A match with only `spots` on the board, their objects started, black to move.
   GamePlayManager& BlackToMove(const std::vector<Spot>& spots, std::uint64_t seed = 1) {
@@ -41,8 +40,8 @@ class ComputerFixture : public MatchSceneFixture {
     }
     engine->Tick(0);
     engine->random().Seed(seed);
-    ProjectManager::CurrentGameState = GameState::Play;
-    TurnManager::CurrentTurn = PieceType::Black;
+    ProjectManager::CurrentGameState() = GameState::Play;
+    TurnManager::CurrentTurn() = PieceType::Black;
     return gm;
   }
 
@@ -51,7 +50,7 @@ class ComputerFixture : public MatchSceneFixture {
   int FramesUntilWhiteToMove(int limit = 2000) {
     for (int frames = 1; frames <= limit; ++frames) {
       Frame();
-      if (TurnManager::CurrentTurn == PieceType::White) {
+      if (TurnManager::CurrentTurn() == PieceType::White) {
         return frames;
       }
     }

@@ -16,7 +16,7 @@ TEST_F(ComputerTimingTest, AfterWhitesMoveItWaitsThinksThenPassesOverEveryPiece)
   engine->random().Seed(7);
   TouchSquare(3, 3, kFrame);
   TouchSquare(3, 4, kFrame);
-  ASSERT_EQ(TurnManager::CurrentTurn, PieceType::Black) << "white's pawn moved";
+  ASSERT_EQ(TurnManager::CurrentTurn(), PieceType::Black) << "white's pawn moved";
   const double aiClock = gm.AiRemainingTime;
   const auto before = gm.board.m_Piece;
 
@@ -82,11 +82,11 @@ TEST_F(ComputerTimingTest, APromotionChoiceTakesThreeWaitsOfHalfASecond) {
   ASSERT_EQ(gm.board.m_SelectedPiece, pawn) << "the promotion is pending";
   for (int frame = 1; frame <= 14; ++frame) {
     Frame();
-    ASSERT_EQ(TurnManager::CurrentTurn, PieceType::Black) << "frame " << frame;
+    ASSERT_EQ(TurnManager::CurrentTurn(), PieceType::Black) << "frame " << frame;
     EXPECT_EQ(At(gm, 2, 0), nullptr) << "between trials the square stands empty";
   }
   Frame();  // 1.5 s
-  EXPECT_EQ(TurnManager::CurrentTurn, PieceType::White);
+  EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::White);
   ASSERT_NE(At(gm, 2, 0), nullptr);
   EXPECT_EQ(At(gm, 2, 0)->m_PieceType, PieceType::Black);
 }
@@ -98,21 +98,21 @@ TEST_F(ComputerTimingTest, StopsWhenTheMatchEnds) {
   for (int end : endAtFrame) {
     SCOPED_TRACE(end);
     FreshWorld();
-    ProjectManager::CurrentGameState = GameState::Play;
+    ProjectManager::CurrentGameState() = GameState::Play;
     auto& gm = OpenMatch();
     TouchSquare(3, 3, kFrame);
     TouchSquare(3, 4, kFrame);
-    ASSERT_EQ(TurnManager::CurrentTurn, PieceType::Black);
+    ASSERT_EQ(TurnManager::CurrentTurn(), PieceType::Black);
     const auto before = gm.board.m_Piece;
     for (int frame = 1; frame < end; ++frame) {
       Frame();
     }
-    ProjectManager::CurrentGameState = GameState::Over;
+    ProjectManager::CurrentGameState() = GameState::Over;
     for (int frame = 0; frame < 100; ++frame) {
       Frame();
     }
     EXPECT_EQ(gm.board.m_Piece, before);
-    EXPECT_EQ(TurnManager::CurrentTurn, PieceType::Black);
+    EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::Black);
     EXPECT_FALSE(gm.ThinkingText->activeSelf());
   }
 }
@@ -128,8 +128,8 @@ TEST_F(ComputerTimingTest, ItsRoutinesDieWithTheController) {
   for (int frame = 0; frame < 100; ++frame) {
     Frame();
   }
-  EXPECT_EQ(GamePlayManager::instance, nullptr);
-  EXPECT_EQ(TurnManager::CurrentTurn, PieceType::Black);
+  EXPECT_EQ(GamePlayManager::instance(), nullptr);
+  EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::Black);
 }
 
 }  // namespace

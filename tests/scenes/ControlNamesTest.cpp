@@ -22,7 +22,7 @@ using ControlNamesTest = MatchSceneFixture;
 
 TEST_F(ControlNamesTest, EveryWidgetOfEachSceneHasItsOwnName) {
   for (const char* scene : {kMainScene, kGameScene}) {
-    ProjectManager::CurrentGameState = GameState::Play;
+    ProjectManager::CurrentGameState() = GameState::Play;
     ASSERT_TRUE(engine->LoadScene(scene));
     engine->Tick(0);
     engine->Tick(0);

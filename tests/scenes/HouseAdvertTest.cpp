@@ -38,7 +38,7 @@ class HouseAdvertTest : public MenuSceneFixture {
     } else {
       PlayerManager::OppositePlayerWins();
     }
-    GamePlayManager::instance->M_OnGameOver();
+    GamePlayManager::instance()->M_OnGameOver();
     Run(2.1);
     Press(button);
     Run(0.1);  // the menu starts
@@ -88,9 +88,9 @@ TEST_F(HouseAdvertTest, ItIsPutUpInTheMatchAndSurvivesTheLoadOfTheMenu) {
     } else {
       PlayerManager::OppositePlayerWins();
     }
-    GamePlayManager::instance->M_OnGameOver();
+    GamePlayManager::instance()->M_OnGameOver();
     Run(2.1);
-    GamePlayManager* match = GamePlayManager::instance;
+    GamePlayManager* match = GamePlayManager::instance();
     engine::GameObject* object = engine->Find(button);
     ASSERT_NE(object, nullptr);
     object->GetComponent<engine::Button>()->Click();
@@ -99,7 +99,7 @@ TEST_F(HouseAdvertTest, ItIsPutUpInTheMatchAndSurvivesTheLoadOfTheMenu) {
     EXPECT_TRUE(Shown("HouseAdvert"));
     engine->Tick(kFrame);
     EXPECT_EQ(engine->activeSceneName(), kMainScene);
-    EXPECT_NE(GamePlayManager::instance, match);
+    EXPECT_NE(GamePlayManager::instance(), match);
     Run(0.5);
     EXPECT_TRUE(Shown("HouseAdvert"));
     EXPECT_TRUE(Shown("MainPanel"));

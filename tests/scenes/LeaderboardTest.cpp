@@ -114,7 +114,7 @@ std::string ClosedUrl() {
 class LeaderboardTest : public MenuSceneFixture {
  protected:
   LeaderboardTest() {
-    UIManager::m_SplashDisplayed = true;
+    UIManager::m_SplashDisplayed() = true;
     engine->SetSettings(&settings);
     prefs->SetString("PLAYERDATA", "Ann:2");
   }

@@ -41,7 +41,7 @@ class LeaveMatchTest : public MenuSceneFixture {
     prefs->SetString("PLAYERDATA", "Ann:2");
     prefs->SetInt("MyCurrentPlayerIndex", 2);
     prefs->SetString("logintime", "-8584035868854775808");
-    UIManager::m_SplashDisplayed = true;
+    UIManager::m_SplashDisplayed() = true;
     OpenMenu();
     Press("DailyBonusCollect");
     ASSERT_TRUE(Shown("MainPanel"));
@@ -63,7 +63,7 @@ TEST_F(LeaveMatchTest, LeavingAnOfflineMatchGoesHomeAndTheHistoryKeepsTheLoss) {
   Run(0.2);
   EXPECT_EQ(engine->activeSceneName(), kMainScene);
   EXPECT_TRUE(Shown("MainPanel"));
-  EXPECT_EQ(ProjectManager::CurrentGameState, GameState::Over);
+  EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Over);
   EXPECT_EQ(prefs->GetString("STAT"), R"({"_Match":[{"id":1,"opponent":"AI","result":"lose"}]})");
   EXPECT_EQ(prefs->GetInt("totalwins", 0), 0);
 
@@ -106,8 +106,8 @@ TEST_F(LeaveMatchTest, StayEscAndReturnCloseThePopupAndTheMatchPlaysOn) {
     EXPECT_TRUE(Shown("LeaveButton"));
     Run(0.5);
     EXPECT_EQ(engine->activeSceneName(), kGameScene);
-    EXPECT_EQ(ProjectManager::CurrentGameState, GameState::Play);
-    EXPECT_EQ(GamePlayManager::instance, &gm);
+    EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Play);
+    EXPECT_EQ(GamePlayManager::instance(), &gm);
   }
 }
 
@@ -194,7 +194,7 @@ TEST_F(LeaveMatchTest, TheControlShowsOnlyWhileTheMatchIsPlayed) {
        [](GamePlayManager& gm) { gm.playerRemainingTime = 0; }},
       {"the computer's clock runs out, popup open", true,
        [](GamePlayManager& gm) {
-         TurnManager::CurrentTurn = PieceType::Black;
+         TurnManager::CurrentTurn() = PieceType::Black;
          gm.AiRemainingTime = 0;
        }},
       {"bare kings, popup open", true,
@@ -208,19 +208,19 @@ TEST_F(LeaveMatchTest, TheControlShowsOnlyWhileTheMatchIsPlayed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ending);
     Reinstall();
-    ProjectManager::CurrentGameState = GameState::Play;
+    ProjectManager::CurrentGameState() = GameState::Play;
     ASSERT_TRUE(engine->LoadScene(kGameScene));
     engine->Tick(0);
     EXPECT_FALSE(Shown("LeaveButton")) << "the pieces are not set up yet";
     engine->Tick(0);
-    GamePlayManager& gm = *GamePlayManager::instance;
+    GamePlayManager& gm = *GamePlayManager::instance();
     EXPECT_TRUE(Shown("LeaveButton"));
     if (c.popupOpen) {
       Press("LeaveButton");
     }
     c.end(gm);
     Run(0.1);
-    EXPECT_EQ(ProjectManager::CurrentGameState, GameState::Over);
+    EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Over);
     EXPECT_FALSE(Shown("LeaveButton"));
     EXPECT_FALSE(Shown("LeavePopup"));
     Key("escape");

@@ -16,14 +16,14 @@ TEST_F(MatchEndGuardsTest, AfterATimeOutTheBoardTakesNoMove) {
   SetUp(gm, {{WK, 0, 0}, {WR, 1, 6}, {WR, 0, 5}, {BK, 7, 7}});
   gm.playerRemainingTime = 0;
   engine->Tick(0.05);
-  EXPECT_EQ(ProjectManager::CurrentGameState, GameState::Over);
-  EXPECT_EQ(PlayerManager::m_WinnerName, "AI");
+  EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Over);
+  EXPECT_EQ(PlayerManager::m_WinnerName(), "AI");
   TouchSquare(0, 5);
   TouchSquare(0, 7);
   EXPECT_NE(gm.board.m_Piece[0][5], nullptr) << "the rook did not move";
   EXPECT_FALSE(gm.RPC_checkMate);
   Wait(3);
-  EXPECT_EQ(PlayerManager::m_WinnerName, "AI");
+  EXPECT_EQ(PlayerManager::m_WinnerName(), "AI");
   EXPECT_TRUE(gm.m_GameoverPanel->activeSelf());
   EXPECT_FALSE(gm.m_GameWinnerPanel->activeSelf());
   EXPECT_EQ(prefs->GetInt("totalwins"), 0);
@@ -48,7 +48,7 @@ TEST_F(MatchEndGuardsTest, APromotionMustBringAPieceOfTheMoversColourOtherThanTh
   for (int refused : {int{WK}, int{BQ}, int{BK}, 13, -1, 14, 99}) {
     gm.M_PawnEndPosition(refused);
     EXPECT_EQ(gm.board.m_Piece[5][7], nullptr) << refused;
-    EXPECT_EQ(TurnManager::CurrentTurn, PieceType::White) << refused;
+    EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::White) << refused;
   }
   gm.M_PawnEndPosition(12);  // the second bishop model is a fair choice
   ASSERT_NE(gm.board.m_Piece[5][7], nullptr);
@@ -61,11 +61,11 @@ TEST_F(MatchEndGuardsTest, APromotionThatAnswersCheckClearsIt) {
   SetUp(gm, {{WK, 0, 0}, {WP, 6, 1}, {WR, 0, 6}, {BK, 7, 7}, {BR, 7, 3}});
   PlayWhite(gm, 0, 6, 1, 6);
   PlayBlack(gm, 7, 3, 7, 0);  // check along the bottom row
-  ASSERT_TRUE(GamePlayManager::m_InCheck);
+  ASSERT_TRUE(GamePlayManager::m_InCheck());
   ASSERT_TRUE(gm.m_CheckAlert->activeSelf());
   PlayWhite(gm, 6, 1, 7, 0);  // the pawn takes the rook and promotes
   ButtonIn(gm.m_WhiteChessManPiecesPanel, "PromoteWhiteKnight").Click();
-  EXPECT_FALSE(GamePlayManager::m_InCheck);
+  EXPECT_FALSE(GamePlayManager::m_InCheck());
   EXPECT_FALSE(gm.m_CheckAlert->activeSelf());
 }
 

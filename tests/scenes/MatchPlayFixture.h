@@ -26,13 +26,13 @@ class MatchPlayFixture : public MatchSceneFixture {
       R"({"_Match":[{"id":1,"opponent":"AI","result":"lose"}]})";
 
   MatchPlayFixture() {
-    PlayerManager::currency = 0;
-    ProjectManager::CurrentGameState = GameState::Play;
+    PlayerManager::currency() = 0;
+    ProjectManager::CurrentGameState() = GameState::Play;
   }
 
   GamePlayManager& OpenPlayedMatch() {
     prefs->SetString("STAT", kHistory);
-    ProjectManager::CurrentGameState = GameState::Play;
+    ProjectManager::CurrentGameState() = GameState::Play;
     auto& gm = OpenMatch();
     gm.computerPlaysBlack = false;
     return gm;
@@ -60,7 +60,7 @@ class MatchPlayFixture : public MatchSceneFixture {
 
   // Black's move as the computer makes it: selection, legal squares, the move routine.
   void PlayBlack(GamePlayManager& gm, int fromX, int fromY, int toX, int toY) {
-    ASSERT_EQ(TurnManager::CurrentTurn, PieceType::Black);
+    ASSERT_EQ(TurnManager::CurrentTurn(), PieceType::Black);
     ChessPiece* piece = gm.board.m_Piece[fromX][fromY];
     ASSERT_NE(piece, nullptr);
     ASSERT_EQ(piece->m_PieceType, PieceType::Black);

@@ -11,7 +11,7 @@
 #include "engine/PrefStore.h"
 #include "frontend/PlayerManager.h"
 #include "match/GamePlayManager.h"
-#include "match/MatchStatics.h"
+#include "match/MatchContext.h"
 #include "match/PieceHost.h"
 #include "match/ProjectManager.h"
 #include "match/TurnManager.h"
@@ -22,12 +22,17 @@
 class MatchSceneFixture : public ::testing::Test {
  protected:
   MatchSceneFixture() {
-    ResetMatchStatics();
+    FreshContext();
     FreshWorld();
-    PlayerManager::m_MyPlayerName = "Player1";
-    PlayerManager::m_MyPlayerAvatarIndex = 3;
-    PlayerManager::m_OppositePlayerName = "AI";
-    PlayerManager::m_OpponentPlayerAvatarIndex = 1;
+  }
+
+  // The state a match starts from, with the players the menu fills in.
+  static void FreshContext() {
+    MatchContext::Current() = {};
+    PlayerManager::m_MyPlayerName() = "Player1";
+    PlayerManager::m_MyPlayerAvatarIndex() = 3;
+    PlayerManager::m_OppositePlayerName() = "AI";
+    PlayerManager::m_OpponentPlayerAvatarIndex() = 1;
   }
 
   // A new engine over a new, empty store, as on a first run.
@@ -44,12 +49,12 @@ class MatchSceneFixture : public ::testing::Test {
 
   // Loads the match scene and runs its first frame: set-up and spawning done.
   GamePlayManager& OpenMatch() {
-    ProjectManager::CurrentGameState = GameState::Play;  // as the menu leaves it
+    ProjectManager::CurrentGameState() = GameState::Play;  // as the menu leaves it
     EXPECT_TRUE(engine->LoadScene(kGameScene));
     engine->Tick(0);  // the load takes effect
     engine->Tick(0);  // Start: set-up and spawning
-    EXPECT_NE(GamePlayManager::instance, nullptr);
-    return *GamePlayManager::instance;
+    EXPECT_NE(GamePlayManager::instance(), nullptr);
+    return *GamePlayManager::instance();
   }
 
   // Touches the centre of square (x, y) through the main camera, as a player

@@ -67,7 +67,7 @@ TEST_F(MatchSetUpTest, SpawnsTheCornerSetUpInTableOrder) {
   EXPECT_NE(dynamic_cast<Rook*>(active[6]), nullptr);
   EXPECT_NE(dynamic_cast<Pawn*>(gm.board.m_Piece[3][3]), nullptr);
   EXPECT_EQ(gm.board.m_Piece[4][4]->m_PieceType, PieceType::Black);
-  EXPECT_EQ(TurnManager::CurrentTurn, PieceType::White);
+  EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::White);
 }
 
 TEST_F(MatchSetUpTest, BlackPawnsAndKnightsFaceWhite) {
@@ -141,8 +141,8 @@ TEST_F(MatchSetUpTest, PanelsShowBothPlayersAndWhiteStarts) {
   EXPECT_FALSE(gm.m_PlayerTurnIndicator[1]->activeSelf());
   EXPECT_EQ(gm.playerRemainingTime, 600000.0);
   EXPECT_EQ(gm.AiRemainingTime, 600000.0);
-  EXPECT_EQ(TurnManager::myTurnIndex, 1);
-  EXPECT_FALSE(GamePlayManager::m_InCheck);
+  EXPECT_EQ(TurnManager::myTurnIndex(), 1);
+  EXPECT_FALSE(GamePlayManager::m_InCheck());
 }
 
 TEST_F(MatchSetUpTest, TurnTimerWritesTheActiveClockOrLogsNull) {
@@ -160,7 +160,7 @@ TEST_F(MatchSetUpTest, ASecondControllerRemovesItself) {
   auto& extra = engine->CreateObject("another");
   extra.AddComponent<GamePlayManager>();
   engine->Tick(0);
-  EXPECT_EQ(GamePlayManager::instance, &gm);
+  EXPECT_EQ(GamePlayManager::instance(), &gm);
   EXPECT_EQ(engine->Find("another"), nullptr);
   EXPECT_EQ(gm.board.m_ActivePieces.size(), 32u) << "the first match is untouched";
 }

@@ -23,7 +23,7 @@ class MenuHistoryTest : public MenuSceneFixture {
       }
       prefs->SetString("STAT", stat.ToJson());
     }
-    UIManager::m_SplashDisplayed = true;
+    UIManager::m_SplashDisplayed() = true;
     OpenMenu();
     Press("DailyBonusCollect");
   }
@@ -73,7 +73,7 @@ TEST_F(MenuHistoryTest, TenThousandRecordsBuildOnlyTheRowsInViewAndScroll) {
   EXPECT_EQ(TextOf("StatRow8Players"), "Ann v/s Foe9992");
   EXPECT_EQ(RowCount(), UIManager::kStatRowsInView);
   for (int i = 0; i < 1300; ++i) {
-    UIManager::instance->ScrollStats(-UIManager::kStatRowsInView);
+    UIManager::instance()->ScrollStats(-UIManager::kStatRowsInView);
   }
   EXPECT_EQ(TextOf("StatRow1Players"), "Ann v/s Foe1") << "it stops at the oldest";
   Press("StatsDown");
@@ -148,7 +148,7 @@ TEST_F(MenuHistoryTest, AnOfflineMatchAbandonedShowsAsALoss) {
   Press("PlayButton");
   Run(6.2);
   ASSERT_EQ(engine->activeSceneName(), kGameScene);
-  GamePlayManager::instance->M_GoToHome();
+  GamePlayManager::instance()->M_GoToHome();
   Run(0.2);
   CloseAdvert();
   Press("StatsButton");
@@ -160,8 +160,8 @@ TEST_F(MenuHistoryTest, AnOfflineMatchAbandonedShowsAsALoss) {
 TEST_F(MenuHistoryTest, TheMenuBuildsTheRowsAtOnceOnceAnOnlineMatchWasPlayed) {
   prefs->SetInt("showstate", 1);
   OpenWith(3);
-  EXPECT_EQ(UIManager::instance->StatParent->childCount(), 3) << "built on the hidden panel";
-  EXPECT_EQ(UIManager::instance->GS._Match.size(), 3u);
+  EXPECT_EQ(UIManager::instance()->StatParent->childCount(), 3) << "built on the hidden panel";
+  EXPECT_EQ(UIManager::instance()->GS._Match.size(), 3u);
 }
 
 }  // namespace

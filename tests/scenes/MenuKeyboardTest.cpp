@@ -12,7 +12,6 @@
 #include "engine/AudioSource.h"
 #include "engine/ui/Text.h"
 #include "frontend/gameMusic.h"
-#include "match/MatchStatics.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ class MenuKeyboardTest : public MenuSceneFixture {
   void OpenAsAnn() {
     prefs->SetString("PLAYERDATA", "Ann:0");
     prefs->SetString("logintime", "-8584035868854775808");
-    UIManager::m_SplashDisplayed = true;
+    UIManager::m_SplashDisplayed() = true;
     OpenMenu();
   }
   std::string Selected() {
@@ -259,8 +258,8 @@ TEST_F(MenuKeyboardTest, APlayerWhoNeverTouchesTheMouseGetsThroughTheWholeMenu) 
   Run(6.2);
   ASSERT_EQ(engine->activeSceneName(), kGameScene);
   // The player leaves mid-match: the game is closed and started again.
-  ResetMatchStatics();
-  UIManager::m_SplashDisplayed = false;
+  MatchContext::Current() = {};
+  UIManager::m_SplashDisplayed() = false;
   ASSERT_TRUE(engine->LoadScene(kMainScene));
   Run(4);
   if (Shown("DailyBonusPanel")) {
@@ -271,7 +270,7 @@ TEST_F(MenuKeyboardTest, APlayerWhoNeverTouchesTheMouseGetsThroughTheWholeMenu) 
   EXPECT_EQ(TextOf("StatRow1Players"), "Kim v/s AI");
   EXPECT_EQ(TextOf("StatRow1Result"), "lose");
   EXPECT_FALSE(Shown("StatRow2"));
-  EXPECT_TRUE(gameMusic::instance->source()->mute()) << "the music stays off";
+  EXPECT_TRUE(gameMusic::instance()->source()->mute()) << "the music stays off";
 }
 
 }  // namespace

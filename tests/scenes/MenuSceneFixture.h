@@ -17,7 +17,7 @@ class MenuSceneFixture : public MatchSceneFixture {
   static constexpr double kFrame = 1.0 / 60;
 
   MenuSceneFixture() {
-    UIManager::m_SplashDisplayed = false;
+    UIManager::m_SplashDisplayed() = false;
     engine->SetScreenSize({1280, 720});
     SetDay(0);
   }
@@ -33,7 +33,7 @@ class MenuSceneFixture : public MatchSceneFixture {
   void OpenMenu() {
     ASSERT_TRUE(engine->LoadScene(kMainScene));
     Run(4);
-    ASSERT_NE(UIManager::instance, nullptr);
+    ASSERT_NE(UIManager::instance(), nullptr);
   }
 
   // Runs frames for `seconds` of stepped time.

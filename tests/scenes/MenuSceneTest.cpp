@@ -94,7 +94,7 @@ TEST_F(MenuSceneTest, TheProfilePanelChangesTheNameAndAvatarButRefusesAnEmptyNam
   EXPECT_FALSE(Shown("DailyBonusPanel"));
   Press("ProfileButton");
   ASSERT_TRUE(Shown("Profile"));
-  EXPECT_TRUE(UIManager::instance->inAvatarSelectionUI);
+  EXPECT_TRUE(UIManager::instance()->inAvatarSelectionUI);
   EXPECT_EQ(PageOf(*engine, "ProfileAvatars"), 2) << "it opens on the stored avatar";
   auto* field = engine->Find("ProfileNameField")->GetComponent<engine::InputField>();
   EXPECT_EQ(field->text(), "Ann");
@@ -118,14 +118,14 @@ TEST_F(MenuSceneTest, TheProfilePanelChangesTheNameAndAvatarButRefusesAnEmptyNam
   EXPECT_EQ(prefs->GetInt("totalcoins"), 1200) << "no first-run coins again";
   ASSERT_TRUE(Shown("MainPanel"));
   EXPECT_EQ(TextOf(*engine, "Name"), "Bo:b");
-  EXPECT_FALSE(UIManager::instance->inAvatarSelectionUI);
+  EXPECT_FALSE(UIManager::instance()->inAvatarSelectionUI);
 }
 
 TEST_F(MenuSceneTest, StoredAvatarIndicesOutsideTheSixOpenTheFirstPage) {
   for (int stored : {6, -1, 255, 1 << 20}) {
     Reinstall();
     StoreProfile(*prefs, "Ann:2", stored);
-    UIManager::m_SplashDisplayed = true;
+    UIManager::m_SplashDisplayed() = true;
     OpenMenu();
     Press("DailyBonusCollect");
     Press("ProfileButton");
@@ -160,21 +160,21 @@ TEST_F(MenuSceneTest, OfflinePlayShowsTheComputerThenTheSplashThenTheMatchAndHom
   ASSERT_TRUE(Shown("OpponentGroup"));
   EXPECT_FALSE(Shown("Searching"));
   EXPECT_EQ(TextOf(*engine, "WaitingOpponentName"), "AI");
-  EXPECT_EQ(PlayerManager::m_OpponentPlayerAvatarIndex, 1);
+  EXPECT_EQ(PlayerManager::m_OpponentPlayerAvatarIndex(), 1);
   EXPECT_EQ(prefs->GetString("STAT"), R"({"_Match":[{"id":1,"opponent":"AI","result":"lose"}]})");
   EXPECT_EQ(TextOf(*engine, "WaitingTimer"), "01:58");
 
   Run(2);
   EXPECT_TRUE(Shown("BattleSplashPanel"));
-  EXPECT_EQ(ProjectManager::CurrentGameState, GameState::Over);
+  EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Over);
   Run(2);
   EXPECT_EQ(engine->activeSceneName(), kGameScene);
-  EXPECT_EQ(ProjectManager::CurrentGameState, GameState::Play);
+  EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Play);
   Run(0.1);
-  ASSERT_NE(GamePlayManager::instance, nullptr);
-  EXPECT_EQ(GamePlayManager::instance->m_PlayerNamesText[1]->text, "AI");
+  ASSERT_NE(GamePlayManager::instance(), nullptr);
+  EXPECT_EQ(GamePlayManager::instance()->m_PlayerNamesText[1]->text, "AI");
 
-  GamePlayManager::instance->M_GoToHome();
+  GamePlayManager::instance()->M_GoToHome();
   Run(0.1);
   EXPECT_EQ(engine->activeSceneName(), kMainScene);
   EXPECT_TRUE(Shown("MainPanel")) << "no intro after a match";
@@ -239,11 +239,11 @@ TEST_F(MenuSceneTest, TheDailyBonusComesOnceALocalDay) {
 
 TEST_F(MenuSceneTest, CollectingWithNoStoredAmountLeavesTheBalance) {
   StoreProfile(*prefs, "Ann:2", 2);
-  UIManager::m_SplashDisplayed = true;
+  UIManager::m_SplashDisplayed() = true;
   OpenMenu();
   Press("DailyBonusCollect");
   prefs->SetInt("dailybonus", 0);
-  UIManager::instance->M_SetDailyBonus(25);
+  UIManager::instance()->M_SetDailyBonus(25);
   EXPECT_EQ(TextOf(*engine, "DailyBonusAmount"), "25") << "shown, not stored";
   Press("DailyBonusCollect");
   EXPECT_EQ(prefs->GetInt("totalcoins"), 1300);
@@ -252,7 +252,7 @@ TEST_F(MenuSceneTest, CollectingWithNoStoredAmountLeavesTheBalance) {
 
 TEST_F(MenuSceneTest, EachHomeButtonOpensItsPanelAndItsBackButtonReturns) {
   StoreProfile(*prefs, "Ann:2", 2);
-  UIManager::m_SplashDisplayed = true;
+  UIManager::m_SplashDisplayed() = true;
   OpenMenu();
   Press("DailyBonusCollect");
   struct Case {
@@ -286,7 +286,7 @@ namespace {
 
 TEST_F(MenuSceneTest, EscapeClosesWhatIsOnTopAndOtherwiseGoesHome) {
   StoreProfile(*prefs, "Ann:0", 0);
-  UIManager::m_SplashDisplayed = true;
+  UIManager::m_SplashDisplayed() = true;
   OpenMenu();
   ASSERT_TRUE(Shown("DailyBonusPanel"));
   Key("escape");

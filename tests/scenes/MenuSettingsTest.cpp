@@ -15,14 +15,14 @@ class MenuSettingsTest : public MenuSceneFixture {
     prefs->SetString("PLAYERDATA", "Ann:0");
     prefs->SetString("logintime", "-8584035868854775808");
     prefs->SetInt("totalcoins", coins);
-    UIManager::m_SplashDisplayed = true;
+    UIManager::m_SplashDisplayed() = true;
     OpenMenu();
     Press("DailyBonusCollect");
   }
   bool On(const std::string& toggle) {
     return engine->Find(toggle)->GetComponent<engine::Toggle>()->isOn();
   }
-  engine::AudioSource& Music() { return *gameMusic::instance->source(); }
+  engine::AudioSource& Music() { return *gameMusic::instance()->source(); }
 };
 
 TEST_F(MenuSettingsTest, ThePlaceDecidesTheBoardAndBothAreStored) {
@@ -75,7 +75,7 @@ TEST_F(MenuSettingsTest, StoredLooksThatAreNoneOfTheChoicesBecomeTheTavern) {
 
 TEST_F(MenuSettingsTest, TheMusicSwitchHoldsAcrossAMatchAndARestart) {
   OpenWith(0);
-  gameMusic* player = gameMusic::instance;
+  gameMusic* player = gameMusic::instance();
   ASSERT_NE(player, nullptr);
   EXPECT_TRUE(Music().isPlaying());
   EXPECT_FALSE(Music().mute());
@@ -92,16 +92,16 @@ TEST_F(MenuSettingsTest, TheMusicSwitchHoldsAcrossAMatchAndARestart) {
   Press("PlayButton");
   Run(6.2);
   ASSERT_EQ(engine->activeSceneName(), kGameScene);
-  EXPECT_EQ(gameMusic::instance, player) << "the one player lives through the load";
+  EXPECT_EQ(gameMusic::instance(), player) << "the one player lives through the load";
   EXPECT_TRUE(Music().isPlaying());
   EXPECT_TRUE(Music().mute());
   // The match plays its place's tune on that same player, so it stays muted.
-  EXPECT_EQ(GamePlayManager::instance->mainMusic, &Music());
-  EXPECT_EQ(Music().clip(), GamePlayManager::instance->tavernMusic);
+  EXPECT_EQ(GamePlayManager::instance()->mainMusic, &Music());
+  EXPECT_EQ(Music().clip(), GamePlayManager::instance()->tavernMusic);
   EXPECT_EQ(engine->FindAll("Music").size(), 1u);
-  GamePlayManager::instance->M_GoToHome();
+  GamePlayManager::instance()->M_GoToHome();
   Run(0.2);
-  EXPECT_EQ(gameMusic::instance, player) << "the menu's copy went";
+  EXPECT_EQ(gameMusic::instance(), player) << "the menu's copy went";
   EXPECT_EQ(engine->FindAll("Music").size(), 1u);
   EXPECT_TRUE(Music().mute());
 
@@ -110,7 +110,7 @@ TEST_F(MenuSettingsTest, TheMusicSwitchHoldsAcrossAMatchAndARestart) {
   Reinstall();
   prefs->SetString("isMusicOn", stored);
   OpenWith(0);
-  ASSERT_NE(gameMusic::instance, nullptr);
+  ASSERT_NE(gameMusic::instance(), nullptr);
   EXPECT_TRUE(Music().mute()) << "muted before the restart, muted after";
   Press("SettingsButton");
   Press("MusicSwitch");

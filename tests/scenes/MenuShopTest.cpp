@@ -17,11 +17,11 @@ class MenuShopTest : public MenuSceneFixture {
     prefs->SetString("PLAYERDATA", "Ann:0");
     prefs->SetString("logintime", "-8584035868854775808");
     prefs->SetInt("totalcoins", coins);
-    UIManager::m_SplashDisplayed = true;
+    UIManager::m_SplashDisplayed() = true;
     OpenMenu();
     Press("DailyBonusCollect");
     prefs->SetInt("totalcoins", coins);  // the bonus aside
-    PlayerManager::currency = coins;
+    PlayerManager::currency() = coins;
   }
   std::string TextOf(const std::string& name) {
     engine::GameObject* o = engine->Find(name);
@@ -46,7 +46,7 @@ TEST_F(MenuShopTest, TheChooserSellsAnAvatarForItsPriceAndMakesItTheProfiles) {
   EXPECT_FALSE(Shown("ProfileConfirm")) << "no SAVE for an avatar not owned";
   Press("ProfileBuy");
   EXPECT_EQ(prefs->GetInt("totalcoins"), 850);
-  EXPECT_EQ(PlayerManager::currency, 850);
+  EXPECT_EQ(PlayerManager::currency(), 850);
   EXPECT_EQ(prefs->GetString("PlayerOwnsPawn"), "true");
   EXPECT_EQ(prefs->GetString("PLAYERDATA"), "Ann:2");
   EXPECT_EQ(prefs->GetInt("MyCurrentPlayerIndex"), 2);
@@ -77,7 +77,7 @@ TEST_F(MenuShopTest, TheChooserRefusesAnAvatarThePlayerCannotAffordAndTakesTheLa
       << "closing the prompt frees the way back";
 
   prefs->SetInt("totalcoins", 1000);
-  PlayerManager::currency = 1000;
+  PlayerManager::currency() = 1000;
   ToPage(3);  // the Giant
   EXPECT_EQ(TextOf("ProfileCost"), "1000");
   Press("ProfileBuy");
@@ -136,17 +136,17 @@ TEST_F(MenuShopTest, CoinPacksAreCreditedAndStoredAndNoAdsIsKept) {
 
 TEST_F(MenuShopTest, BoughtCoinsAreStoredAtOnce) {
   OpenWith(40);
-  UIManager::instance->addBoughtCoins(150);
+  UIManager::instance()->addBoughtCoins(150);
   EXPECT_EQ(prefs->GetInt("totalcoins"), 190);
   EXPECT_EQ(TextOf("Coins"), "190");
-  EXPECT_EQ(UIManager::instance->promptCoinCounter->text, "150");
+  EXPECT_EQ(UIManager::instance()->promptCoinCounter->text, "150");
 }
 
 // What the shop shows besides the sale: the balance as it changes, the card of
 // the avatar in use lit, and a sold card keeping its picture but not its coin.
 TEST_F(MenuShopTest, TheShopShowsTheBalanceTheAvatarInUseAndWhatIsSold) {
   OpenWith(1000);
-  UIManager::instance->ShowCurrency(1000);  // the bonus set aside on the label too
+  UIManager::instance()->ShowCurrency(1000);  // the bonus set aside on the label too
   Press("ShopButton");
   EXPECT_EQ(TextOf("ShopCoins"), "1000");
   for (const char* card : {"Pawn", "Bishop", "Knight", "Giant"}) {

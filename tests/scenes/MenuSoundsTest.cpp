@@ -16,7 +16,7 @@ class MenuSoundsTest : public MenuSceneFixture {};
 TEST_F(MenuSoundsTest, EachControlPlaysTheSoundOfWhatItDoes) {
   prefs->SetString("PLAYERDATA", "Ann:0");
   prefs->SetString("logintime", "-8584035868854775808");
-  UIManager::m_SplashDisplayed = true;
+  UIManager::m_SplashDisplayed() = true;
   OpenMenu();
   auto* sounds = engine->Find("MenuSounds")->GetComponent<engine::AudioSource>();
   const struct {
@@ -65,7 +65,7 @@ TEST_F(MenuSoundsTest, EachControlPlaysTheSoundOfWhatItDoes) {
     EXPECT_EQ(sounds->clip()->name, step.heard) << step.what;
     EXPECT_TRUE(sounds->isPlaying()) << step.what;
   }
-  EXPECT_TRUE(gameMusic::instance->source()->mute()) << "the switch muted the music only";
+  EXPECT_TRUE(gameMusic::instance()->source()->mute()) << "the switch muted the music only";
   EXPECT_FALSE(sounds->mute());
 }
 

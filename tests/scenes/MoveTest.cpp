@@ -64,11 +64,11 @@ TEST_F(MoveTest, MovesCapturesAndChecksPlayTheirSounds) {
     }
     EXPECT_TRUE(gm.m_InactiveWhite.empty());
     EXPECT_EQ(gm.m_CheckAlert->activeSelf(), c.checks);
-    EXPECT_EQ(GamePlayManager::m_InCheck, c.checks);
+    EXPECT_EQ(GamePlayManager::m_InCheck(), c.checks);
     EXPECT_EQ(gm.RPC_check, c.checks);
     EXPECT_FALSE(gm.RPC_checkMate);
     EXPECT_FALSE(gm.m_CheckMateAlert->activeSelf());
-    EXPECT_EQ(TurnManager::CurrentTurn, PieceType::Black);
+    EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::Black);
     EXPECT_EQ(gm.board.m_SelectedPiece, nullptr);
     EXPECT_TRUE(MarkersHidden());
 
@@ -87,7 +87,7 @@ TEST_F(MoveTest, MovesCapturesAndChecksPlayTheirSounds) {
     // Black's answer clears the check.
     PlayBlack(gm, 7, 7, 6, 6);
     EXPECT_FALSE(gm.m_CheckAlert->activeSelf());
-    EXPECT_FALSE(GamePlayManager::m_InCheck);
+    EXPECT_FALSE(GamePlayManager::m_InCheck());
     EXPECT_EQ(Heard(gm), gm.pieceMove);
   }
 }
@@ -197,7 +197,7 @@ TEST_F(MoveTest, CastlingTakesTheRookAlongTheEdge) {
     EXPECT_FLOAT_EQ(MovementOf(rook)._positionDamp, 0.4f);  // two squares
     EXPECT_TRUE(engine::Approximately(TargetOf(rook),
                                       GamePlayManager::GetTileCenter(c.rookToX, c.rookToY)));
-    EXPECT_EQ(TurnManager::CurrentTurn, white ? PieceType::Black : PieceType::White);
+    EXPECT_EQ(TurnManager::CurrentTurn(), white ? PieceType::Black : PieceType::White);
     Wait(8);
     EXPECT_TRUE(engine::Approximately(PieceHost::Of(rook)->transform().position(),
                                       GamePlayManager::GetTileCenter(c.rookToX, c.rookToY)));
@@ -304,14 +304,14 @@ TEST_F(MoveTest, AMateShowsTheMateAlertOnlyAndEndsTheMatch) {
   PlayWhite(gm, 1, 0, 1, 7);
   EXPECT_TRUE(gm.RPC_checkMate);
   EXPECT_TRUE(gm.RPC_check);
-  EXPECT_TRUE(GamePlayManager::m_InCheck);
+  EXPECT_TRUE(GamePlayManager::m_InCheck());
   EXPECT_TRUE(gm.m_CheckMateAlert->activeSelf());
   EXPECT_FALSE(gm.m_CheckAlert->activeSelf()) << "the mate alert stands alone";
   EXPECT_EQ(Heard(gm), gm.checkMateSound);
-  EXPECT_EQ(PlayerManager::m_WinnerName, "Player1");
-  EXPECT_EQ(PlayerManager::m_WinnerAvatarIndex, 3);
+  EXPECT_EQ(PlayerManager::m_WinnerName(), "Player1");
+  EXPECT_EQ(PlayerManager::m_WinnerAvatarIndex(), 3);
   EXPECT_EQ(NewestResult(), "Win");
-  EXPECT_EQ(ProjectManager::CurrentGameState, GameState::Over);
+  EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Over);
   Wait(1.9);
   EXPECT_FALSE(gm.m_GameWinnerPanel->activeSelf());
   Wait(0.2);
@@ -331,7 +331,7 @@ TEST_F(MoveTest, AStalemateIsAWinForTheSideThatMoved) {
   EXPECT_FALSE(gm.m_CheckAlert->activeSelf());
   EXPECT_TRUE(gm.m_CheckMateAlert->activeSelf());
   EXPECT_EQ(Heard(gm), gm.checkMateSound);
-  EXPECT_EQ(PlayerManager::m_WinnerName, "Player1");
+  EXPECT_EQ(PlayerManager::m_WinnerName(), "Player1");
   EXPECT_EQ(NewestResult(), "Win");
   Wait(2.1);
   EXPECT_TRUE(gm.m_GameWinnerPanel->activeSelf());
@@ -365,7 +365,7 @@ TEST_F(MoveTest, AnUnofferedSquareDropsTheSelectionAndMovesNothing) {
     EXPECT_EQ(gm.board.m_SelectedPiece, nullptr);
     EXPECT_TRUE(MarkersHidden());
     EXPECT_TRUE(gm.AllMoves.empty());
-    EXPECT_EQ(TurnManager::CurrentTurn, PieceType::White);
+    EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::White);
     EXPECT_TRUE(gm.m_PlayerTurnIndicator[0]->activeSelf());
     EXPECT_FALSE(gm.gameSounds->isPlaying());
     for (ChessPiece* p : gm.board.m_ActivePieces) {

@@ -18,7 +18,7 @@ TEST_F(OnlineClocksTest, AfterEachTurnTheMoverKeepsWhatItLeftAndItsClockStops) {
   // The receiver's turn change comes back through the service.
   room->OpponentCalls(std::string(Calls::kChangeTurnData), {});
   Step(7);
-  auto* net = NetworkController::instance;
+  auto* net = NetworkController::instance();
   EXPECT_NEAR(net->m_MyPlayerTime, 595000, 40);
   EXPECT_EQ(gm.m_TimerValue[0]->text, "09:55") << "white's clock stopped with its move";
   EXPECT_EQ(gm.m_TimerValue[1]->text, "09:53");
@@ -36,9 +36,9 @@ TEST_F(OnlineClocksTest, ATurnAcrossTheStampsWrapIsMeasuredLikeAnyOther) {
   room->OpponentCalls(std::string(Calls::kChangeTurnData), {});  // restarts white's first turn
   Step(5);
   EXPECT_LT(room->stamp, 0) << "the stamp wrapped";
-  EXPECT_NEAR(NetworkController::m_TurnTime, 5000, 40);
+  EXPECT_NEAR(NetworkController::m_TurnTime(), 5000, 40);
   EXPECT_EQ(gm.m_TimerValue[0]->text, "09:55");
-  EXPECT_EQ(ProjectManager::CurrentGameState, GameState::Play);
+  EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Play);
 }
 
 // Each phone finds a time-out itself and tells the other; whichever phone is
@@ -72,8 +72,8 @@ TEST_F(OnlineClocksTest, ATimeOutEndsTheMatchAlikeOnBothPhones) {
     }
     room->Advance(600000);
     Step(0.1);
-    EXPECT_EQ(PlayerManager::m_WinnerName, c.winner);
-    EXPECT_EQ(ProjectManager::CurrentGameState, GameState::Over);
+    EXPECT_EQ(PlayerManager::m_WinnerName(), c.winner);
+    EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Over);
     const auto told = room->Sent(std::string(Calls::kInstantGameOver));
     if (c.otherPhoneFirst) {
       EXPECT_TRUE(told.empty()) << "the match was over before this clock ran out";

@@ -44,14 +44,14 @@ class OnlineMatchFixture : public MenuSceneFixture {
   void Restart() {
     room = nullptr;
     Reinstall();
-    ResetMatchStatics();
-    UIManager::m_SplashDisplayed = false;
+    MatchContext::Current() = {};
+    UIManager::m_SplashDisplayed() = false;
     StoreProfile();
   }
   ~OnlineMatchFixture() override {
     engine.reset();
     NetworkController::linkFactory = nullptr;
-    ResetMatchStatics();
+    MatchContext::Current() = {};
   }
 
   // Start-up as a run of the game has it, up to the home panel.
@@ -100,8 +100,8 @@ class OnlineMatchFixture : public MenuSceneFixture {
   }
   GamePlayManager& Match() {
     EXPECT_EQ(engine->activeSceneName(), kGameScene);
-    EXPECT_NE(GamePlayManager::instance, nullptr);
-    return *GamePlayManager::instance;
+    EXPECT_NE(GamePlayManager::instance(), nullptr);
+    return *GamePlayManager::instance();
   }
 
   struct Placed {

@@ -14,7 +14,7 @@ using OnlineMovesTest = OnlineMatchFixture;
 
 TEST_F(OnlineMovesTest, AFirstPawnMoveSlidesTurnedItsWayCommitsItsAxisAndStartsBlacksClock) {
   auto& gm = PairAsJoiner();
-  ASSERT_EQ(TurnManager::myTurnIndex, 2);
+  ASSERT_EQ(TurnManager::myTurnIndex(), 2);
   ChessPiece* pawn = gm.board.m_Piece[3][3];
   const engine::Quaternion facing = engine::AngleAxis(-45, {0, 1, 0});
   room->sent.clear();
@@ -22,7 +22,7 @@ TEST_F(OnlineMovesTest, AFirstPawnMoveSlidesTurnedItsWayCommitsItsAxisAndStartsB
 
   EXPECT_EQ(gm.board.m_Piece[3][4], pawn);
   EXPECT_EQ(gm.board.m_Piece[3][3], nullptr);
-  EXPECT_EQ(TurnManager::CurrentTurn, PieceType::Black);
+  EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::Black);
   EXPECT_TRUE(log.Contains("inside rotation method and  rotating at " + std::string("(") +
                            std::to_string(facing.x) + ", " + std::to_string(facing.y) + ", " +
                            std::to_string(facing.z) + ", " + std::to_string(facing.w) + ")"));
@@ -35,7 +35,7 @@ TEST_F(OnlineMovesTest, AFirstPawnMoveSlidesTurnedItsWayCommitsItsAxisAndStartsB
   // The turn change goes through the service, and comes back to start the clock.
   ASSERT_EQ(room->Sent(std::string(Calls::kChangeTurnData)).size(), 1u);
   EXPECT_EQ(room->sent.back().target, LinkTarget::AllViaServer);
-  EXPECT_TRUE(TurnManager::timerStarted);
+  EXPECT_TRUE(TurnManager::timerStarted());
   EXPECT_EQ(gm.Txt_ActiveTimer, gm.m_TimerValue[0]) << "black's own clock runs";
 }
 
@@ -50,7 +50,7 @@ TEST_F(OnlineMovesTest, CastlingComesKingFirstAndLeavesTheRookAsTheMoverLeftIt) 
   EXPECT_EQ(gm.board.m_Piece[0][3], nullptr);
   EXPECT_TRUE(static_cast<King*>(king)->isMove);
   EXPECT_FALSE(static_cast<Rook*>(rook)->isMove) << "castling leaves the rook's flag, as at home";
-  EXPECT_EQ(ProjectManager::CurrentGameState, GameState::Play);
+  EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Play);
 }
 
 TEST_F(OnlineMovesTest, ACaptureGoesBesideTheBoardWithTheCapturedOfItsColour) {
@@ -100,18 +100,18 @@ TEST_F(OnlineMovesTest, TheCheckAlertShowsWithACheckAndGoesWithTheNextMoveWithou
   SetUpBoard(gm, {{WK, 0, 0}, {WR, 0, 3}, {BK, 7, 7}, {BP, 5, 5}});
   Receive(MoveArgs({{0, 3, 7, 3}}, 1, 0, false, true));
   EXPECT_TRUE(Visible(gm.m_CheckAlert));
-  EXPECT_TRUE(GamePlayManager::m_InCheck);
+  EXPECT_TRUE(GamePlayManager::m_InCheck());
   PlayMine(gm, 7, 7, 6, 6);
   Receive(MoveArgs({{7, 3, 7, 2}}, 1));
   EXPECT_FALSE(Visible(gm.m_CheckAlert));
-  EXPECT_FALSE(GamePlayManager::m_InCheck);
+  EXPECT_FALSE(GamePlayManager::m_InCheck());
 }
 
 TEST_F(OnlineMovesTest, AReceivedDrawEndsTheMatchAndShowsTheDrawPanelASecondLater) {
   auto& gm = PairAsJoiner();
   SetUpBoard(gm, {{WK, 0, 0}, {WR, 0, 3}, {BK, 7, 7}, {BN, 0, 6}});
   Receive(MoveArgs({{0, 3, 0, 6}}, 1, 0, true));
-  EXPECT_EQ(ProjectManager::CurrentGameState, GameState::Over);
+  EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Over);
   EXPECT_EQ(NewestResult(), "Draw");
   Step(0.9);
   EXPECT_FALSE(Visible(gm.m_DrawPanel));
@@ -123,8 +123,8 @@ TEST_F(OnlineMovesTest, AMateAnnouncedByTheOtherPhoneEndsTheMatchWithItsWinner) 
   auto& gm = PairAsJoiner();
   room->OpponentCalls(std::string(Calls::kInstantGameOver), {"Bob", 4});
   room->Pump();
-  EXPECT_EQ(ProjectManager::CurrentGameState, GameState::Over);
-  EXPECT_EQ(PlayerManager::m_WinnerName, "Bob");
+  EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Over);
+  EXPECT_EQ(PlayerManager::m_WinnerName(), "Bob");
   EXPECT_TRUE(log.Contains("in instant game over game over"));
   Step(2.1);
   EXPECT_TRUE(Visible(gm.m_GameoverPanel));
@@ -151,7 +151,7 @@ TEST_F(OnlineMovesTest, TheReplayedFlagsLetTheMoverDeclareTheMateItGives) {
   EXPECT_EQ(over[0].args[0], protocol::Value("Ann"));
   EXPECT_TRUE(room->Sent(std::string(Calls::kMoveOpponentpiece)).empty());
   // The mover ends its own match instead of waiting for the loser to leave.
-  EXPECT_EQ(ProjectManager::CurrentGameState, GameState::Over);
+  EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Over);
   Step(2.1);
   EXPECT_TRUE(Visible(gm.m_GameWinnerPanel));
   EXPECT_EQ(NewestResult(), "Win");
@@ -168,7 +168,7 @@ TEST_F(OnlineMovesTest, MovesAfterAPawnsTurnStillReplayEachRecordOnce) {
   EXPECT_NE(gm.board.m_Piece[3][5], nullptr);
   EXPECT_EQ(log.Count("not using previous rotation value"), 1);
   EXPECT_EQ(room->Sent(std::string(Calls::kChangeTurnData)).size(), 1u);
-  EXPECT_EQ(TurnManager::CurrentTurn, PieceType::Black);
+  EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::Black);
 }
 
 // Each message below is one no honest phone sends. It must leave the board as
@@ -257,10 +257,10 @@ TEST_F(OnlineMovesTest, EveryMessageThatBreaksTheRulesIsRefusedAndEndsTheMatch) 
     room->Pump();
     EXPECT_EQ(Squares(gm), before);
     EXPECT_EQ(gm.board.m_ActivePieces, active);
-    EXPECT_EQ(TurnManager::CurrentTurn, PieceType::White);
-    EXPECT_EQ(ProjectManager::CurrentGameState, GameState::Over);
+    EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::White);
+    EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Over);
     EXPECT_TRUE(Visible(gm.GameExitPopup));
-    EXPECT_EQ(PlayerManager::m_WinnerName, "");
+    EXPECT_EQ(PlayerManager::m_WinnerName(), "");
     EXPECT_EQ(NewestResult(), "lose");
     bool logged = false;
     for (const std::string& line : log.Lines()) {

@@ -36,9 +36,9 @@ TEST_F(OnlineRoomTest, TheCreatorPlaysWhiteAgainstTheJoinerItShowsAndRecords) {
   room->OpponentEnters();
   Step(0.1);
   EXPECT_TRUE(room->closed) << "the room takes nobody else";
-  EXPECT_EQ(TurnManager::myTurnIndex, 1);
-  EXPECT_EQ(PlayerManager::m_OppositePlayerName, "Bob");
-  EXPECT_EQ(PlayerManager::m_OpponentPlayerAvatarIndex, 4);
+  EXPECT_EQ(TurnManager::myTurnIndex(), 1);
+  EXPECT_EQ(PlayerManager::m_OppositePlayerName(), "Bob");
+  EXPECT_EQ(PlayerManager::m_OpponentPlayerAvatarIndex(), 4);
   EXPECT_EQ(TextOf("WaitingOpponentName"), "Bob");
   EXPECT_EQ(NewestResult(), "lose");
   EXPECT_EQ(prefs->GetInt("showstate"), 1);
@@ -50,11 +50,11 @@ TEST_F(OnlineRoomTest, TheCreatorPlaysWhiteAgainstTheJoinerItShowsAndRecords) {
   EXPECT_TRUE(Shown("BattleSplashPanel"));
   Step(1.1);
   auto& gm = Match();
-  EXPECT_EQ(ProjectManager::CurrentGameState, GameState::Play);
+  EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Play);
   EXPECT_EQ(gm.m_PlayerNamesText[1]->text, "Bob");
   // Each phone publishes the first turn; its relay starts white's clock.
   EXPECT_EQ(room->Sent(std::string(Calls::kChangeTurnData)).size(), 1u);
-  EXPECT_TRUE(TurnManager::timerStarted);
+  EXPECT_TRUE(TurnManager::timerStarted());
   EXPECT_EQ(gm.Txt_ActiveTimer, gm.m_TimerValue[0]);
 }
 
@@ -62,8 +62,8 @@ TEST_F(OnlineRoomTest, TheJoinerPlaysBlackAgainstTheRoomsMaster) {
   auto& gm = PairAsJoiner();
   EXPECT_EQ(room->creates, 0);
   EXPECT_FALSE(room->closed) << "only the master closes the room";
-  EXPECT_EQ(TurnManager::myTurnIndex, 2);
-  EXPECT_EQ(PlayerManager::m_OppositePlayerName, "Bob");
+  EXPECT_EQ(TurnManager::myTurnIndex(), 2);
+  EXPECT_EQ(PlayerManager::m_OppositePlayerName(), "Bob");
   EXPECT_EQ(gm.Txt_ActiveTimer, gm.m_TimerValue[1]) << "white's clock runs, the opponent's";
 }
 
@@ -86,7 +86,7 @@ TEST_F(OnlineRoomTest, ALeaveOrADropDuringTheWayIntoTheMatchStillEndsIt) {
     Step(2.3);
     auto& gm = Match();
     if (leaves) {
-      EXPECT_EQ(PlayerManager::m_WinnerName, "Ann");
+      EXPECT_EQ(PlayerManager::m_WinnerName(), "Ann");
       EXPECT_EQ(NewestResult(), "Win");
       Step(2.1);
       EXPECT_TRUE(Visible(gm.m_GameWinnerPanel));
@@ -94,7 +94,7 @@ TEST_F(OnlineRoomTest, ALeaveOrADropDuringTheWayIntoTheMatchStillEndsIt) {
       EXPECT_TRUE(Visible(gm.GameExitPopup));
       EXPECT_EQ(NewestResult(), "lose");
     }
-    EXPECT_EQ(ProjectManager::CurrentGameState, GameState::Over);
+    EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Over);
   }
 }
 
@@ -110,12 +110,12 @@ TEST_F(OnlineRoomTest, CallsThatComeDuringTheWayIntoTheMatchArePlayedOnceItStand
   room->OpponentCalls(std::string(Calls::kMoveOpponentpiece), MoveArgs({{3, 3, 3, 4}}, 1));
   Step(0.5);
   EXPECT_EQ(engine->activeSceneName(), kMainScene);
-  EXPECT_TRUE(NetworkController::instance->holding());
+  EXPECT_TRUE(NetworkController::instance()->holding());
   Step(2);
   auto& gm = Match();
   ASSERT_NE(gm.board.m_Piece[3][4], nullptr);
   EXPECT_EQ(gm.board.m_Piece[3][4]->m_CharacterType, CharacterType::Pawn);
-  EXPECT_EQ(TurnManager::CurrentTurn, PieceType::Black);
+  EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::Black);
   EXPECT_FALSE(Visible(gm.GameExitPopup));
   EXPECT_EQ(gm.Txt_ActiveTimer, gm.m_TimerValue[0]) << "black's turn runs on black's clock";
 }
@@ -142,7 +142,7 @@ TEST_F(OnlineRoomTest, ALostConnectionMidMatchShowsTheExitPopupWithoutAResult) {
   auto& gm = PairAsCreator();
   room->ConnectionDrops();
   room->Pump();
-  EXPECT_EQ(ProjectManager::CurrentGameState, GameState::Over);
+  EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Over);
   EXPECT_TRUE(Visible(gm.GameExitPopup));
   Step(3);
   EXPECT_FALSE(Visible(gm.m_GameWinnerPanel));
@@ -206,7 +206,7 @@ TEST_F(OnlineRoomTest, APlayerWhoseNameOrAvatarNoPhoneSendsIsNotPaired) {
     SCOPED_TRACE(c.what);
     Restart();
     Boot();
-    const std::string before = PlayerManager::m_OppositePlayerName;
+    const std::string before = PlayerManager::m_OppositePlayerName();
     PressAndPump("PlayOnlineButton");
     Step(0.2);
     room->opponent = c.player;
@@ -216,7 +216,7 @@ TEST_F(OnlineRoomTest, APlayerWhoseNameOrAvatarNoPhoneSendsIsNotPaired) {
     EXPECT_FALSE(prefs->HasKey("STAT"));
     EXPECT_EQ(TextOf("UniPopupText"), "Try again, Play after sometime.");
     EXPECT_GE(room->disconnects, 1);
-    EXPECT_EQ(PlayerManager::m_OppositePlayerName, before) << "nothing of it was taken";
+    EXPECT_EQ(PlayerManager::m_OppositePlayerName(), before) << "nothing of it was taken";
   }
 }
 

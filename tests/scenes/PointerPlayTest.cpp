@@ -35,7 +35,7 @@ TEST_F(PointerPlayTest, PlayIsPressedWithTheMouseAndTheMatchIsPlayedByClicks) {
   prefs->SetString("PLAYERDATA", "Player1:3");
   prefs->SetString("logintime", "-8584035868854775808");
   prefs->SetInt(UIManager::kDailyBonusDayKey, 0);  // no wall clock: day 0
-  UIManager::m_SplashDisplayed = true;
+  UIManager::m_SplashDisplayed() = true;
   ASSERT_TRUE(engine->LoadScene(kMainScene));
   engine->Tick(0);
   engine->Tick(0);
@@ -46,14 +46,14 @@ TEST_F(PointerPlayTest, PlayIsPressedWithTheMouseAndTheMatchIsPlayedByClicks) {
   }
   ASSERT_EQ(engine->activeSceneName(), kGameScene);
   engine->Tick(0);
-  GamePlayManager& gm = *GamePlayManager::instance;
+  GamePlayManager& gm = *GamePlayManager::instance();
 
   ClickSquare(3, 3);
   ASSERT_NE(gm.board.m_SelectedPiece, nullptr);
   ClickSquare(3, 4);
   EXPECT_EQ(gm.board.m_Piece[3][3], nullptr);
   ASSERT_NE(gm.board.m_Piece[3][4], nullptr);
-  EXPECT_EQ(TurnManager::CurrentTurn, PieceType::Black);
+  EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::Black);
 }
 
 TEST_F(PointerPlayTest, AClickOnAControlOverTheBoardIsNoBoardTouch) {

@@ -28,7 +28,7 @@ TEST_F(PromotionTest, AWhitePawnOnTheLastRowWaitsForTheChoiceThenBecomesIt) {
   EXPECT_FALSE(gm.m_BlackChessManPiecesPanel->activeSelf());
   EXPECT_TRUE(gm.m_DontRayCast);
   EXPECT_EQ(gm.AllMoves, (std::vector<Record>{{5, 6, 5, 7}}));
-  EXPECT_EQ(TurnManager::CurrentTurn, PieceType::White);
+  EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::White);
   EXPECT_EQ(gm.board.m_SelectedPiece, pawn);
   EXPECT_EQ(gm.board.m_Piece[5][6], nullptr);
   EXPECT_EQ(gm.board.m_Piece[5][7], nullptr);
@@ -44,7 +44,7 @@ TEST_F(PromotionTest, AWhitePawnOnTheLastRowWaitsForTheChoiceThenBecomesIt) {
   const double clock = gm.playerRemainingTime;
   Wait(1);
   EXPECT_NEAR(gm.playerRemainingTime, clock - 1000, 1e-6);
-  EXPECT_EQ(TurnManager::CurrentTurn, PieceType::White);
+  EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::White);
 
   // Touching the board meanwhile changes nothing.
   TouchSquare(2, 2);
@@ -65,7 +65,7 @@ TEST_F(PromotionTest, AWhitePawnOnTheLastRowWaitsForTheChoiceThenBecomesIt) {
   EXPECT_FALSE(Active(gm, pawn));
   EXPECT_EQ(gm.m_InactiveWhite, std::vector{&PieceHost::Of(pawn)->gameObject()});
   EXPECT_TRUE(engine::Approximately(TargetOf(pawn), {-2, -0.3f, 7.5f}));
-  EXPECT_EQ(TurnManager::CurrentTurn, PieceType::Black);
+  EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::Black);
   EXPECT_TRUE(gm.m_PlayerTurnIndicator[1]->activeSelf());
   EXPECT_FALSE(gm.m_WhiteChessManPiecesPanel->activeSelf());
   EXPECT_FALSE(gm.m_DontRayCast);
@@ -73,7 +73,7 @@ TEST_F(PromotionTest, AWhitePawnOnTheLastRowWaitsForTheChoiceThenBecomesIt) {
   EXPECT_EQ(Heard(gm), gm.promotionSound);
   EXPECT_FALSE(gm.RPC_check);
   EXPECT_FALSE(gm.m_CheckAlert->activeSelf());
-  EXPECT_EQ(ProjectManager::CurrentGameState, GameState::Play);
+  EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Play);
 
   // Play goes on, and the queen answers touches.
   PlayBlack(gm, 7, 3, 7, 2);
@@ -106,7 +106,7 @@ TEST_F(PromotionTest, APawnThatCapturesOntoTheLastLineTakesItsVictimOnlyWithTheC
   EXPECT_TRUE(engine::Approximately(TargetOf(knight), {10, -0.3f, 7.5f}));
   EXPECT_EQ(gm.m_InactiveWhite, std::vector{&PieceHost::Of(pawn)->gameObject()});
   EXPECT_TRUE(engine::Approximately(TargetOf(pawn), {-2, -0.3f, 7.5f}));
-  EXPECT_EQ(TurnManager::CurrentTurn, PieceType::Black);
+  EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::Black);
   EXPECT_FALSE(gm.RPC_draw);
   Wait(8);
   EXPECT_TRUE(
@@ -134,12 +134,12 @@ TEST_F(PromotionTest, APromotionThatChecksShowsTheAlertAndOneThatMatesEndsTheMat
 
     const bool mate = c.rookOnRow6;
     EXPECT_TRUE(gm.RPC_check);
-    EXPECT_TRUE(GamePlayManager::m_InCheck);
+    EXPECT_TRUE(GamePlayManager::m_InCheck());
     EXPECT_EQ(gm.RPC_checkMate, mate);
     EXPECT_EQ(gm.m_CheckMateAlert->activeSelf(), mate);
     EXPECT_EQ(gm.m_CheckAlert->activeSelf(), !mate);
     EXPECT_EQ(Heard(gm), mate ? gm.checkMateSound : gm.promotionSound);
-    EXPECT_EQ(ProjectManager::CurrentGameState, mate ? GameState::Over : GameState::Play);
+    EXPECT_EQ(ProjectManager::CurrentGameState(), mate ? GameState::Over : GameState::Play);
     EXPECT_EQ(NewestResult(), mate ? "Win" : "lose");
     Wait(1.9);
     EXPECT_FALSE(gm.m_GameWinnerPanel->activeSelf());
@@ -149,7 +149,7 @@ TEST_F(PromotionTest, APromotionThatChecksShowsTheAlertAndOneThatMatesEndsTheMat
     if (!mate) {
       PlayBlack(gm, 7, 7, 7, 6);
       EXPECT_FALSE(gm.m_CheckAlert->activeSelf());
-      EXPECT_FALSE(GamePlayManager::m_InCheck);
+      EXPECT_FALSE(GamePlayManager::m_InCheck());
     }
   }
 }
@@ -164,7 +164,8 @@ TEST_F(PromotionTest, BlacksPanelOfflineLeavesTheChoiceToTheComputer) {
   EXPECT_TRUE(gm.m_BlackChessManPiecesPanel->activeSelf());
   EXPECT_FALSE(gm.m_WhiteChessManPiecesPanel->activeSelf());
   EXPECT_TRUE(gm.m_DontRayCast);
-  for (const char* choice : {"PromoteBlackQueen", "PromoteBlackRook", "PromoteBlackBishop", "PromoteBlackKnight"}) {
+  for (const char* choice :
+       {"PromoteBlackQueen", "PromoteBlackRook", "PromoteBlackBishop", "PromoteBlackKnight"}) {
     auto& button = ButtonIn(gm.m_BlackChessManPiecesPanel, choice);
     EXPECT_FALSE(button.interactable) << choice << ": offline the computer chooses";
     EXPECT_FALSE(button.Click());
@@ -175,7 +176,7 @@ TEST_F(PromotionTest, BlacksPanelOfflineLeavesTheChoiceToTheComputer) {
   TouchSquare(4, 5);
   TouchSquare(2, 2);
   EXPECT_EQ(gm.board.m_SelectedPiece, pawn);
-  EXPECT_EQ(TurnManager::CurrentTurn, PieceType::Black);
+  EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::Black);
 
   gm.M_PawnEndPosition(BR);
   ChessPiece* rook = gm.board.m_Piece[3][0];
@@ -183,7 +184,7 @@ TEST_F(PromotionTest, BlacksPanelOfflineLeavesTheChoiceToTheComputer) {
   EXPECT_EQ(rook->m_PieceType, PieceType::Black);
   EXPECT_EQ(gm.m_InactiveBlack, std::vector{&PieceHost::Of(pawn)->gameObject()});
   EXPECT_TRUE(engine::Approximately(TargetOf(pawn), {10, -0.3f, 7.5f}));
-  EXPECT_EQ(TurnManager::CurrentTurn, PieceType::White);
+  EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::White);
   EXPECT_FALSE(gm.m_BlackChessManPiecesPanel->activeSelf());
   EXPECT_FALSE(gm.m_DontRayCast);
   EXPECT_EQ(Heard(gm), gm.promotionSound);

@@ -250,7 +250,7 @@ TEST_F(SelectionTest, TouchSelectsThePieceAndMarksItsLegalSquares) {
     ASSERT_NE(selected, nullptr) << "a piece without a square keeps its own marker";
     EXPECT_TRUE(engine::Approximately(selected->transform().position(), MarkerAt(x, y)));
     EXPECT_EQ(Dump(gm), before) << "the legality trials put everything back";
-    EXPECT_EQ(TurnManager::CurrentTurn, PieceType::White);
+    EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::White);
   }
 }
 
@@ -279,7 +279,7 @@ TEST_F(SelectionTest, BlackLegalSquaresFollowTheSameFilters) {
     SCOPED_TRACE(c.name);
     FreshWorld();
     auto& gm = Position(c.position);
-    TurnManager::CurrentTurn = PieceType::Black;
+    TurnManager::CurrentTurn() = PieceType::Black;
     ChessPiece* piece = gm.board.m_Piece[c.touched.first][c.touched.second];
     ASSERT_NE(piece, nullptr);
     const std::string before = Dump(gm);
@@ -322,7 +322,7 @@ TEST_F(SelectionTest, TouchesThatSelectNothing) {
     SCOPED_TRACE(c.name);
     FreshWorld();
     auto& gm = OpenMatch();
-    TurnManager::CurrentTurn = c.toMove;
+    TurnManager::CurrentTurn() = c.toMove;
     const std::string before = Dump(gm);
     TouchSquare(c.touched.first, c.touched.second);
     EXPECT_EQ(gm.selectionX, c.touched.first) << "the touch did reach the board";
@@ -331,7 +331,7 @@ TEST_F(SelectionTest, TouchesThatSelectNothing) {
     EXPECT_EQ(Highlights().m_SelectedMarker.get(), nullptr);
     EXPECT_TRUE(ShownMarkers().empty());
     EXPECT_EQ(Dump(gm), before);
-    EXPECT_EQ(TurnManager::CurrentTurn, c.toMove);
+    EXPECT_EQ(TurnManager::CurrentTurn(), c.toMove);
   }
 }
 
@@ -353,7 +353,7 @@ TEST_F(SelectionTest, ATouchOffTheBoardChangesNothing) {
   EXPECT_EQ(ShownMarkers(), shown);
   EXPECT_NE(Highlights().m_SelectedMarker.get(), nullptr);
   EXPECT_EQ(Dump(gm), before);
-  EXPECT_EQ(TurnManager::CurrentTurn, PieceType::White);
+  EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::White);
 }
 
 TEST_F(SelectionTest, EverySquareIsReachedThroughEitherEnvironmentsCamera) {
@@ -429,7 +429,7 @@ TEST_F(SelectionTest, ATouchOnASquareNotAllowedDropsTheSelection) {
     EXPECT_TRUE(ShownMarkers().empty());
     EXPECT_EQ(Highlights().m_SelectedMarker.get(), nullptr);
     EXPECT_EQ(Dump(gm), before) << "nothing moved";
-    EXPECT_EQ(TurnManager::CurrentTurn, PieceType::White);
+    EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::White);
     EXPECT_TRUE(gm.AllMoves.empty());
 
     // The touch after that selects anew, whatever it lands on.

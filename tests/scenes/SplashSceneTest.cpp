@@ -133,8 +133,8 @@ TEST_F(SplashSceneTest, ABrokenClipIsReportedOnceAndTheGameStillReachesTheMenu) 
     SCOPED_TRACE(c.what);
     // A run makes one online controller, which survives the menu; each case
     // starts the game afresh, so the last case's one goes first.
-    if (NetworkController::instance) {
-      e.Destroy(NetworkController::instance->gameObject());
+    if (NetworkController::instance()) {
+      e.Destroy(NetworkController::instance()->gameObject());
       e.Tick(0);
     }
     // So does the games service, with whatever its sign-in still has to say.
@@ -188,8 +188,8 @@ TEST_F(SplashSceneTest, AJumpPastTheLoaderStillMakesTheOnlineControllerAndStaysP
   ASSERT_TRUE(e.LoadScene(kMainScene));
   e.Tick(0);
   AddOnlineController(e, /*opensMenu=*/false);
-  ASSERT_NE(NetworkController::instance, nullptr);
-  NetworkController* controller = NetworkController::instance;
+  ASSERT_NE(NetworkController::instance(), nullptr);
+  NetworkController* controller = NetworkController::instance();
   start = e.time();
   EXPECT_NEAR(StepUntilSceneChanges(3), 3, kStep) << "nothing reloads the menu";
   EXPECT_EQ(e.activeSceneName(), kMainScene);
@@ -197,7 +197,7 @@ TEST_F(SplashSceneTest, AJumpPastTheLoaderStillMakesTheOnlineControllerAndStaysP
   e.Tick(0);
   e.Tick(kStep);
   EXPECT_EQ(e.activeSceneName(), kGameScene);
-  EXPECT_EQ(NetworkController::instance, controller) << "it outlives the scene load";
+  EXPECT_EQ(NetworkController::instance(), controller) << "it outlives the scene load";
   e.Destroy(controller->gameObject());
   e.Tick(0);
 }

@@ -26,7 +26,7 @@ TEST_F(TurnsAndClocksTest, EachClockRunsOnlyInItsSidesTurn) {
   PlayWhite(gm, 3, 3, 3, 4);
   const double afterMove = 598500 - 2 * 1000.0 / 60;
   EXPECT_NEAR(gm.playerRemainingTime, afterMove, 1e-6);
-  EXPECT_EQ(TurnManager::CurrentTurn, PieceType::Black);
+  EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::Black);
   EXPECT_FALSE(gm.m_PlayerTurnIndicator[0]->activeSelf());
   EXPECT_TRUE(gm.m_PlayerTurnIndicator[1]->activeSelf());
 
@@ -38,7 +38,7 @@ TEST_F(TurnsAndClocksTest, EachClockRunsOnlyInItsSidesTurn) {
   EXPECT_EQ(gm.m_TimerValue[0]->text, "09:58");
 
   PlayBlack(gm, 7, 3, 7, 2);
-  EXPECT_EQ(TurnManager::CurrentTurn, PieceType::White);
+  EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::White);
   EXPECT_TRUE(gm.m_PlayerTurnIndicator[0]->activeSelf());
   EXPECT_FALSE(gm.m_PlayerTurnIndicator[1]->activeSelf());
   gm.playerRemainingTime = 60000;
@@ -47,7 +47,7 @@ TEST_F(TurnsAndClocksTest, EachClockRunsOnlyInItsSidesTurn) {
   EXPECT_DOUBLE_EQ(gm.AiRemainingTime, 598000);
 
   // Outside play the clocks stand still.
-  ProjectManager::CurrentGameState = GameState::Over;
+  ProjectManager::CurrentGameState() = GameState::Over;
   engine->Tick(5);
   EXPECT_NEAR(gm.playerRemainingTime, 59900, 1e-6);
   EXPECT_EQ(gm.m_TimerValue[0]->text, "00:59");
@@ -72,7 +72,7 @@ TEST_F(TurnsAndClocksTest, TakingTheLastPieceButTheKingDrawsAfterOneSecond) {
   EXPECT_TRUE(gm.RPC_draw);
   EXPECT_FALSE(gm.RPC_checkMate);
   EXPECT_EQ(NewestResult(), "Draw");
-  EXPECT_EQ(ProjectManager::CurrentGameState, GameState::Over);
+  EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Over);
   const double aiClock = gm.AiRemainingTime;
   Wait(0.95);
   EXPECT_FALSE(gm.m_DrawPanel->activeSelf());
@@ -110,8 +110,8 @@ TEST_F(TurnsAndClocksTest, AClockRunningOutEndsTheMatchForTheOtherSide) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FreshWorld();
-    ResetMatchStatics();
-    PlayerManager::m_OppositePlayerName = c.opponentName;
+    FreshContext();
+    PlayerManager::m_OppositePlayerName() = c.opponentName;
     prefs->SetInt("totalwins", 4);
     prefs->SetInt("totalcoins", 40);
     auto& gm = OpenPlayedMatch();
@@ -122,12 +122,12 @@ TEST_F(TurnsAndClocksTest, AClockRunningOutEndsTheMatchForTheOtherSide) {
       gm.playerRemainingTime = 100;
     }
     engine->Tick(0.1);  // down to zero: noticed on the side's next frame
-    EXPECT_EQ(ProjectManager::CurrentGameState, GameState::Play);
+    EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Play);
     EXPECT_EQ(gm.Txt_ActiveTimer->text, "00:00");
     engine->Tick(0.05);
-    EXPECT_EQ(ProjectManager::CurrentGameState, GameState::Over);
-    EXPECT_EQ(PlayerManager::m_WinnerName, c.winner);
-    EXPECT_EQ(PlayerManager::m_WinnerAvatarIndex, c.winnerAvatar);
+    EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Over);
+    EXPECT_EQ(PlayerManager::m_WinnerName(), c.winner);
+    EXPECT_EQ(PlayerManager::m_WinnerAvatarIndex(), c.winnerAvatar);
     EXPECT_EQ(NewestResult(), c.history);
 
     Wait(1.9);
@@ -159,13 +159,13 @@ TEST_F(TurnsAndClocksTest, AClockRunningOutEndsTheMatchForTheOtherSide) {
     }
     EXPECT_EQ(prefs->GetInt("totalcoins"), c.localWins ? 50 : 40);
     if (c.localWins) {
-      EXPECT_EQ(PlayerManager::currency, 50);
+      EXPECT_EQ(PlayerManager::currency(), 50);
     }
-    EXPECT_EQ(ProjectManager::CurrentGameState, GameState::Over);
+    EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Over);
     engine->Tick(0);
     EXPECT_EQ(engine->activeSceneName(), "_Main");
   }
-  PlayerManager::m_OppositePlayerName = "AI";
+  PlayerManager::m_OppositePlayerName() = "AI";
 }
 
 TEST_F(TurnsAndClocksTest, TheWinnersAvatarSpeaksOneOfItsTwoLines) {
@@ -190,7 +190,7 @@ TEST_F(TurnsAndClocksTest, TheWinnersAvatarSpeaksOneOfItsTwoLines) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.avatar);
     FreshWorld();
-    PlayerManager::m_OpponentPlayerAvatarIndex = static_cast<std::uint8_t>(c.avatar);
+    PlayerManager::m_OpponentPlayerAvatarIndex() = static_cast<std::uint8_t>(c.avatar);
     auto& gm = OpenPlayedMatch();
     gm.DialogText->text = "before";
     const auto picture = gm.m_WinnerAvatar->sprite;
@@ -206,7 +206,7 @@ TEST_F(TurnsAndClocksTest, TheWinnersAvatarSpeaksOneOfItsTwoLines) {
       EXPECT_EQ(gm.m_WinnerAvatar->sprite, picture);
     }
   }
-  PlayerManager::m_OpponentPlayerAvatarIndex = 1;
+  PlayerManager::m_OpponentPlayerAvatarIndex() = 1;
 }
 
 TEST_F(TurnsAndClocksTest, BothDialogueLinesComeUp) {

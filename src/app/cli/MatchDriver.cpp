@@ -9,7 +9,6 @@
 #include "engine/PrefStore.h"
 #include "frontend/PlayerManager.h"
 #include "match/GamePlayManager.h"
-#include "match/MatchStatics.h"
 #include "match/ProjectManager.h"
 #include "match/TurnManager.h"
 #include "rules/ChessPiece.h"
@@ -37,14 +36,14 @@ MatchDriver::Opened MatchDriver::Open() {
   d->engine_->SetPrefs(d->prefs_.get());
   RegisterScenes(*d->engine_);
   // As the menu leaves things right before it opens a match.
-  ResetMatchStatics();
-  ProjectManager::CurrentGameState = GameState::Play;
+  MatchContext::Current() = {};
+  ProjectManager::CurrentGameState() = GameState::Play;
   if (!d->engine_->LoadScene(kGameScene)) {
     return {nullptr, "the match scene is not registered"};
   }
   d->engine_->Tick(0);  // the load takes effect
   d->engine_->Tick(0);  // set-up and spawning
-  d->match_ = GamePlayManager::instance;
+  d->match_ = GamePlayManager::instance();
   if (!d->match_) {
     return {nullptr, "the match scene has no match controller"};
   }
@@ -75,7 +74,7 @@ void MatchDriver::LegalMoves(std::vector<BoardMove>& out) {
   }
   BoardModel& board = match_->board;
   ChessPiece* const selected = board.m_SelectedPiece;
-  const PieceType side = TurnManager::CurrentTurn;
+  const PieceType side = TurnManager::CurrentTurn();
   for (ChessPiece* piece : board.m_ActivePieces) {
     if (piece->m_PieceType != side) {
       continue;
@@ -122,7 +121,7 @@ std::string MatchDriver::Play(const BoardMove& move) {
 
 MoveStart MatchDriver::StartOf(BoardSquare square) const {
   MoveStart start;
-  start.toMove = TurnManager::CurrentTurn;
+  start.toMove = TurnManager::CurrentTurn();
   if (const ChessPiece* piece = match_->board.m_Piece[square.x][square.y]) {
     start.piece = piece->m_PieceType;
   }
@@ -132,8 +131,8 @@ MoveStart MatchDriver::StartOf(BoardSquare square) const {
 void MatchDriver::PlayListed(const BoardMove& move) {
   BoardModel& board = match_->board;
   ChessPiece* piece = board.m_Piece[move.from.x][move.from.y];
-  assert(piece && piece->m_PieceType == TurnManager::CurrentTurn);
-  const PieceType side = TurnManager::CurrentTurn;
+  assert(piece && piece->m_PieceType == TurnManager::CurrentTurn());
+  const PieceType side = TurnManager::CurrentTurn();
   board.m_SelectedPiece = piece;
   board.allowedMoves = match_->legality.LegalSquares(*piece);
   match_->MoveChessman(move.to.x, move.to.y, 0, 0);

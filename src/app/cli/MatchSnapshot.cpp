@@ -93,9 +93,9 @@ void MatchSnapshot::Capture(GamePlayManager& gm) {
   dontRayCast_ = gm.m_DontRayCast;
   whitePieceToRemove_ = gm.whitePieceToRemove;
 
-  currentTurn_ = TurnManager::CurrentTurn;
-  inCheck_ = GamePlayManager::m_InCheck;
-  gameState_ = ProjectManager::CurrentGameState;
+  currentTurn_ = TurnManager::CurrentTurn();
+  inCheck_ = GamePlayManager::m_InCheck();
+  gameState_ = ProjectManager::CurrentGameState();
   routinesMark_ = gm.engine().scheduler().Mark();
 }
 
@@ -180,7 +180,7 @@ void MatchSnapshot::Restore(GamePlayManager& gm) const {
   gm.m_DontRayCast = dontRayCast_;
   gm.whitePieceToRemove = whitePieceToRemove_;
 
-  TurnManager::CurrentTurn = currentTurn_;
-  GamePlayManager::m_InCheck = inCheck_;
-  ProjectManager::CurrentGameState = gameState_;
+  TurnManager::CurrentTurn() = currentTurn_;
+  GamePlayManager::m_InCheck() = inCheck_;
+  ProjectManager::CurrentGameState() = gameState_;
 }

@@ -63,8 +63,8 @@ std::string MatchSnapshot::Dump(const GamePlayManager& gm) {
   for (const ChessPiece* piece : board.m_ActivePieces) {
     label(piece);
   }
-  out << "turn " << int(TurnManager::CurrentTurn) << " inCheck " << GamePlayManager::m_InCheck
-      << " state " << int(ProjectManager::CurrentGameState) << "\n";
+  out << "turn " << int(TurnManager::CurrentTurn()) << " inCheck " << GamePlayManager::m_InCheck()
+      << " state " << int(ProjectManager::CurrentGameState()) << "\n";
   out << "flags check " << gm.RPC_check << " mate " << gm.RPC_checkMate << " draw " << gm.RPC_draw
       << " movedPawn " << gm.MovedPawn << " moved " << gm.hasMoved << " killed " << gm.hasKilled
       << " promoted " << gm.hasPromoted << "\n";

@@ -119,23 +119,23 @@ SelfPlayOutcome PlaySelfPlayGame(std::uint64_t seed, double clockMillis) {
         game.ending = SelfPlayEnding::BareKing;
         return {std::move(game), ""};
       case MatchEnding::NoMove:
-        game.winner = Side(Opposite(TurnManager::CurrentTurn));
+        game.winner = Side(Opposite(TurnManager::CurrentTurn()));
         game.ending = SelfPlayEnding::NoMove;
         return {std::move(game), ""};
       case MatchEnding::None:
         break;
     }
-    if (ProjectManager::CurrentGameState != GameState::Play) {
+    if (ProjectManager::CurrentGameState() != GameState::Play) {
       // Only a clock ends a match without a move; the side to move ran out.
-      game.winner = Side(Opposite(TurnManager::CurrentTurn));
+      game.winner = Side(Opposite(TurnManager::CurrentTurn()));
       game.ending = SelfPlayEnding::Time;
       return {std::move(game), ""};
     }
-    const bool whiteToMove = TurnManager::CurrentTurn == PieceType::White;
+    const bool whiteToMove = TurnManager::CurrentTurn() == PieceType::White;
     world.Tick(kSelfPlayFrame);
     ++frame;
     if (!whiteToMove) {
-      if (TurnManager::CurrentTurn == PieceType::White) {
+      if (TurnManager::CurrentTurn() == PieceType::White) {
         if (gm.AllMoves.empty()) {
           return {std::nullopt, "black passed the turn without a move"};
         }
@@ -144,7 +144,7 @@ SelfPlayOutcome PlaySelfPlayGame(std::uint64_t seed, double clockMillis) {
       }
       continue;
     }
-    if (ProjectManager::CurrentGameState != GameState::Play) {
+    if (ProjectManager::CurrentGameState() != GameState::Play) {
       continue;  // white's clock ran out in this frame
     }
     // White thinks for one frame, then plays any legal move, each alike.

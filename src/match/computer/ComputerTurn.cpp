@@ -30,8 +30,8 @@ int GamePlayManager::ComputerPieceValue(CharacterType type) {
 }
 
 bool GamePlayManager::ComputerMayAct() const {
-  return ProjectManager::CurrentGameState == GameState::Play &&
-         TurnManager::CurrentTurn == PieceType::Black;
+  return ProjectManager::CurrentGameState() == GameState::Play &&
+         TurnManager::CurrentTurn() == PieceType::Black;
 }
 
 void GamePlayManager::HideThinkingText() {
@@ -151,7 +151,7 @@ engine::Routine GamePlayManager::AddDelayForCalculation(std::vector<ChessPiece*>
     }
     ChessPiece* w = board.m_ActivePieces[i];
     // In check every legal square counts as safe.
-    if (!w || w->m_PieceType != PieceType::White || m_InCheck) {
+    if (!w || w->m_PieceType != PieceType::White || m_InCheck()) {
       continue;
     }
     // No king case here: a white king's own squares count.
