@@ -25,7 +25,7 @@ std::string Quoted(std::string_view text) {
 const char* Usage() {
   return "usage: cornerchess [--headless] [--virtual-time] [--frames N] [--seed S] [--scene NAME]\n"
          "                   [--debug-lines] [--script FILE] [--window WxH]\n"
-         "                   [--rooms ws://HOST:PORT]\n"
+         "                   [--rooms ws://HOST:PORT] [--log LEVEL]\n"
          "  --headless      run without a window or sound device\n"
          "  --virtual-time  step the clock by exactly 1/60 s per frame\n"
          "  --frames N      stop after N frames\n"
@@ -35,7 +35,9 @@ const char* Usage() {
          "  --script FILE   play the commands of FILE (see docs/controls.md)\n"
          "  --window WxH    open the window at W by H pixels (1280x720 unless given)\n"
          "  --rooms URL     the room service for online play (else $CORNERCHESS_ROOMS,\n"
-         "                  else ws://127.0.0.1:7350)\n";
+         "                  else ws://127.0.0.1:7350)\n"
+         "  --log LEVEL     show log lines from LEVEL up on stderr: debug, info,\n"
+         "                  warning (the default) or error\n";
 }
 
 OptionsResult ParseOptions(std::span<const char* const> args, const engine::EnvLookup& env) {
@@ -118,6 +120,16 @@ OptionsResult ParseOptions(std::span<const char* const> args, const engine::EnvL
         return r;
       }
       r.options.scene = std::string(v);
+    } else if (arg == "--log") {
+      if (!value(v)) {
+        return r;
+      }
+      const auto level = engine::Log::ParseLevel(v);
+      if (!level) {
+        r.error = "--log takes debug, info, warning or error, not " + Quoted(v);
+        return r;
+      }
+      r.options.logLevel = *level;
     } else if (arg == "--rooms") {
       if (!value(v)) {
         return r;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/DataDirectory.h"
+#include "engine/Log.h"
 #include "engine/net/RoomUrl.h"
 
 // What the command line of the game asks for.
@@ -20,6 +21,8 @@ struct Options {
   int windowWidth = 1280;   // the window's size in pixels
   int windowHeight = 720;
   bool help = false;
+  // The lowest level of the log shown on stderr (--log).
+  engine::Log::Level logLevel = engine::Log::Level::Warning;
   // The room service for online play: --rooms, else $CORNERCHESS_ROOMS, else the default.
   engine::RoomUrl rooms;
 };

@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const Options& options = parsed.options;
+  engine::Log::SetStderrLevel(options.logLevel);
   if (options.help) {
     std::fputs(Usage(), stdout);
     return 0;

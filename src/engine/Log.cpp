@@ -1,8 +1,10 @@
 #include "engine/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -19,8 +21,15 @@ std::recursive_mutex& SinkMutex() {
   return mutex;
 }
 
+std::atomic<Log::Level>& StderrThreshold() {
+  static std::atomic<Log::Level> level{Log::Level::Warning};
+  return level;
+}
+
 const char* Prefix(Log::Level level) {
   switch (level) {
+    case Log::Level::Debug:
+      return "debug: ";
     case Log::Level::Warning:
       return "warning: ";
     case Log::Level::Error:
@@ -134,6 +143,9 @@ void Log::Write(Level level, std::string_view line) {
     sink(level, line);
     return;
   }
+  if (level < StderrThreshold().load()) {
+    return;
+  }
   std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
 }
 
@@ -142,6 +154,27 @@ Log::Sink Log::SetSink(Sink sink) {
   Sink previous = std::move(CurrentSink());
   CurrentSink() = std::move(sink);
   return previous;
+}
+
+void Log::SetStderrLevel(Level level) {
+  StderrThreshold().store(level);
+}
+
+Log::Level Log::StderrLevel() {
+  return StderrThreshold().load();
+}
+
+std::optional<Log::Level> Log::ParseLevel(std::string_view name) {
+  static constexpr std::pair<std::string_view, Level> kNames[] = {{"debug", Level::Debug},
+                                                                  {"info", Level::Info},
+                                                                  {"warning", Level::Warning},
+                                                                  {"error", Level::Error}};
+  for (const auto& [n, level] : kNames) {
+    if (n == name) {
+      return level;
+    }
+  }
+  return std::nullopt;
 }
 
 LogCapture::LogCapture() {

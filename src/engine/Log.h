@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,12 +10,18 @@
 namespace engine {
 
 // The game's log. Lines go to stderr unless a sink is installed; tests install
-// one with LogCapture.
+// one with LogCapture, which sees every level. On stderr only lines at or above
+// StderrLevel() show: warnings and errors unless the player asks for more.
+//   Debug:   tracing a developer follows (what the computer weighs, rotations)
+//   Info:    what happened that a curious player may want (a room was made)
+//   Warning: something a player should know (no sound device, a refused message)
+//   Error:   something failed (stored data unreadable, a scene missing)
 class Log {
  public:
-  enum class Level { Info, Warning, Error };
+  enum class Level { Debug, Info, Warning, Error };
   using Sink = std::function<void(Level, std::string_view)>;
 
+  static void Debug(std::string_view line) { Write(Level::Debug, line); }
   static void Info(std::string_view line) { Write(Level::Info, line); }
   static void Warning(std::string_view line) { Write(Level::Warning, line); }
   static void Error(std::string_view line) { Write(Level::Error, line); }
@@ -22,6 +29,12 @@ class Log {
 
   // Returns the previous sink so that captures can nest.
   static Sink SetSink(Sink sink);
+
+  // The lowest level written to stderr when no sink is installed.
+  static void SetStderrLevel(Level level);
+  static Level StderrLevel();
+  // "debug", "info", "warning" or "error"; nullopt for any other name.
+  static std::optional<Level> ParseLevel(std::string_view name);
 
   // How many bytes of one outside value a line shows.
   static constexpr std::size_t kMaxValueBytes = 200;

@@ -5,7 +5,7 @@
 #include "engine/Behaviour.h"
 
 namespace engine {
-class AudioClip;
+struct AudioClip;
 class AudioSource;
 class ScrollSnap;
 }  // namespace engine

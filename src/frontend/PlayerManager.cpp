@@ -48,7 +48,7 @@ std::string WhyUnreadable(const engine::PrefStore::Value& stored) {
 // The first-run grant: "logintime" and the coins land together or not at all,
 // so a failed write leaves "logintime" empty and a later run grants again.
 void GrantFirstRunCoins(engine::PrefStore& prefs) {
-  engine::Log::Info("load player 1st time");
+  engine::Log::Debug("load player 1st time");
   const engine::WallTime now = engine::Engine::Current().Now();
   bool stored = false;
   {
@@ -128,5 +128,5 @@ void PlayerManager::MyPlayerWins() {
 void PlayerManager::OppositePlayerWins() {
   m_WinnerName() = m_OppositePlayerName();
   m_WinnerAvatarIndex() = m_OpponentPlayerAvatarIndex();
-  engine::Log::Error("in oppposite player wins ");
+  engine::Log::Debug("in oppposite player wins ");
 }

@@ -51,7 +51,7 @@ void UIManager::Awake() {
   if (!prefs.HasKey("AppRestarted")) {
     prefs.SetString("AppRestarted", "false");
   } else if (prefs.GetString("AppRestarted") == "true") {
-    engine::Log::Info("the app has been restarted");
+    engine::Log::Debug("the app has been restarted");
     const engine::WallTime now = engine().Now();
     prefs.SetString("logintime", DateTimeBinary::ToBinaryLocalText(now.utc, now.utcOffset));
     prefs.SetString("AppRestarted", "false");
@@ -172,7 +172,7 @@ engine::Routine UIManager::StartUpRoutine() {
   }
   if (engine().prefs().HasKey("PLAYERDATA")) {
     PlayerManager::M_LoadPlayerInfo();
-    engine::Log::Info("update main panel");
+    engine::Log::Debug("update main panel");
     M_ActivatePanel(m_MainPanel);
     OfferDailyBonus();
   } else {
@@ -238,7 +238,7 @@ void UIManager::M_UpdatePlayerInfo(bool login) {
     const int page = last ? CheckedAvatarIndex(last->CurrentPage()) : 0;
     PlayerManager::M_SetPlayerInfo(m_PlayerNameIF_Login->text(), static_cast<std::uint8_t>(page));
     M_ActivatePanel(m_MainPanel);
-    engine::Log::Info(" in update player  info " + std::to_string(page));
+    engine::Log::Debug(" in update player  info " + std::to_string(page));
     if (last) {
       last->startingScreen = page;
       last->GoToScreen(page);

@@ -87,11 +87,11 @@ void UIManager::ShowState() {
   for (int i = 0; i < std::min(count, kStatRowsInView); ++i) {
     // Each row and its texts get names of their own, as every widget has.
     engine::GameObject& row = engine().Instantiate(StatRowTemplate, StatParent);
-    const std::string name = "StatRow" + std::to_string(i + 1);
+    const std::string rowName = "StatRow" + std::to_string(i + 1);
     for (engine::Transform* part : row.transform().children()) {
-      part->gameObject()->name = name + part->gameObject()->name;
+      part->gameObject()->name = rowName + part->gameObject()->name;
     }
-    row.name = name;
+    row.name = rowName;
   }
   // The newest matches are the ones a player looks for.
   statFirst_ = std::max(0, count - kStatRowsInView);

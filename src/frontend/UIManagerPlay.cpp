@@ -139,7 +139,7 @@ void UIManager::M_SetDailyBonus(int dailybonus) {
     m_DailyBonusAmount->text = std::to_string(dailybonus);
   }
   M_ActivatePopup(m_DailyBonusPanel);
-  engine::Log::Info("daily bonus activated");
+  engine::Log::Debug("daily bonus activated");
 }
 
 namespace {

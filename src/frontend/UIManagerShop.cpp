@@ -189,10 +189,10 @@ void UIManager::BuyAvatar() {
   M_SetPurchasedCharacterInProfile(avatar.name);
 }
 
-void UIManager::M_SetPurchasedCharacterInProfile(const std::string& name) {
+void UIManager::M_SetPurchasedCharacterInProfile(const std::string& avatarName) {
   int index = -1;
   for (int i = 2; i < kAvatarCount; ++i) {
-    if (name == kAvatars[i].name) {
+    if (avatarName == kAvatars[i].name) {
       index = i;
     }
   }
@@ -207,11 +207,11 @@ void UIManager::M_SetPurchasedCharacterInProfile(const std::string& name) {
 
 void UIManager::M_UpdatePlayerOnPurchase(int index) {
   const int checked = CheckedAvatarIndex(index);
-  const std::string name =
+  const std::string playerName =
       m_PlayerNameIF_UpdateProfile && !m_PlayerNameIF_UpdateProfile->text().empty()
           ? m_PlayerNameIF_UpdateProfile->text()
           : PlayerManager::m_MyPlayerName();
-  PlayerManager::M_SetPlayerInfo(name, static_cast<std::uint8_t>(checked));
+  PlayerManager::M_SetPlayerInfo(playerName, static_cast<std::uint8_t>(checked));
   engine().prefs().SetInt("MyCurrentPlayerIndex", checked);
   M_ActivatePanel(m_MainPanel);
   M_ActivatePanel(m_ProfilePanel);
@@ -234,7 +234,7 @@ void UIManager::BuyShopItem(engine::GameObject& item) {
   if (profileBackButton) {
     profileBackButton->interactable = false;
   }
-  engine::Log::Info(item.name);
+  engine::Log::Debug(item.name);
   auto& prefs = engine().prefs();
   if (item.tag == "Coins") {
     engine::Text* title = TextIn(Child(item, 0));
@@ -316,7 +316,7 @@ void UIManager::BuyShopItem(engine::GameObject& item) {
 }
 
 void UIManager::M_UpdateShop(engine::Transform& itemList) {
-  engine::Log::Info("in Update Shop" + itemList.gameObject()->name);
+  engine::Log::Debug("in Update Shop" + itemList.gameObject()->name);
   auto& prefs = engine().prefs();
   for (engine::Transform* child : itemList.children()) {
     engine::GameObject& item = *child->gameObject();

@@ -27,7 +27,7 @@ void SetShown(engine::GameObject* object, bool shown) {
 }  // namespace
 
 GamePlayManager::GamePlayManager() : board(TurnManager::CurrentTurn()) {
-  board.log = [](std::string_view line) { engine::Log::Info(line); };
+  board.log = [](std::string_view line) { engine::Log::Debug(line); };
 }
 
 void GamePlayManager::Awake() {
@@ -184,6 +184,6 @@ void GamePlayManager::TurnTimer(std::string_view value) {
   if (Txt_ActiveTimer) {
     Txt_ActiveTimer->text = std::string(value);
   } else {
-    engine::Log::Info("null");
+    engine::Log::Debug("null");
   }
 }

@@ -60,7 +60,7 @@ void GamePlayManager::MoveChessman(int x, int y, [[maybe_unused]] int prevX,
   AllMoves.clear();
   if (!board.allowedMoves(x, y) || !board.m_SelectedPiece) {
     board.m_SelectedPiece = nullptr;
-    engine::Log::Info("cannot move at selected place");
+    engine::Log::Debug("cannot move at selected place");
     M_ResetTime();
     return;
   }
@@ -230,7 +230,7 @@ void GamePlayManager::CheckTest() {
 engine::Quaternion GamePlayManager::CalculateAngle(const engine::Vector3& from,
                                                    const engine::Vector3& to) {
   const engine::Quaternion q = engine::FromToRotation({1, 0, 1}, to - from);
-  engine::Log::Info("angle " + std::to_string(engine::EulerAngles(q).y));
+  engine::Log::Debug("angle " + std::to_string(engine::EulerAngles(q).y));
   return q;
 }
 
@@ -256,7 +256,7 @@ void GamePlayManager::PlaySounds(bool moved, bool killed, bool promoted, bool ch
   if (checkMated) {
     play(checkMateSound);
   }
-  engine::Log::Info(std::string("promoted=") + (promoted ? "True" : "False"));
+  engine::Log::Debug(std::string("promoted=") + (promoted ? "True" : "False"));
 }
 
 void GamePlayManager::RepositionInactivePieces() {

@@ -52,7 +52,7 @@ std::optional<std::string> GamePlayManager::MoveOpponentPiece(
     // record, it never holds the replay up.
     if (rotationPending) {
       if (glm::dot(held, engine::Quaternion{1, 0, 0, 0}) <= 0.999999f) {
-        engine::Log::Info("inside rotation method and  rotating at " + RotationText(held));
+        engine::Log::Debug("inside rotation method and  rotating at " + RotationText(held));
         if (auto* host = PieceHost::Of(&p)) {
           if (auto* move = host->gameObject().GetComponent<SmoothMovement>()) {
             move->TargetTransform().rotation(held);
@@ -61,7 +61,7 @@ std::optional<std::string> GamePlayManager::MoveOpponentPiece(
         held = engine::Quaternion{1, 0, 0, 0};
         rotationPending = false;
       } else {
-        engine::Log::Info("not using previous rotation value");
+        engine::Log::Debug("not using previous rotation value");
       }
     }
     if (target) {

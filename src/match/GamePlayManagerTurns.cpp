@@ -165,7 +165,7 @@ engine::Routine GamePlayManager::GameOverSequence() {
 }
 
 void GamePlayManager::ActiveTurnUI() {
-  engine::Log::Info("calling active turn UI");
+  engine::Log::Debug("calling active turn UI");
   const bool mine = TurnManager::CurrentTurnIndex() == TurnManager::myTurnIndex();
   Txt_ActiveTimer = m_TimerValue[mine ? 0 : 1];
   Show(m_PlayerTurnIndicator[1], !mine);

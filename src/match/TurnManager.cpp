@@ -10,7 +10,7 @@ void TurnManager::StartTimer() {
   if (net) {
     net->ResetTurnClock();
   }
-  engine::Log::Info("started timer");
+  engine::Log::Debug("started timer");
 }
 
 void TurnManager::StopTimer() {

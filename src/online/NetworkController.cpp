@@ -73,7 +73,7 @@ engine::Routine NetworkController::StartRoutine() {
   if (engine().activeSceneIndex() == 3) {
     UpdateTimerValues();
   } else {
-    engine::Log::Info(" no timer values ever UPDATED  ");
+    engine::Log::Debug(" no timer values ever UPDATED  ");
   }
 }
 
@@ -144,7 +144,7 @@ void NetworkController::DisConnectNetwork() {
 }
 
 void NetworkController::OnConnected() {
-  engine::Log::Info("Connected to the internet.");
+  engine::Log::Debug("Connected to the internet.");
 }
 
 void NetworkController::OnConnectedToMaster() {
@@ -159,7 +159,7 @@ void NetworkController::OnJoinRandomFailed() {
   if (!searching() || !link_) {
     return;
   }
-  engine::Log::Info("Join room failed.");
+  engine::Log::Debug("Join room failed.");
   std::ostringstream roomName;
   roomName << "Room" << engine().random().Range(10000000) / 1000.0;
   link_->CreateRoom(roomName.str(), 2);
@@ -167,7 +167,7 @@ void NetworkController::OnJoinRandomFailed() {
 
 void NetworkController::OnCreatedRoom() {
   if (link_) {
-    engine::Log::Info("Room " + engine::Log::Escape(link_->RoomName()) + " is created.");
+    engine::Log::Debug("Room " + engine::Log::Escape(link_->RoomName()) + " is created.");
   }
 }
 
@@ -321,7 +321,7 @@ void NetworkController::HandlePlayerLeft() {
   } else {
     ProjectManager::CurrentGameState() = GameState::Over;
   }
-  engine::Log::Info("if other player left room Game over");
+  engine::Log::Debug("if other player left room Game over");
   UIManager::UpdateLast("Win");
 }
 

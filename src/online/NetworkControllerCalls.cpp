@@ -169,7 +169,7 @@ void NetworkController::RPC_InstantGameOver(const protocol::Value::Array& args) 
   } else {
     ProjectManager::CurrentGameState() = GameState::Over;
   }
-  engine::Log::Info("in instant game over game over");
+  engine::Log::Debug("in instant game over game over");
   // The loser's phone may find a time-out first: the win is this player's all
   // the same, and must be recorded here too.
   if (PlayerManager::m_WinnerName() == PlayerManager::m_MyPlayerName()) {

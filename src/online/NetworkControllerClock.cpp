@@ -17,7 +17,7 @@ void NetworkController::UpdateTimerValues() {
   if (ProjectManager::Mode() != GameType::Online) {
     return;
   }
-  engine::Log::Info(" reinitailixe timer values ");
+  engine::Log::Debug(" reinitailixe timer values ");
   m_MyPlayerTime = m_OpponentTime = m_TimeLeftForCurrentPlayer = kClockMillis;
   m_CurrentTurnTime = 0;
   m_TurnTime() = 0;

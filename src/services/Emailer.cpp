@@ -22,15 +22,15 @@ void Emailer::SendEmail() {
   engine().OpenURL("mailto:" + settings.receiverEmailAddress + "?subject=" + s + "&body=" + b);
 }
 
-std::string Emailer::MyEscapeURL(std::string_view url) {
+std::string Emailer::MyEscapeURL(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   // Form data sends every line break as CR LF.
   std::string form;
-  for (std::size_t i = 0; i < url.size(); ++i) {
-    const char c = url[i];
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (c == '\r' || c == '\n') {
       form += "%0D%0A";
-      if (c == '\r' && i + 1 < url.size() && url[i + 1] == '\n') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
         ++i;
       }
     } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||

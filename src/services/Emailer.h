@@ -29,7 +29,7 @@ class Emailer : public engine::Behaviour {
   void SendEmail();
   // Form escaping of UTF-8 text, with spaces as %20 rather than "+" (mail
   // applications take "+" literally) and line breaks as %0D%0A.
-  static std::string MyEscapeURL(std::string_view url);
+  static std::string MyEscapeURL(std::string_view text);
   // Sends straight through the mail server of the settings; no control calls
   // it. It blocks until the server answers (SmtpMailer::Send), so call it off
   // the main thread, while the engine that holds the settings lives.

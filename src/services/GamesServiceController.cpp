@@ -10,32 +10,32 @@
 #include "services/LeaderboardIds.h"
 
 void GamesServiceController::Start() {
-  engine::Log::Info("instart gp");
+  engine::Log::Debug("instart gp");
   GamesService& service = GamesService::Get(engine());
   service.Authenticate([alive = std::weak_ptr<int>(alive_)](bool success, const std::string&,
                                                             const std::string&, bool) {
     if (!alive.expired()) {
-      engine::Log::Info(success ? "log in sucessfull " : " not successsfull ");
+      engine::Log::Debug(success ? "log in sucessfull " : " not successsfull ");
     }
   });
   OnLeaderBoardUpdate();
 }
 
 void GamesServiceController::OnLeaderBoardUpdate() {
-  engine::Log::Info("in leaderboard update");
+  engine::Log::Debug("in leaderboard update");
   const std::int64_t score = engine().hasPrefs() ? engine().prefs().GetInt("totalwins", 0) : 0;
-  engine::Log::Info("update value is " + std::to_string(score));
+  engine::Log::Debug("update value is " + std::to_string(score));
   GamesService::Get(engine()).ReportScore(
       score, LeaderboardIds::leaderboard_most_wins(),
       [alive = std::weak_ptr<int>(alive_)](bool success) {
         if (!alive.expired()) {
-          engine::Log::Info(success ? "leaderboard update sucessfull" : "try again");
+          engine::Log::Debug(success ? "leaderboard update sucessfull" : "try again");
         }
       });
 }
 
 void GamesServiceController::OnLeaderBoardClick() {
-  engine::Log::Info("in leaderboard ui see");
+  engine::Log::Debug("in leaderboard ui see");
   OnLeaderBoardUpdate();
   GamesService::Get(engine()).ShowLeaderboardUI();
 }

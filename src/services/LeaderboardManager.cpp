@@ -11,20 +11,20 @@ void LeaderboardManager::Start() {
           return;
         }
         if (!success) {
-          engine::Log::Info("Authentication failed");
+          engine::Log::Debug("Authentication failed");
           return;
         }
-        engine::Log::Info("Username: " + userName + "\nUser ID: " + userId +
-                          "\nIsUnderage: " + (underage ? "True" : "False"));
+        engine::Log::Debug("Username: " + userName + "\nUser ID: " + userId +
+                           "\nIsUnderage: " + (underage ? "True" : "False"));
       });
   leaderboard = std::make_unique<SocialLeaderboard>();
   leaderboard->id = leaderBoardID;
   SocialLeaderboard* board = leaderboard.get();
   board->LoadScores([board](bool) {
-    engine::Log::Info("Received " + std::to_string(board->scores.size()) + " scores");
+    engine::Log::Debug("Received " + std::to_string(board->scores.size()) + " scores");
     for (const SocialLeaderboard::Score& s : board->scores) {
-      engine::Log::Info("score " + std::to_string(s.rank) + ": " + s.userName + " " +
-                        std::to_string(s.value));
+      engine::Log::Debug("score " + std::to_string(s.rank) + ": " + s.userName + " " +
+                         std::to_string(s.value));
     }
   });
 }

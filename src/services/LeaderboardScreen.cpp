@@ -96,10 +96,10 @@ void LeaderboardScreen::Fill(const GamesService::Scores& scores) {
   }
 }
 
-void LeaderboardScreen::SetRow(Row& row, const std::string& rank, const std::string& name,
+void LeaderboardScreen::SetRow(Row& row, const std::string& rank, const std::string& playerName,
                                const std::string& wins, bool mine) {
   if (row.root) {
-    row.root->SetActive(!name.empty());
+    row.root->SetActive(!playerName.empty());
   }
   for (engine::Text* t : {row.rank, row.name, row.wins}) {
     if (t) {
@@ -110,7 +110,7 @@ void LeaderboardScreen::SetRow(Row& row, const std::string& rank, const std::str
     row.rank->text = rank;
   }
   if (row.name) {
-    row.name->text = name;
+    row.name->text = playerName;
   }
   if (row.wins) {
     row.wins->text = wins;

@@ -53,8 +53,8 @@ class LeaderboardScreen : public engine::Behaviour {
 
  private:
   void Fill(const GamesService::Scores& scores);
-  void SetRow(Row& row, const std::string& rank, const std::string& name, const std::string& wins,
-              bool mine);
+  void SetRow(Row& row, const std::string& rank, const std::string& playerName,
+              const std::string& wins, bool mine);
 
   State state_ = State::Hidden;
   // Answers of an earlier opening that come late are dropped.

@@ -139,6 +139,6 @@ bool SmtpMailer::Send(const MailSettings& settings, const engine::WallTime& when
     Refuse(Reason(result, detail, settings.senderPassword));
     return false;
   }
-  engine::Log::Info("email sent");
+  engine::Log::Debug("email sent");
   return true;
 }

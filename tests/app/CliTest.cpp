@@ -38,7 +38,7 @@ class CliTest : public ::testing::TestWithParam<bool> {
   }
 };
 INSTANTIATE_TEST_SUITE_P(BothPaths, CliTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "ThroughMatch" : "Compact"; });
+                         [](const auto& p) { return p.param ? "ThroughMatch" : "Compact"; });
 
 // The words of a command line: `before`, the line's moves, then `after`.
 std::vector<std::string> With(std::vector<std::string> before, const std::vector<std::string>& line,

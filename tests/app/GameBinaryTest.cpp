@@ -119,7 +119,7 @@ TEST(GameBinaryTest, WithNoDisplayItSaysSoInOneLineAndExitsWithTwo) {
 TEST(GameBinaryTest, ABadRoomServiceAddressExitsWithTwoAndOneLine) {
   TempDir dir;
   const auto err = dir.path() / "stderr.txt";
-  for (const std::string setting :
+  for (const std::string& setting :
        {std::string("--rooms ws://nowhere"), std::string("--rooms 'ws://a b:1'"),
         std::string("--rooms ''")}) {
     for (const bool fromEnv : {false, true}) {
@@ -176,6 +176,9 @@ TEST(GameBinaryTest, AScriptPlaysTheRealGameHeadless) {
                                      "expect PlayerClock 09:59\n"
                                      "quit\n");
   EXPECT_EQ(code, 0) << err;
+  // The match traces every step at debug level, which a player does not see.
+  EXPECT_EQ(err.find("debug: "), std::string::npos) << err;
+  EXPECT_EQ(err.find("calling"), std::string::npos) << err;
 }
 
 // Without --scene the game opens on the intro clip (three seconds), then the
@@ -189,11 +192,12 @@ TEST(GameBinaryTest, StartUpRunsTheSplashAndTheLoaderIntoTheMenu) {
                                      "wait 270\n"
                                      "expect LoginConfirmLabel CONFIRM\n"
                                      "quit\n",
-                                     "--headless --virtual-time");
+                                     "--headless --virtual-time --log debug");
   EXPECT_EQ(code, 0) << err;
   // The loader notes that it found no match to set clocks for; then the menu
-  // signs in to the games service and reports the wins, which it logs.
-  EXPECT_TRUE(err.starts_with(" no timer values ever UPDATED  \ninstart gp\n")) << err;
+  // signs in to the games service and reports the wins, which it traces.
+  EXPECT_TRUE(err.starts_with("debug:  no timer values ever UPDATED  \ndebug: instart gp\n"))
+      << err;
   EXPECT_EQ(err.find("video"), std::string::npos)
       << "the clip beside the game plays without a word: " << err;
 }

@@ -9,6 +9,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/PrefStore.h"
@@ -21,6 +22,8 @@ namespace {
 using Process = ChildProcess;
 
 struct Move {
+  Move(std::string f, std::string t, std::string p = {})
+      : from(std::move(f)), to(std::move(t)), promotion(std::move(p)) {}
   std::string from, to, promotion;  // promotion: the panel's button, if any
 };
 

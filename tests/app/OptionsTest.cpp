@@ -32,6 +32,9 @@ TEST(OptionsTest, UnderstoodOptions) {
   EXPECT_EQ(r.options.windowHeight, 1280);
   EXPECT_FALSE(Parse({}).options.headless);
   EXPECT_EQ(Parse({}).options.windowWidth, 1280);
+  EXPECT_EQ(Parse({}).options.logLevel, engine::Log::Level::Warning);
+  EXPECT_EQ(Parse({"--log", "debug"}).options.logLevel, engine::Log::Level::Debug);
+  EXPECT_EQ(Parse({"--log", "error"}).options.logLevel, engine::Log::Level::Error);
 }
 
 TEST(OptionsTest, BadCommandLinesGetOneClearLine) {
@@ -59,6 +62,8 @@ TEST(OptionsTest, BadCommandLinesGetOneClearLine) {
       {{"--frames", "1\n2"}, "--frames takes a whole number of frames, not '1\\n2'"},
       {{"--\x1b[2Jx"}, "unknown option '--\\x1b[2Jx'"},
       {{"--window"}, "--window needs a value"},
+      {{"--log"}, "--log needs a value"},
+      {{"--log", "Debug"}, "--log takes debug, info, warning or error, not 'Debug'"},
       {{"--window", "720"},
        "--window takes a size such as 720x1280 (160 to 7680 each way), not '720'"},
       {{"--window", "720x"},

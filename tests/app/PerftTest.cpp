@@ -53,9 +53,9 @@ TEST(PerftTest, TheCompactPositionGivesTheFrozenCountsToDepthFive) {
 // The match's own move code, one line per case so that they run side by side.
 class MatchPerftTest : public ::testing::TestWithParam<Frozen> {};
 INSTANTIATE_TEST_SUITE_P(FrozenLines, MatchPerftTest, ::testing::ValuesIn(kFrozen),
-                         [](const auto& info) {
+                         [](const auto& p) {
                            std::string name;
-                           for (const char* c = info.param.name; *c; ++c) {
+                           for (const char* c = p.param.name; *c; ++c) {
                              name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                            }
                            return name;
@@ -78,7 +78,7 @@ TEST_P(MatchPerftTest, TheMatchGivesTheFrozenCountsAndIsLeftAsItWas) {
 
 class BothPathsTest : public ::testing::TestWithParam<bool> {};
 INSTANTIATE_TEST_SUITE_P(BothPaths, BothPathsTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "ThroughMatch" : "Compact"; });
+                         [](const auto& p) { return p.param ? "ThroughMatch" : "Compact"; });
 
 TEST_P(BothPathsTest, DivideListsEveryLegalMoveAndSumsToPerft) {
   struct Case {

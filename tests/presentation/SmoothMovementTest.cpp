@@ -72,12 +72,23 @@ class SmoothMovementTest : public ::testing::Test {
   }
 };
 
+// Names a frame-time case by its rate: 1/60 s is "60fps".
+std::string FramesPerSecond(const ::testing::TestParamInfo<double>& p) {
+  return std::to_string(static_cast<int>(std::lround(1.0 / p.param))) + "fps";
+}
+
 struct AttachCase {
   CharacterType kind;
   float yaw;  // black pawns and knights stand turned to face white
   bool slides;
   bool turnsFirst;
 };
+
+// "Knight", or "KnightTurned" for one that faces white.
+std::string AttachCaseName(const ::testing::TestParamInfo<AttachCase>& p) {
+  static constexpr const char* kKinds[] = {"King", "Queen", "Knight", "Bishop", "Rook", "Pawn"};
+  return kKinds[static_cast<int>(p.param.kind)] + std::string(p.param.yaw == 0 ? "" : "Turned");
+}
 
 class SmoothMovementAttachTest : public SmoothMovementTest,
                                  public ::testing::WithParamInterface<AttachCase> {};
@@ -108,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, SmoothMovementAttachTest,
                                            AttachCase{CharacterType::Knight, 0, false, false},
                                            AttachCase{CharacterType::Knight, 180, false, false},
                                            AttachCase{CharacterType::Pawn, 0, true, true},
-                                           AttachCase{CharacterType::Pawn, 180, true, true}));
+                                           AttachCase{CharacterType::Pawn, 180, true, true}),
+                         AttachCaseName);
 
 TEST_F(SmoothMovementTest, TargetMadeOnFirstUseFacesThePiecesWay) {
   engine::GameObject& object = engine.CreateObject("loose");
@@ -191,7 +203,7 @@ TEST_P(SmoothMovementRookTest, SlidesFlatAndStopsOnItsSquareWithoutOvershoot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, SmoothMovementRookTest,
-                         ::testing::Values(1.0 / 144, 1.0 / 60, 1.0 / 30, 0.1));
+                         ::testing::Values(1.0 / 144, 1.0 / 60, 1.0 / 30, 0.1), FramesPerSecond);
 
 TEST_F(SmoothMovementTest, KnightRisesWhileFarAndLandsOnTheBoard) {
   const Vector3 start = Center(1, 0);
@@ -337,6 +349,6 @@ TEST_P(SmoothMovementTurnTest, TurnsInPlaceByFiveTimesFrameTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, SmoothMovementTurnTest,
-                         ::testing::Values(1.0 / 60, 1.0 / 30, 0.1, 0.25));
+                         ::testing::Values(1.0 / 60, 1.0 / 30, 0.1, 0.25), FramesPerSecond);
 
 }  // namespace

@@ -257,6 +257,6 @@ TEST_P(MenuLayoutTest, EveryPanelAndPopupFitsTheScreenWithNothingOnTopOfAnything
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MenuLayoutTest, ::testing::Values(0, 1),
-                         [](const auto& info) { return info.param ? "Upright" : "OnItsSide"; });
+                         [](const auto& p) { return p.param ? "Upright" : "OnItsSide"; });
 
 }  // namespace

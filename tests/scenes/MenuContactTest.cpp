@@ -57,9 +57,9 @@ TEST_F(MenuContactTest, SendOpensTheMailLinkWithTheTypedSubjectAndMessage) {
             "Hi & thanks.\nCaf\xc3\xa9 100%");
   EXPECT_TRUE(OpenedUrls().empty()) << "typing sends nothing";
   Press("ContactSubmit");
-  EXPECT_EQ(OpenedUrls(), std::vector<std::string>{
-                              "mailto:help@cornerchess.example?subject=Pawn%20%2B%20king%3F"
-                              "&body=Hi%20%26%20thanks.%0D%0ACaf%C3%A9%20100%25"});
+  EXPECT_EQ(OpenedUrls(),
+            std::vector<std::string>{"mailto:help@cornerchess.example?subject=Pawn%20%2B%20king%3F"
+                                     "&body=Hi%20%26%20thanks.%0D%0ACaf%C3%A9%20100%25"});
   EXPECT_TRUE(Shown("ContactUsPanel")) << "the form stays for another go";
 }
 

@@ -54,7 +54,7 @@ engine::Routine GamePlayManager::AddDelay(std::vector<int> indexes) {
     }
   }
   std::ranges::stable_sort(KillCount, std::greater{}, &KillCountEntry::second);
-  engine::Log::Info("piece with highest kill count is =" + KillCount.front().first);
+  engine::Log::Debug("piece with highest kill count is =" + KillCount.front().first);
   M_PawnEndPosition(TemplateOf(KillCount.front().first));
 }
 
@@ -63,8 +63,8 @@ void GamePlayManager::CalculateCurrentPieceMoves(ChessPiece& chessPiece,
                                                  int Count,
                                                  std::vector<KillCountEntry>& killcount) {
   const char* const typeName = piecenames::CharacterTypeName(chessPiece.m_CharacterType);
-  engine::Log::Info("selected piece is " + piecenames::Describe(&chessPiece) + " of type " +
-                    typeName);
+  engine::Log::Debug("selected piece is " + piecenames::Describe(&chessPiece) + " of type " +
+                     typeName);
   board.allowedMoves = chessPiece.PossibleMove(false);
   // No grid from the filter means nothing restricts the piece: its squares stand.
   if (MaybeGrid restricted = M_AllowedMovesInPotentialAttack(chessPiece, board.allowedMoves)) {
@@ -79,8 +79,8 @@ void GamePlayManager::CalculateCurrentPieceMoves(ChessPiece& chessPiece,
   }
   for (const Square& s : promotionPieceTotalMoves) {
     if (board.m_Piece[s.x][s.y]) {
-      engine::Log::Info("killable piece found for " + piecenames::Describe(board.m_SelectedPiece) +
-                        " and killable move count is " + std::to_string(Count));
+      engine::Log::Debug("killable piece found for " + piecenames::Describe(board.m_SelectedPiece) +
+                         " and killable move count is " + std::to_string(Count));
       ++Count;
     }
   }

@@ -9,7 +9,7 @@
 #include "rules/King.h"
 
 void GamePlayManager::SelectRandomPiece(std::vector<ChessPiece*>& cp) {
-  engine::Log::Info("calling logic to select random piece");
+  engine::Log::Debug("calling logic to select random piece");
   if (auto* highlights = BoardHighlights::instance()) {
     highlights->M_HideHighlights();
   }
@@ -90,7 +90,7 @@ void GamePlayManager::SelectRandomPiece(std::vector<ChessPiece*>& cp) {
         // not capture and leave its king open.
         const MoveGrid legal = ComputerLegalSquares(*attacker);
         if (legal(target.x, target.y)) {
-          engine::Log::Info("no free kill");
+          engine::Log::Debug("no free kill");
           board.allowedMoves = legal;
           board.m_SelectedPiece = attacker;
           MoveChessman(target.x, target.y, 0, 0);

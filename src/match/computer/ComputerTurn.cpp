@@ -86,7 +86,7 @@ void GamePlayManager::CheckMovablePieces() {
 void GamePlayManager::AllowComputerToPlayRandomOrSavingMove(std::vector<ChessPiece*> cp,
                                                             bool isSaving,
                                                             ChessPiece* pieceToSave) {
-  engine::Log::Info("calling logic to play random or saving move");
+  engine::Log::Debug("calling logic to play random or saving move");
   // One such routine at a time; a routine handing over to the next ends here.
   if (CalculateRandom) {
     StopCoroutine(CalculateRandom);
@@ -113,13 +113,13 @@ engine::Routine GamePlayManager::AddDelayForCalculation(std::vector<ChessPiece*>
     }
     if (candidates.empty()) {
       if (cp.empty()) {
-        engine::Log::Info("no black piece can move");
+        engine::Log::Debug("no black piece can move");
         HideThinkingText();
         co_return;
       }
       candidates = cp;
       anyLegalSquare = true;
-      engine::Log::Info("no safe square for any black piece");
+      engine::Log::Debug("no safe square for any black piece");
     }
     randomPieceIndex = engine().random().Range(static_cast<int>(candidates.size()));
     SelectedPiece = candidates[randomPieceIndex];

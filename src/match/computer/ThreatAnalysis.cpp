@@ -17,7 +17,7 @@ bool IsKing(const ChessPiece& piece) {
 }  // namespace
 
 void GamePlayManager::CheckWhetherCpuPiecesAreBeingKilled() {
-  engine::Log::Info("calling logic to check black pieces being killed");
+  engine::Log::Debug("calling logic to check black pieces being killed");
   BlackPiecePositions.clear();
   WhitePieceAvailbleMoves.clear();
   BlackPiecesWhichAreUnderAttack.clear();
@@ -57,10 +57,10 @@ void GamePlayManager::CheckWhetherCpuPiecesAreBeingKilled() {
   if (BlackPiecesWhichAreUnderAttack.front().value == 1) {
     // Only pawns are at stake: one time in three they are left to their fate.
     if (engine().random().Range(3) < 2) {
-      engine::Log::Info("called from values less than 1");
+      engine::Log::Debug("called from values less than 1");
       CheckWhitePieceAvailabilityOnSavingPiece(mostValuable);
     } else {
-      engine::Log::Info("checking movable pieces");
+      engine::Log::Debug("checking movable pieces");
       CheckMovablePieces();
     }
     return;
@@ -69,20 +69,20 @@ void GamePlayManager::CheckWhetherCpuPiecesAreBeingKilled() {
 }
 
 void GamePlayManager::CheckWhitePieceAvailabilityOnSavingPiece(ChessPiece* BlackPieceToSave) {
-  engine::Log::Info("calling logic to check killable white pieces when our piece is being killed");
+  engine::Log::Debug("calling logic to check killable white pieces when our piece is being killed");
   const MoveGrid reach = ComputerLegalSquares(*BlackPieceToSave);
   board.m_SelectedPiece = nullptr;
   // The capture changes the list itself: walk a copy.
   const std::vector<ChessPiece*> pieces = board.m_ActivePieces;
   for (ChessPiece* w : pieces) {
-    engine::Log::Info(" checking in active chess pieces");
+    engine::Log::Debug(" checking in active chess pieces");
     if (!w || w->m_PieceType == PieceType::Black) {
       continue;
     }
     // The first white piece in board order that the attacked piece reaches,
     // whatever its value.
     if (reach(w->currentX, w->currentY)) {
-      engine::Log::Info("broke the loop");
+      engine::Log::Debug("broke the loop");
       board.allowedMoves = reach;
       board.m_SelectedPiece = BlackPieceToSave;
       MoveChessman(w->currentX, w->currentY, 0, 0);
@@ -94,7 +94,7 @@ void GamePlayManager::CheckWhitePieceAvailabilityOnSavingPiece(ChessPiece* Black
 }
 
 bool GamePlayManager::IsFreeKill(int x, int y) {
-  engine::Log::Info("calling logic to check free kill");
+  engine::Log::Debug("calling logic to check free kill");
   bool result = true;
   // Every white piece is asked; there is no early exit.
   for (ChessPiece* w : board.m_ActivePieces) {

@@ -40,8 +40,8 @@ class SdlAudioDeviceTest : public ::testing::Test {
     const std::string bytes{std::istreambuf_iterator<char>(in), {}};
     std::vector<float> stereo(bytes.size() / sizeof(float));
     if (!stereo.empty()) {
-    std::memcpy(stereo.data(), bytes.data(), stereo.size() * sizeof(float));
-  }
+      std::memcpy(stereo.data(), bytes.data(), stereo.size() * sizeof(float));
+    }
     std::vector<float> left(stereo.size() / 2);
     for (std::size_t i = 0; i < left.size(); ++i) {
       left[i] = stereo[2 * i];
