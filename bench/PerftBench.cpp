@@ -78,8 +78,10 @@ void BM_CompactLegalMovesOpenPosition(benchmark::State& state) {
 BENCHMARK(BM_CompactLegalMovesOpenPosition)->Unit(benchmark::kNanosecond);
 
 // Leaves per second of perft through the match scene from the start, at the
-// depth in range(0); goal: 6M/s or more.
+// depth in range(0); goal: 6M/s or more. Depth 5 is also the match's check
+// against the frozen count that the sanitizer tests stop one ply short of.
 void BM_MatchPerftFromStart(benchmark::State& state) {
+  static constexpr std::uint64_t kFrozen[] = {1, 23, 513, 12210, 287058, 7306994};
   auto driver = OpenOrSkip(state);
   if (!driver) {
     return;
@@ -90,11 +92,15 @@ void BM_MatchPerftFromStart(benchmark::State& state) {
     const std::uint64_t n = Perft(*driver, depth);
     benchmark::DoNotOptimize(n);
     leaves += n;
+    if (n != kFrozen[depth]) {
+      state.SkipWithError("the match's count differs from the frozen one");
+      break;
+    }
   }
   state.counters["leaves/s"] =
       benchmark::Counter(static_cast<double>(leaves), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_MatchPerftFromStart)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchPerftFromStart)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond);
 
 // The legal moves of a busy middle position: every piece's selection squares.
 void BM_MatchLegalMovesOpenPosition(benchmark::State& state) {

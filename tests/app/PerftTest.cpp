@@ -67,10 +67,10 @@ TEST_P(MatchPerftTest, TheMatchGivesTheFrozenCountsAndIsLeftAsItWas) {
   ASSERT_NE(board, nullptr);
   GamePlayManager& match = static_cast<MatchBoard&>(*board).driver().match();
   const std::string before = MatchSnapshot::Dump(match);
-  // Depth 5 through the scene takes long under the sanitizers; depth 4 covers
-  // every line, the start goes one deeper.
-  const int deepest = f.line.empty() ? 5 : 4;
-  for (int depth = 0; depth <= deepest; ++depth) {
+  // Depth 5 through the scene takes minutes under the sanitizers: the release
+  // benchmark BM_MatchPerftFromStart/5 checks the start's count there.
+  // Depth 4 of the frozen lines still reaches castling, promotion and mate.
+  for (int depth = 0; depth <= 4; ++depth) {
     EXPECT_EQ(board->Perft(depth), f.perft[depth]) << "depth " << depth;
   }
   EXPECT_EQ(MatchSnapshot::Dump(match), before) << "the count leaves the match as it was";
