@@ -66,6 +66,8 @@ enum class CloseCode : std::uint16_t {
   KeepAliveTimeout = 4001,
   IdleTimeout = 4002,
   TooSlow = 4003,
+  // The server is past its capacity and sheds its busiest connections.
+  Overloaded = 4004,
 };
 
 }  // namespace protocol

@@ -1,7 +1,6 @@
 #include "server/Listener.h"
 
 #include <boost/asio/post.hpp>
-#include <boost/asio/strand.hpp>
 #include <cerrno>
 
 namespace server {
@@ -9,12 +8,8 @@ namespace server {
 namespace net = boost::asio;
 using net::ip::tcp;
 
-Listener::Listener(net::io_context& io, SessionHost& host, const SessionSettings& settings)
-    : io_(io),
-      host_(host),
-      settings_(settings),
-      acceptor_(net::make_strand(io)),
-      backoff_(acceptor_.get_executor()) {}
+Listener::Listener(std::vector<std::unique_ptr<EventLoop>>& loops, SessionHost& host)
+    : loops_(loops), host_(host), acceptor_(loops.front()->Io()), backoff_(loops.front()->Io()) {}
 
 bool Listener::Open(const tcp::endpoint& endpoint, boost::system::error_code& ec) {
   acceptor_.open(endpoint.protocol(), ec);
@@ -51,9 +46,9 @@ void Listener::Accept() {
   if (!acceptor_.is_open()) {
     return;
   }
+  EventLoop& next = *loops_[nextId_ % loops_.size()];
   acceptor_.async_accept(
-      net::make_strand(io_),
-      [self = shared_from_this()](boost::system::error_code ec, tcp::socket socket) {
+      next.Io(), [self = shared_from_this()](boost::system::error_code ec, tcp::socket socket) {
         self->OnAccept(ec, std::move(socket));
       });
 }
@@ -82,7 +77,8 @@ void Listener::OnAccept(boost::system::error_code ec, tcp::socket socket) {
   warned_ = false;
   boost::system::error_code ignored;
   socket.set_option(tcp::no_delay(true), ignored);
-  std::make_shared<Session>(std::move(socket), host_, nextId_++, settings_)->Start();
+  const ConnId id = nextId_++;
+  loops_[id % loops_.size()]->Adopt(std::move(socket), id);
   Accept();
 }
 

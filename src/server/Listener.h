@@ -4,18 +4,20 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <memory>
+#include <vector>
 
-#include "server/Session.h"
+#include "server/EventLoop.h"
 #include "server/SessionHost.h"
 
 namespace server {
 
-// Accepts TCP connections and starts a session on a strand of its own for
-// each. Running out of file descriptors pauses accepting briefly instead of
-// spinning or failing.
+// Accepts TCP connections on the first event loop and spreads them over all
+// loops in turn; each connection stays on its loop until it closes. Running
+// out of file descriptors pauses accepting briefly instead of spinning or
+// failing.
 class Listener : public std::enable_shared_from_this<Listener> {
  public:
-  Listener(boost::asio::io_context& io, SessionHost& host, const SessionSettings& settings);
+  Listener(std::vector<std::unique_ptr<EventLoop>>& loops, SessionHost& host);
 
   // Binds and listens; false with the reason in `ec`.
   bool Open(const boost::asio::ip::tcp::endpoint& endpoint, boost::system::error_code& ec);
@@ -28,11 +30,11 @@ class Listener : public std::enable_shared_from_this<Listener> {
   void Accept();
   void OnAccept(boost::system::error_code ec, boost::asio::ip::tcp::socket socket);
 
-  boost::asio::io_context& io_;
+  std::vector<std::unique_ptr<EventLoop>>& loops_;
   SessionHost& host_;
-  const SessionSettings& settings_;
   boost::asio::ip::tcp::acceptor acceptor_;
   boost::asio::steady_timer backoff_;
+  // Connection ids count up; an id's loop is the id modulo the loop count.
   ConnId nextId_ = 1;
   bool warned_ = false;
 };

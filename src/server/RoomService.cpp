@@ -91,6 +91,12 @@ void RoomService::Handle(ConnId id, Conn& conn, const protocol::ClientMessage& m
     room = &rooms_.at(conn.room);
   }
 
+  if (refusingMatches_ && (std::holds_alternative<protocol::JoinRandom>(message) ||
+                           std::holds_alternative<protocol::CreateRoom>(message) ||
+                           std::holds_alternative<protocol::JoinOrCreate>(message))) {
+    Refuse(id, conn, ErrorCode::Busy, kind, out);
+    return;
+  }
   if (const auto* set = std::get_if<protocol::SetPlayer>(&message)) {
     if (auto error = protocol::Validation::Check(*set)) {
       Refuse(id, conn, *error, kind, out);

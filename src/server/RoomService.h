@@ -52,6 +52,9 @@ class RoomService {
   Actions Shutdown();
   // A violation the transport saw (a frame over the limit), for the log.
   void NoteViolation(ConnId conn, std::string_view what);
+  // While set, requests to join or create a room are refused as Busy: the
+  // caller's thread is behind and takes on no new matches.
+  void SetRefusingMatches(bool refusing) { refusingMatches_ = refusing; }
 
   std::size_t ConnectionCount() const { return conns_.size(); }
   std::size_t RoomCount() const { return rooms_.size(); }
@@ -104,6 +107,7 @@ class RoomService {
   std::unique_ptr<AccountStore> ownAccounts_;
   AccountStore* accounts_;
   std::optional<RateLimiter> newAccounts_;
+  bool refusingMatches_ = false;
 };
 
 }  // namespace server

@@ -3,23 +3,35 @@
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/post.hpp>
 #include <csignal>
-#include <exception>
 #include <thread>
-#include <vector>
 
 namespace server {
 
 namespace net = boost::asio;
+
+namespace {
+
+std::vector<std::unique_ptr<EventLoop>> MakeLoops(const ServerSettings& settings,
+                                                  SessionHost& host) {
+  std::vector<std::unique_ptr<EventLoop>> loops;
+  const int n = std::max(settings.threads, 1);
+  for (int i = 0; i < n; ++i) {
+    loops.push_back(std::make_unique<EventLoop>(static_cast<std::size_t>(i), host, settings.session,
+                                                settings.shed));
+  }
+  return loops;
+}
+
+}  // namespace
 
 Server::Server(ServerSettings settings, Clock clock, Logger log,
                std::unique_ptr<AccountStore> accounts)
     : settings_(std::move(settings)),
       clock_(std::move(clock)),
       log_(std::move(log)),
-      io_(settings_.threads),
-      signals_(io_, SIGINT, SIGTERM),
-      stopTimer_(io_),
-      listener_(std::make_shared<Listener>(io_, *this, settings_.session)),
+      loops_(MakeLoops(settings_, *this)),
+      signals_(loops_.front()->Io(), SIGINT, SIGTERM),
+      listener_(std::make_shared<Listener>(loops_, *this)),
       accounts_(std::move(accounts)),
       service_(matchmaker_, settings_.service, log_, accounts_.get()) {}
 
@@ -50,30 +62,18 @@ void Server::Run() {
     }
   });
   listener_->Start();
-  // A handler that throws is a fault of ours, not of the peer: it is logged
-  // and the thread goes on serving everyone else.
-  auto serve = [this] {
-    while (true) {
-      try {
-        io_.run();
-        return;
-      } catch (const std::exception& e) {
-        log_(std::string("internal error: ") + e.what());
-      }
-    }
-  };
   std::vector<std::thread> threads;
-  for (int i = 1; i < settings_.threads; ++i) {
-    threads.emplace_back(serve);
+  for (std::size_t i = 1; i < loops_.size(); ++i) {
+    threads.emplace_back([loop = loops_[i].get()] { loop->Run(); });
   }
-  serve();
+  loops_.front()->Run();
   for (std::thread& t : threads) {
     t.join();
   }
 }
 
 void Server::Stop() {
-  net::post(io_, [this] {
+  net::post(loops_.front()->Io(), [this] {
     std::lock_guard lock(mutex_);
     if (stopping_) {
       return;
@@ -83,23 +83,12 @@ void Server::Stop() {
     signals_.cancel(ignored);
     listener_->Stop();
     Apply(service_.Shutdown());
-    if (sessions_.empty()) {
-      io_.stop();
-      return;
-    }
     // Peers get a moment to answer the close; then the rest is cut off.
-    stopTimer_.expires_after(std::chrono::seconds(2));
-    stopTimer_.async_wait([this](boost::system::error_code ec) {
-      if (!ec) {
-        io_.stop();
-      }
-    });
+    const std::int64_t deadline = clock_() + 2000;
+    for (auto& loop : loops_) {
+      loop->StopWhenEmpty(deadline);
+    }
   });
-}
-
-std::size_t Server::ConnectionCount() {
-  std::lock_guard lock(mutex_);
-  return sessions_.size();
 }
 
 std::size_t Server::RoomCount() {
@@ -108,22 +97,23 @@ std::size_t Server::RoomCount() {
 }
 
 bool Server::HasRoomForOneMore() {
-  std::lock_guard lock(mutex_);
-  return !stopping_ && sessions_.size() < settings_.maxConnections;
+  return !stopping_ && connections_.load() < settings_.maxConnections;
 }
 
-void Server::Opened(const std::shared_ptr<Session>& session) {
+void Server::Opened(ConnId id, const std::string& peer) {
   std::lock_guard lock(mutex_);
+  ++connections_;
   if (stopping_) {
-    session->Close(protocol::CloseCode::GoingAway, "server stopping");
+    LoopOf(id).Close(id, protocol::CloseCode::GoingAway, "server stopping");
     return;
   }
-  sessions_.emplace(session->Id(), session);
-  Apply(service_.Connect(session->Id(), session->Peer(), clock_()));
+  Apply(service_.Connect(id, peer, clock_()));
 }
 
 void Server::Received(ConnId id, std::span<const std::uint8_t> bytes, bool binary) {
+  const bool behind = LoopOf(id).Level() != LoadShedder::Level::Serve;
   std::lock_guard lock(mutex_);
+  service_.SetRefusingMatches(behind);
   Apply(service_.Receive(id, bytes, binary, clock_()));
 }
 
@@ -134,24 +124,35 @@ void Server::Oversized(ConnId id) {
 
 void Server::Closed(ConnId id) {
   std::lock_guard lock(mutex_);
+  --connections_;
+  const std::size_t known = service_.ConnectionCount();
   Apply(service_.Disconnect(id));
-  sessions_.erase(id);
-  if (stopping_ && sessions_.empty()) {
-    io_.stop();
+  // The room logic lets every connection go at a stop; each still gets its
+  // line when it actually closes.
+  if (service_.ConnectionCount() == known) {
+    log_("connection " + std::to_string(id) + " closed");
   }
 }
 
 void Server::Apply(const Actions& actions) {
+  EventLoop* here = EventLoop::Current();
+  if (here != nullptr) {
+    here->DrainInbox();  // what other loops handed over comes first
+  }
   for (const Actions::Send& send : actions.sends) {
-    auto it = sessions_.find(send.to);
-    if (it != sessions_.end()) {
-      it->second->Send(send.bytes);
+    EventLoop& to = LoopOf(send.to);
+    if (&to == here) {
+      to.Deliver(send.to, send.bytes);
+    } else {
+      to.Post(send.to, send.bytes);
     }
   }
   for (const Actions::Close& close : actions.closes) {
-    auto it = sessions_.find(close.who);
-    if (it != sessions_.end()) {
-      it->second->Close(close.code, close.reason);
+    EventLoop& to = LoopOf(close.who);
+    if (&to == here) {
+      to.Close(close.who, close.code, close.reason);
+    } else {
+      to.PostClose(close.who, close.code, close.reason);
     }
   }
 }

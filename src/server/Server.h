@@ -1,17 +1,18 @@
 #pragma once
 
-#include <boost/asio/io_context.hpp>
+#include <atomic>
 #include <boost/asio/signal_set.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "server/AccountStore.h"
+#include "server/EventLoop.h"
 #include "server/Listener.h"
+#include "server/LoadShedder.h"
 #include "server/LocalMatchmaker.h"
 #include "server/RoomService.h"
 #include "server/Session.h"
@@ -22,15 +23,18 @@ namespace server {
 struct ServerSettings {
   std::string host = "127.0.0.1";
   std::uint16_t port = 7350;
+  // Event loops, each on a thread of its own.
   int threads = 2;
   std::size_t maxConnections = 10000;
   SessionSettings session;
+  ShedSettings shed;
   ServiceSettings service;
 };
 
-// The room service as a process part: the listener, the sessions and the
-// room logic behind one lock, run by a pool of I/O threads. SIGINT and
-// SIGTERM stop it, as does Stop().
+// The room service as a process part: the listener, one event loop per
+// thread with its connections, and the room logic behind one lock. A room's
+// answers go straight to the players on the calling loop and through an
+// inbox to those on another. SIGINT and SIGTERM stop it, as does Stop().
 class Server : public SessionHost {
  public:
   using Clock = std::function<std::int64_t()>;
@@ -48,11 +52,11 @@ class Server : public SessionHost {
   // Closes every connection (which closes the rooms) and stops. Any thread.
   void Stop();
 
-  std::size_t ConnectionCount();
+  std::size_t ConnectionCount() const { return connections_.load(); }
   std::size_t RoomCount();
 
   bool HasRoomForOneMore() override;
-  void Opened(const std::shared_ptr<Session>& session) override;
+  void Opened(ConnId id, const std::string& peer) override;
   void Received(ConnId id, std::span<const std::uint8_t> bytes, bool binary) override;
   void Oversized(ConnId id) override;
   void Closed(ConnId id) override;
@@ -63,20 +67,20 @@ class Server : public SessionHost {
   // Hands the room logic's answers to the sessions; called under the lock, so
   // that every room's messages keep one order for all its players.
   void Apply(const Actions& actions);
+  EventLoop& LoopOf(ConnId id) { return *loops_[id % loops_.size()]; }
 
   ServerSettings settings_;
   Clock clock_;
   Logger log_;
-  boost::asio::io_context io_;
+  std::vector<std::unique_ptr<EventLoop>> loops_;
   boost::asio::signal_set signals_;
-  boost::asio::steady_timer stopTimer_;
   std::shared_ptr<Listener> listener_;
   std::mutex mutex_;
   LocalMatchmaker matchmaker_;
   std::unique_ptr<AccountStore> accounts_;
   RoomService service_;
-  std::unordered_map<ConnId, std::shared_ptr<Session>> sessions_;
-  bool stopping_ = false;
+  std::atomic<std::size_t> connections_{0};
+  std::atomic<bool> stopping_{false};
 };
 
 }  // namespace server

@@ -1,10 +1,10 @@
 #include "server/Session.h"
 
-#include <boost/asio/dispatch.hpp>
-#include <boost/asio/post.hpp>
-#include <cmath>
+#include <boost/asio/write.hpp>
 
 #include "protocol/Limits.h"
+#include "server/EventLoop.h"
+#include "server/FrameWriter.h"
 
 namespace server {
 
@@ -30,25 +30,33 @@ bool PathMatches(std::string_view target, std::string_view path) {
          (target.starts_with(path) && target.size() > path.size() && target[path.size()] == '?');
 }
 
+// Buffers that grew for a burst are given back; everyday ones are kept.
+void Recycle(std::vector<std::uint8_t>& v) {
+  if (v.capacity() > 16 * 1024) {
+    std::vector<std::uint8_t>().swap(v);
+  } else {
+    v.clear();
+  }
+}
+
 }  // namespace
 
-Session::Session(net::ip::tcp::socket socket, SessionHost& host, ConnId id,
-                 const SessionSettings& settings)
-    : ws_(std::move(socket)),
-      host_(host),
+Session::Session(net::ip::tcp::socket socket, EventLoop& loop, ConnId id)
+    : loop_(loop),
+      host_(loop.Host()),
       id_(id),
-      settings_(settings),
-      peer_(AddressOf(beast::get_lowest_layer(ws_).socket())),
-      timer_(ws_.get_executor()) {}
+      peer_(AddressOf(socket)),
+      handshake_(std::make_unique<Stream>(std::move(socket))),
+      socket_(loop.Io()),
+      reader_(protocol::Limits::kMaxFrameBytes) {}
 
 void Session::Start() {
-  net::dispatch(ws_.get_executor(), [self = shared_from_this()] {
-    self->parser_.emplace();
-    self->parser_->header_limit(4096);
-    beast::get_lowest_layer(self->ws_).expires_after(self->settings_.handshakeTimeout);
-    http::async_read(self->ws_.next_layer(), self->buffer_, *self->parser_,
-                     [self](beast::error_code ec, std::size_t) { self->OnRequest(ec); });
-  });
+  parser_.emplace();
+  parser_->header_limit(4096);
+  beast::get_lowest_layer(*handshake_).expires_after(loop_.Settings().handshakeTimeout);
+  http::async_read(
+      handshake_->next_layer(), requestBuffer_, *parser_,
+      [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRequest(ec); });
 }
 
 void Session::OnRequest(beast::error_code ec) {
@@ -59,25 +67,26 @@ void Session::OnRequest(beast::error_code ec) {
   if (!websocket::is_upgrade(request)) {
     return Refuse(http::status::upgrade_required);
   }
-  if (!PathMatches({request.target().data(), request.target().size()}, settings_.path)) {
+  if (!PathMatches({request.target().data(), request.target().size()}, loop_.Settings().path)) {
     return Refuse(http::status::not_found);
+  }
+  if (loop_.Level() == LoadShedder::Level::CloseNoisiest) {
+    host_.Log("connection refused from " + peer_ + ": server overloaded");
+    return Refuse(http::status::service_unavailable);
   }
   if (!host_.HasRoomForOneMore()) {
     host_.Log("connection refused from " + peer_ + ": server full");
     return Refuse(http::status::service_unavailable);
   }
-  beast::get_lowest_layer(ws_).expires_never();
   websocket::stream_base::timeout timeouts{};
-  timeouts.handshake_timeout = settings_.handshakeTimeout;
+  timeouts.handshake_timeout = loop_.Settings().handshakeTimeout;
   timeouts.idle_timeout = websocket::stream_base::none();
   timeouts.keep_alive_pings = false;
-  ws_.set_option(timeouts);
-  ws_.read_message_max(protocol::Limits::kMaxFrameBytes);
-  ws_.binary(true);
-  ws_.set_option(websocket::stream_base::decorator(
+  handshake_->set_option(timeouts);
+  handshake_->set_option(websocket::stream_base::decorator(
       [](websocket::response_type& res) { res.set(http::field::server, "cornerchess-rooms"); }));
-  ws_.async_accept(parser_->release(),
-                   [self = shared_from_this()](beast::error_code e) { self->OnAccept(e); });
+  handshake_->async_accept(parser_->release(),
+                           [self = shared_from_this()](beast::error_code e) { self->OnAccept(e); });
 }
 
 void Session::Refuse(http::status status) {
@@ -85,11 +94,12 @@ void Session::Refuse(http::status status) {
   refusal_->set(http::field::server, "cornerchess-rooms");
   refusal_->keep_alive(false);
   refusal_->prepare_payload();
-  http::async_write(ws_.next_layer(), *refusal_,
+  http::async_write(handshake_->next_layer(), *refusal_,
                     [self = shared_from_this()](beast::error_code, std::size_t) {
                       beast::error_code ignored;
-                      beast::get_lowest_layer(self->ws_).socket().shutdown(
-                          net::ip::tcp::socket::shutdown_send, ignored);
+                      beast::get_lowest_layer(*self->handshake_)
+                          .socket()
+                          .shutdown(net::ip::tcp::socket::shutdown_send, ignored);
                       self->End();
                     });
 }
@@ -98,160 +108,223 @@ void Session::OnAccept(beast::error_code ec) {
   if (ec) {
     return End();
   }
-  opened_ = true;
-  // From here on our own timer keeps every deadline, the closing handshake's
-  // included. Beast 1.74's built-in timer could fire while a read waits behind
-  // a close, and that read then trips an assertion inside Beast.
-  websocket::stream_base::timeout timeouts{};
-  timeouts.handshake_timeout = websocket::stream_base::none();
-  timeouts.idle_timeout = websocket::stream_base::none();
-  timeouts.keep_alive_pings = false;
-  ws_.set_option(timeouts);
-  lastHeardMs_ = lastMessageMs_ = host_.NowMs();
-  ws_.control_callback(
-      [this](websocket::frame_type, beast::string_view) { lastHeardMs_ = host_.NowMs(); });
-  host_.Opened(shared_from_this());
-  Read();
-  // Each connection pings at its own phase of the interval, so that thousands
-  // of connections opened together do not all ping in the same instant.
-  const double phase = std::fmod(static_cast<double>(id_) * 0.6180339887498949, 1.0);
-  Schedule(std::chrono::milliseconds(
-      static_cast<std::int64_t>(phase * static_cast<double>(settings_.pingInterval.count())) + 1));
-}
-
-void Session::Read() {
-  ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-    self->OnRead(ec);
-  });
-}
-
-void Session::OnRead(beast::error_code ec) {
+  // From here on the socket is ours: Beast's stream, its timer and its
+  // buffers go, and what the peer sent after its request is read as frames.
+  socket_ = beast::get_lowest_layer(*handshake_).release_socket();
+  handshake_.reset();
+  parser_.reset();
+  socket_.non_blocking(true, ec);
   if (ec) {
-    if (ec == websocket::error::message_too_big) {
-      host_.Oversized(id_);
-    }
     return End();
   }
+  opened_ = true;
   lastHeardMs_ = lastMessageMs_ = host_.NowMs();
-  if (!closing_) {
-    const auto data = buffer_.cdata();
-    host_.Received(id_, {static_cast<const std::uint8_t*>(data.data()), data.size()},
-                   ws_.got_binary());
+  loop_.Opened(shared_from_this());
+  host_.Opened(id_, peer_);
+  if (requestBuffer_.size() > 0) {
+    const auto early = requestBuffer_.data();
+    std::vector<std::uint8_t> bytes(static_cast<const std::uint8_t*>(early.data()),
+                                    static_cast<const std::uint8_t*>(early.data()) + early.size());
+    reader_.Feed(bytes, *this);
   }
-  buffer_.consume(buffer_.size());
-  Read();
+  requestBuffer_ = beast::flat_buffer();
+  if (!ended_) {
+    WaitReadable();
+  }
 }
 
-void Session::Send(SharedBytes bytes) {
-  net::post(ws_.get_executor(),
-            [self = shared_from_this(), b = std::move(bytes)]() mutable { self->Enqueue(b); });
+void Session::WaitReadable() {
+  socket_.async_wait(
+      net::ip::tcp::socket::wait_read,
+      [self = shared_from_this()](boost::system::error_code ec) { self->OnReadable(ec); });
 }
 
-void Session::Enqueue(SharedBytes bytes) {
-  if (closing_ || ended_ || !opened_) {
+void Session::OnReadable(boost::system::error_code ec) {
+  if (ended_) {
     return;
   }
-  queuedBytes_ += bytes->size();
-  if (queuedBytes_ > settings_.maxQueuedBytes) {
-    host_.Log("connection " + std::to_string(id_) + " from " + peer_ + " reads too slowly");
-    queue_.clear();
-    queuedBytes_ = 0;
-    return DoClose(protocol::CloseCode::TooSlow, "too slow");
+  if (ec) {
+    return End();
   }
-  queue_.push_back(std::move(bytes));
-  if (!writing_) {
+  const std::span<std::uint8_t> buffer = loop_.Scratch();
+  // Bounded, so that one fast peer cannot keep the loop from the others.
+  for (int reads = 0; reads < 4; ++reads) {
+    const std::size_t n = socket_.read_some(net::buffer(buffer.data(), buffer.size()), ec);
+    if (ec == net::error::would_block || ec == net::error::try_again) {
+      break;
+    }
+    if (ec) {
+      return End();  // the peer's end, after its close or without one
+    }
+    if (!halfClosed_) {
+      reader_.Feed(buffer.first(n), *this);
+    }
+    if (ended_) {
+      return;
+    }
+    if (n < buffer.size()) {
+      break;
+    }
+  }
+  WaitReadable();
+}
+
+void Session::OnFrame(const FrameReader::Event& event) {
+  const std::int64_t now = host_.NowMs();
+  lastHeardMs_ = now;
+  switch (event.kind) {
+    case FrameReader::Kind::Message:
+      lastMessageMs_ = now;
+      ++recentMessages_;
+      if (!closing_) {
+        host_.Received(id_, event.payload, event.binary);
+      }
+      break;
+    case FrameReader::Kind::Ping:
+      if (!closing_) {
+        FrameWriter::Pong(out_, event.payload);
+        Dirty();
+      }
+      break;
+    case FrameReader::Kind::Pong:
+      break;
+    case FrameReader::Kind::Close:
+      peerClosed_ = true;
+      if (!closing_) {
+        // The peer's own close: answered with its code.
+        Close(static_cast<protocol::CloseCode>(event.code == 1005 ? 1000 : event.code), "");
+      }
+      FinishIfClosed();
+      break;
+    case FrameReader::Kind::Fail:
+      if (event.code == 1009) {
+        host_.Oversized(id_);
+      } else {
+        host_.Log("connection " + std::to_string(id_) + " from " + peer_ + ": " +
+                  std::string(event.text));
+      }
+      Close(static_cast<protocol::CloseCode>(event.code), event.text);
+      if (event.code == 1002) {
+        peerClosed_ = true;  // nothing it sends can be read any more
+        FinishIfClosed();
+      }
+      break;
+  }
+}
+
+void Session::Deliver(std::span<const std::uint8_t> bytes) {
+  if (!opened_ || closing_ || ended_) {
+    return;
+  }
+  if (out_.size() + writing_.size() + bytes.size() > loop_.Settings().maxQueuedBytes) {
+    host_.Log("connection " + std::to_string(id_) + " from " + peer_ + " reads too slowly");
+    Recycle(out_);
+    return Close(protocol::CloseCode::TooSlow, "too slow");
+  }
+  FrameWriter::Binary(out_, bytes);
+  Dirty();
+}
+
+void Session::Close(protocol::CloseCode code, std::string_view reason) {
+  if (!opened_ || closing_ || ended_) {
+    return;
+  }
+  closing_ = true;
+  closeQueued_ = true;
+  FrameWriter::Close(out_, static_cast<std::uint16_t>(code), reason);
+  loop_.StartedClosing(id_);
+  Dirty();
+}
+
+void Session::KeepAlive(std::int64_t nowMs) {
+  if (closing_ || ended_) {
+    return;
+  }
+  const SessionSettings& s = loop_.Settings();
+  if (nowMs - lastHeardMs_ >= s.keepAliveTimeout.count()) {
+    host_.Log("connection " + std::to_string(id_) + " from " + peer_ + ": keep-alive timeout");
+    Close(protocol::CloseCode::KeepAliveTimeout, "keep-alive timeout");
+  } else if (nowMs - lastMessageMs_ >= s.idleTimeout.count()) {
+    host_.Log("connection " + std::to_string(id_) + " from " + peer_ + ": idle timeout");
+    Close(protocol::CloseCode::IdleTimeout, "idle");
+  } else {
+    FrameWriter::Ping(out_);
+    Dirty();
+  }
+}
+
+void Session::Cut() {
+  if (!ended_) {
+    End();
+  }
+}
+
+void Session::NextWindow() {
+  previousMessages_ = recentMessages_;
+  recentMessages_ = 0;
+}
+
+void Session::Dirty() {
+  if (!dirty_ && !ended_) {
+    dirty_ = true;
+    loop_.MarkDirty(shared_from_this());
+  }
+}
+
+void Session::Flush() {
+  dirty_ = false;
+  if (!inFlight_ && !out_.empty() && !ended_) {
     Write();
   }
 }
 
 void Session::Write() {
-  writing_ = true;
-  ws_.async_write(
-      net::buffer(*queue_.front()),
-      [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnWrite(ec); });
+  std::swap(out_, writing_);
+  if (closeQueued_) {
+    closeWritten_ = true;  // nothing follows a close frame
+  }
+  // Most turns' frames fit the socket's buffer at once; only the rest waits.
+  boost::system::error_code ec;
+  const std::size_t n = socket_.write_some(net::buffer(writing_), ec);
+  if (ec && ec != net::error::would_block && ec != net::error::try_again) {
+    Recycle(writing_);
+    Recycle(out_);
+    return;  // the read side sees the broken connection and ends the session
+  }
+  if (!ec && n == writing_.size()) {
+    Recycle(writing_);
+    return FinishIfClosed();
+  }
+  inFlight_ = true;
+  const std::size_t done = ec ? 0 : n;
+  net::async_write(socket_, net::buffer(writing_.data() + done, writing_.size() - done),
+                   [self = shared_from_this()](boost::system::error_code e, std::size_t) {
+                     self->OnWritten(e);
+                   });
 }
 
-void Session::OnWrite(beast::error_code ec) {
-  writing_ = false;
-  if (ec) {
-    // The read side sees the broken connection and ends the session.
-    queue_.clear();
-    queuedBytes_ = 0;
+void Session::OnWritten(boost::system::error_code ec) {
+  inFlight_ = false;
+  Recycle(writing_);
+  if (ec || ended_) {
+    Recycle(out_);
     return;
   }
-  if (!queue_.empty()) {
-    queuedBytes_ -= queue_.front()->size();
-    queue_.pop_front();
-  }
-  if (!queue_.empty()) {
+  if (!out_.empty()) {
     return Write();
   }
-  TryClose();
+  FinishIfClosed();
 }
 
-void Session::Close(protocol::CloseCode code, std::string reason) {
-  net::post(ws_.get_executor(), [self = shared_from_this(), code, r = std::move(reason)] {
-    if (self->opened_ && !self->ended_) {
-      self->DoClose(code, r);
-    }
-  });
-}
-
-void Session::DoClose(protocol::CloseCode code, const std::string& reason) {
-  if (closing_) {
+void Session::FinishIfClosed() {
+  if (!closeWritten_ || !peerClosed_ || inFlight_ || halfClosed_ || ended_) {
     return;
   }
-  closing_ = true;
-  closingSinceMs_ = host_.NowMs();
-  pendingClose_.emplace(static_cast<websocket::close_code>(code), reason);
-  TryClose();
-}
-
-void Session::TryClose() {
-  if (!pendingClose_ || closeSent_ || writing_ || pinging_ || !queue_.empty()) {
-    return;
-  }
-  closeSent_ = true;
-  ws_.async_close(*pendingClose_, [self = shared_from_this()](beast::error_code) {});
-}
-
-void Session::Schedule(std::chrono::milliseconds delay) {
-  timer_.expires_after(delay);
-  timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
-    if (!ec) {
-      self->Tick();
-    }
-  });
-}
-
-void Session::Tick() {
-  if (ended_) {
-    return;
-  }
-  const std::int64_t now = host_.NowMs();
-  if (closing_) {
-    // A peer that does not finish the closing handshake is cut off.
-    if (now - closingSinceMs_ >= settings_.handshakeTimeout.count()) {
-      beast::error_code ignored;
-      beast::get_lowest_layer(ws_).socket().close(ignored);
-      return;
-    }
-    return Schedule(std::chrono::milliseconds(250));
-  }
-  if (now - lastHeardMs_ >= settings_.keepAliveTimeout.count()) {
-    host_.Log("connection " + std::to_string(id_) + " from " + peer_ + ": keep-alive timeout");
-    DoClose(protocol::CloseCode::KeepAliveTimeout, "keep-alive timeout");
-  } else if (now - lastMessageMs_ >= settings_.idleTimeout.count()) {
-    host_.Log("connection " + std::to_string(id_) + " from " + peer_ + ": idle timeout");
-    DoClose(protocol::CloseCode::IdleTimeout, "idle");
-  } else if (!pinging_) {
-    pinging_ = true;
-    ws_.async_ping({}, [self = shared_from_this()](beast::error_code) {
-      self->pinging_ = false;
-      self->TryClose();
-    });
-  }
-  Schedule(closing_ ? std::chrono::milliseconds(250) : settings_.pingInterval);
+  // The peer sees the end of the stream and closes its side; its end (or
+  // the closing deadline) ends the session.
+  halfClosed_ = true;
+  boost::system::error_code ignored;
+  socket_.shutdown(net::ip::tcp::socket::shutdown_send, ignored);
 }
 
 void Session::End() {
@@ -259,9 +332,14 @@ void Session::End() {
     return;
   }
   ended_ = true;
-  timer_.cancel();
-  queue_.clear();
+  boost::system::error_code ignored;
+  if (handshake_) {
+    beast::get_lowest_layer(*handshake_).socket().close(ignored);
+  }
+  socket_.close(ignored);
+  Recycle(out_);
   if (opened_) {
+    loop_.Ended(id_);
     host_.Closed(id_);
   }
 }

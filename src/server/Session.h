@@ -1,25 +1,28 @@
 #pragma once
 
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "protocol/ErrorCode.h"
 #include "server/Actions.h"
+#include "server/FrameReader.h"
 #include "server/SessionHost.h"
 
 namespace server {
 
+class EventLoop;
+
 struct SessionSettings {
   // The WebSocket's path; any other gets 404.
   std::string path = "/rooms";
+  // For the upgrade, and for the peer's answer to a close.
   std::chrono::milliseconds handshakeTimeout{10000};
   // A ping goes out this often, each connection at its own phase.
   std::chrono::milliseconds pingInterval{15000};
@@ -31,20 +34,32 @@ struct SessionSettings {
   std::size_t maxQueuedBytes = 256 * 1024;
 };
 
-// One WebSocket connection: the upgrade, the read loop, an ordered write
-// queue, keep-alive pings and timeouts. Everything runs on the connection's
-// strand; Send and Close may be called from any thread.
-class Session : public std::enable_shared_from_this<Session> {
+// One WebSocket connection, from the upgrade to the close, on one event loop
+// thread for its whole life. Beast answers the upgrade; after it the session
+// frames the socket itself, so that all it has to say in one loop turn goes
+// out in one write and an idle connection holds no buffer.
+class Session : public std::enable_shared_from_this<Session>, private FrameReader::Sink {
  public:
-  Session(boost::asio::ip::tcp::socket socket, SessionHost& host, ConnId id,
-          const SessionSettings& settings);
+  Session(boost::asio::ip::tcp::socket socket, EventLoop& loop, ConnId id);
 
+  // The calls below run on the session's loop thread.
   void Start();
-  void Send(SharedBytes bytes);
-  void Close(protocol::CloseCode code, std::string reason);
+  // One binary message, written at the end of the loop turn.
+  void Deliver(std::span<const std::uint8_t> bytes);
+  void Close(protocol::CloseCode code, std::string_view reason);
+  // The keep-alive visit: the timeouts, then a ping.
+  void KeepAlive(std::int64_t nowMs);
+  // Drops the connection without a closing handshake.
+  void Cut();
+  // Writes what the turn queued.
+  void Flush();
+  // Messages of this window and the one before, to find the noisiest.
+  std::uint32_t RecentMessages() const { return recentMessages_ + previousMessages_; }
+  void NextWindow();
 
   ConnId Id() const { return id_; }
   const std::string& Peer() const { return peer_; }
+  bool Closing() const { return closing_; }
 
  private:
   using Stream = boost::beast::websocket::stream<boost::beast::tcp_stream>;
@@ -52,39 +67,43 @@ class Session : public std::enable_shared_from_this<Session> {
   void OnRequest(boost::beast::error_code ec);
   void Refuse(boost::beast::http::status status);
   void OnAccept(boost::beast::error_code ec);
-  void Read();
-  void OnRead(boost::beast::error_code ec);
-  void Enqueue(SharedBytes bytes);
+  void WaitReadable();
+  void OnReadable(boost::system::error_code ec);
+  void OnFrame(const FrameReader::Event& event) override;
+  void Dirty();
   void Write();
-  void OnWrite(boost::beast::error_code ec);
-  void DoClose(protocol::CloseCode code, const std::string& reason);
-  // Sends the close frame once no write or ping is in flight.
-  void TryClose();
-  void Tick();
-  void Schedule(std::chrono::milliseconds delay);
+  void OnWritten(boost::system::error_code ec);
+  // Once both close frames have passed: half-close and wait for the peer's end.
+  void FinishIfClosed();
   void End();
 
-  Stream ws_;
+  EventLoop& loop_;
   SessionHost& host_;
   ConnId id_;
-  const SessionSettings& settings_;
   std::string peer_;
-  boost::beast::flat_buffer buffer_;
+  // Only until the upgrade is done.
+  std::unique_ptr<Stream> handshake_;
+  boost::beast::flat_buffer requestBuffer_;
   std::optional<boost::beast::http::request_parser<boost::beast::http::empty_body>> parser_;
   std::shared_ptr<boost::beast::http::response<boost::beast::http::empty_body>> refusal_;
-  boost::asio::steady_timer timer_;
-  std::deque<SharedBytes> queue_;
-  std::size_t queuedBytes_ = 0;
-  bool writing_ = false;
-  bool pinging_ = false;
-  bool closing_ = false;
-  bool opened_ = false;
-  bool ended_ = false;
-  std::optional<boost::beast::websocket::close_reason> pendingClose_;
-  bool closeSent_ = false;
-  std::int64_t closingSinceMs_ = 0;
+  boost::asio::ip::tcp::socket socket_;
+  FrameReader reader_;
+  // Frames of this turn, and those being written.
+  std::vector<std::uint8_t> out_;
+  std::vector<std::uint8_t> writing_;
   std::int64_t lastHeardMs_ = 0;
   std::int64_t lastMessageMs_ = 0;
+  std::uint32_t recentMessages_ = 0;
+  std::uint32_t previousMessages_ = 0;
+  bool opened_ = false;
+  bool dirty_ = false;
+  bool inFlight_ = false;
+  bool closing_ = false;
+  bool closeQueued_ = false;
+  bool closeWritten_ = false;
+  bool peerClosed_ = false;
+  bool halfClosed_ = false;
+  bool ended_ = false;
 };
 
 }  // namespace server

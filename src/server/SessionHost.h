@@ -1,18 +1,16 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "server/Actions.h"
 
 namespace server {
 
-class Session;
-
-// What a session needs of the server around it. Called from the session's
-// own strand; implementations serialise as they need.
+// What a session needs of the server around it. Called on the session's own
+// event loop thread; implementations serialise across loops as they need.
 class SessionHost {
  public:
   virtual ~SessionHost() = default;
@@ -20,7 +18,7 @@ class SessionHost {
   // Whether one more connection may open its WebSocket.
   virtual bool HasRoomForOneMore() = 0;
   // The WebSocket is open; from now on the session may be sent to.
-  virtual void Opened(const std::shared_ptr<Session>& session) = 0;
+  virtual void Opened(ConnId id, const std::string& peer) = 0;
   // One complete message.
   virtual void Received(ConnId id, std::span<const std::uint8_t> bytes, bool binary) = 0;
   // A message over the frame limit; the session is closing.

@@ -1,0 +1,268 @@
+#include "server/EventLoop.h"
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <boost/asio/post.hpp>
+#include <exception>
+
+namespace server {
+
+namespace net = boost::asio;
+
+namespace {
+
+thread_local EventLoop* current = nullptr;
+
+// Often enough to notice a lagging loop within a few tens of milliseconds,
+// and to sweep short keep-alive periods finely.
+std::chrono::milliseconds TickFor(std::chrono::milliseconds pingInterval) {
+  return std::clamp(pingInterval / 16, std::chrono::milliseconds(1), std::chrono::milliseconds(20));
+}
+
+}  // namespace
+
+EventLoop::EventLoop(std::size_t index, SessionHost& host, const SessionSettings& session,
+                     ShedSettings shed)
+    : index_(index),
+      host_(host),
+      settings_(session),
+      io_(1),
+      timer_(io_),
+      wheel_(session.pingInterval, TickFor(session.pingInterval)),
+      scratch_(64 * 1024),
+      shedder_(shed),
+      tickMs_(TickFor(session.pingInterval).count()) {}
+
+EventLoop::~EventLoop() = default;
+
+EventLoop* EventLoop::Current() {
+  return current;
+}
+
+void EventLoop::Run() {
+  current = this;
+  dueMs_ = windowStartMs_ = host_.NowMs();
+  Schedule();
+  auto work = net::make_work_guard(io_);
+  // A handler that throws is a fault of ours, not of the peer: it is logged
+  // and the loop goes on serving everyone else.
+  while (true) {
+    try {
+      io_.run();
+      break;
+    } catch (const std::exception& e) {
+      host_.Log(std::string("internal error: ") + e.what());
+    }
+  }
+  current = nullptr;
+}
+
+void EventLoop::Stop() {
+  io_.stop();
+}
+
+void EventLoop::Adopt(net::ip::tcp::socket socket, ConnId id) {
+  net::post(io_, [this, id, s = std::move(socket)]() mutable {
+    std::make_shared<Session>(std::move(s), *this, id)->Start();
+  });
+}
+
+void EventLoop::StopWhenEmpty(std::int64_t deadlineMs) {
+  net::post(io_, [this, deadlineMs] {
+    stopping_ = true;
+    stopDeadlineMs_ = deadlineMs;
+    if (sessions_.empty()) {
+      io_.stop();
+    }
+  });
+}
+
+void EventLoop::Deliver(ConnId to, const SharedBytes& bytes) {
+  auto it = sessions_.find(to);
+  if (it != sessions_.end()) {
+    it->second->Deliver(*bytes);
+  }
+}
+
+void EventLoop::Close(ConnId who, protocol::CloseCode code, const std::string& reason) {
+  auto it = sessions_.find(who);
+  if (it != sessions_.end()) {
+    it->second->Close(code, reason);
+  }
+}
+
+void EventLoop::Post(ConnId to, SharedBytes bytes) {
+  Push({to, std::move(bytes), protocol::CloseCode::GoingAway, {}});
+}
+
+void EventLoop::PostClose(ConnId who, protocol::CloseCode code, std::string reason) {
+  Push({who, nullptr, code, std::move(reason)});
+}
+
+void EventLoop::Push(Handover item) {
+  bool wake = false;
+  {
+    std::lock_guard lock(inboxMutex_);
+    wake = inbox_.empty();
+    inbox_.push_back(std::move(item));
+  }
+  inboxWaiting_.store(true, std::memory_order_release);
+  if (wake) {
+    net::post(io_, [this] { DrainInbox(); });
+  }
+}
+
+void EventLoop::DrainInbox() {
+  if (!inboxWaiting_.load(std::memory_order_acquire)) {
+    return;
+  }
+  {
+    std::lock_guard lock(inboxMutex_);
+    draining_.swap(inbox_);
+    inboxWaiting_.store(false, std::memory_order_relaxed);
+  }
+  for (Handover& item : draining_) {
+    if (item.bytes) {
+      Deliver(item.id, item.bytes);
+    } else {
+      Close(item.id, item.code, item.reason);
+    }
+  }
+  draining_.clear();
+  if (draining_.capacity() > 4096) {
+    std::vector<Handover>().swap(draining_);
+  }
+}
+
+void EventLoop::Opened(const std::shared_ptr<Session>& session) {
+  sessions_.emplace(session->Id(), session);
+  wheel_.Add(session->Id());
+  count_.store(sessions_.size(), std::memory_order_relaxed);
+}
+
+void EventLoop::Ended(ConnId id) {
+  wheel_.Remove(id);
+  std::erase_if(closing_, [id](const auto& c) { return c.first == id; });
+  sessions_.erase(id);
+  count_.store(sessions_.size(), std::memory_order_relaxed);
+  ++endedSinceTrim_;
+  lastEndedMs_ = host_.NowMs();
+  if (stopping_ && sessions_.empty()) {
+    io_.stop();
+  }
+}
+
+void EventLoop::StartedClosing(ConnId id) {
+  closing_.emplace_back(id, host_.NowMs());
+}
+
+void EventLoop::MarkDirty(std::shared_ptr<Session> session) {
+  // The first of a turn asks for one flush after everything that is ready.
+  if (dirty_.empty()) {
+    net::post(io_, [this] { FlushDirty(); });
+  }
+  dirty_.push_back(std::move(session));
+}
+
+void EventLoop::FlushDirty() {
+  flushing_.swap(dirty_);
+  for (const std::shared_ptr<Session>& s : flushing_) {
+    s->Flush();
+  }
+  flushing_.clear();
+}
+
+void EventLoop::Schedule() {
+  const std::int64_t now = host_.NowMs();
+  // After a stall the lag is counted once, not once per missed tick.
+  dueMs_ = std::max(dueMs_ + tickMs_, now + 1);
+  timer_.expires_after(std::chrono::milliseconds(std::max<std::int64_t>(dueMs_ - now, 0)));
+  timer_.async_wait([this](boost::system::error_code ec) {
+    if (!ec) {
+      OnTick();
+    }
+  });
+}
+
+void EventLoop::OnTick() {
+  const std::int64_t now = host_.NowMs();
+  const std::int64_t lag = std::max<std::int64_t>(now - dueMs_, 0);
+  const LoadShedder::Level before = shedder_.Current();
+  const LoadShedder::Level level = shedder_.Tick(now, lag);
+  if (level != before) {
+    static constexpr const char* kNames[] = {"serving again", "behind: refusing new matches",
+                                             "overloaded: closing the noisiest connections"};
+    host_.Log("thread " + std::to_string(index_) + " " + kNames[static_cast<int>(level)] + " (" +
+              std::to_string(lag) + " ms late)");
+  }
+  level_.store(level, std::memory_order_relaxed);
+  if (level == LoadShedder::Level::CloseNoisiest) {
+    CloseNoisiest();
+  }
+  if (now - windowStartMs_ >= 1000) {
+    for (auto& [id, session] : sessions_) {
+      session->NextWindow();
+    }
+    windowStartMs_ = now;
+  }
+
+  wheel_.Advance(now, [this, now](ConnId id) {
+    auto it = sessions_.find(id);
+    if (it != sessions_.end()) {
+      it->second->KeepAlive(now);
+    }
+  });
+  // A peer that does not finish the closing handshake is cut off.
+  const std::int64_t limit = settings_.handshakeTimeout.count();
+  std::vector<ConnId> late;
+  for (const auto& [id, since] : closing_) {
+    if (now - since >= limit || (stopping_ && now >= stopDeadlineMs_)) {
+      late.push_back(id);
+    }
+  }
+  if (stopping_ && now >= stopDeadlineMs_) {
+    for (const auto& [id, session] : sessions_) {
+      late.push_back(id);
+    }
+  }
+  for (ConnId id : late) {
+    auto it = sessions_.find(id);
+    if (it != sessions_.end()) {
+      std::shared_ptr<Session> keep = it->second;
+      keep->Cut();
+    }
+  }
+
+  // Connections that left gave their memory to the allocator; once the
+  // leaving calms down it goes back to the system.
+  if (endedSinceTrim_ >= 256 && now - lastEndedMs_ >= 1000) {
+    endedSinceTrim_ = 0;
+    if (sessions_.empty()) {
+      sessions_ = {};
+    }
+    malloc_trim(0);
+  }
+  Schedule();
+}
+
+void EventLoop::CloseNoisiest() {
+  std::vector<std::pair<std::uint32_t, ConnId>> noisy;
+  for (auto& [id, session] : sessions_) {
+    const std::uint32_t n = session->RecentMessages();
+    if (n > 0 && !session->Closing()) {
+      noisy.emplace_back(n, id);
+    }
+  }
+  const std::size_t close = shedder_.ToClose(noisy.size());
+  std::partial_sort(noisy.begin(), noisy.begin() + static_cast<std::ptrdiff_t>(close), noisy.end(),
+                    std::greater<>());
+  for (std::size_t i = 0; i < close; ++i) {
+    const ConnId id = noisy[i].second;
+    host_.Log("connection " + std::to_string(id) + " from " + sessions_.at(id)->Peer() +
+              " closed to shed load");
+    sessions_.at(id)->Close(protocol::CloseCode::Overloaded, "overloaded");
+  }
+}
+
+}  // namespace server

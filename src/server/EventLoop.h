@@ -1,0 +1,114 @@
+#pragma once
+
+#include <atomic>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "protocol/ErrorCode.h"
+#include "server/Actions.h"
+#include "server/LoadShedder.h"
+#include "server/Session.h"
+#include "server/SessionHost.h"
+#include "server/TimerWheel.h"
+
+namespace server {
+
+// One thread's event loop and the connections that live on it from accept to
+// close. Its own sessions are reached without locks; other loops hand it
+// frames through an inbox, woken once per batch. One timer sweeps the
+// keep-alives, measures how far the loop lags and sheds load.
+class EventLoop {
+ public:
+  EventLoop(std::size_t index, SessionHost& host, const SessionSettings& session,
+            ShedSettings shed);
+  ~EventLoop();
+
+  boost::asio::io_context& Io() { return io_; }
+  std::size_t Index() const { return index_; }
+  // The loop whose thread is calling, or null.
+  static EventLoop* Current();
+  // Serves on the calling thread until Stop.
+  void Run();
+  // Any thread.
+  void Stop();
+
+  // Any thread: a session for a socket accepted onto Io().
+  void Adopt(boost::asio::ip::tcp::socket socket, ConnId id);
+  // Any thread: closes what is left at `deadlineMs` and stops once empty.
+  void StopWhenEmpty(std::int64_t deadlineMs);
+
+  // This loop's thread only.
+  void Deliver(ConnId to, const SharedBytes& bytes);
+  void Close(ConnId who, protocol::CloseCode code, const std::string& reason);
+  // Any other loop's thread, in the order the room logic made them; delivered
+  // after what is already waiting.
+  void Post(ConnId to, SharedBytes bytes);
+  void PostClose(ConnId who, protocol::CloseCode code, std::string reason);
+  // Delivers what other loops handed over.
+  void DrainInbox();
+
+  // Any thread.
+  LoadShedder::Level Level() const { return level_.load(std::memory_order_relaxed); }
+  std::size_t Connections() const { return count_.load(std::memory_order_relaxed); }
+
+  // For the sessions, on this loop's thread.
+  SessionHost& Host() { return host_; }
+  const SessionSettings& Settings() const { return settings_; }
+  void Opened(const std::shared_ptr<Session>& session);
+  void Ended(ConnId id);
+  void StartedClosing(ConnId id);
+  void MarkDirty(std::shared_ptr<Session> session);
+  // A read buffer shared by the loop's sessions: valid until the next read.
+  std::span<std::uint8_t> Scratch() { return scratch_; }
+
+ private:
+  struct Handover {
+    ConnId id;
+    SharedBytes bytes;  // null: a close
+    protocol::CloseCode code;
+    std::string reason;
+  };
+
+  void Push(Handover item);
+  void Schedule();
+  void OnTick();
+  void CloseNoisiest();
+  void FlushDirty();
+
+  std::size_t index_;
+  SessionHost& host_;
+  const SessionSettings& settings_;
+  boost::asio::io_context io_;
+  boost::asio::steady_timer timer_;
+  std::unordered_map<ConnId, std::shared_ptr<Session>> sessions_;
+  TimerWheel wheel_;
+  // Closing sessions and when they began to close.
+  std::vector<std::pair<ConnId, std::int64_t>> closing_;
+  std::vector<std::shared_ptr<Session>> dirty_;
+  std::vector<std::shared_ptr<Session>> flushing_;
+  std::vector<std::uint8_t> scratch_;
+  std::mutex inboxMutex_;
+  std::vector<Handover> inbox_;
+  std::vector<Handover> draining_;
+  std::atomic<bool> inboxWaiting_{false};
+  LoadShedder shedder_;
+  std::atomic<LoadShedder::Level> level_{LoadShedder::Level::Serve};
+  std::atomic<std::size_t> count_{0};
+  std::int64_t tickMs_;
+  std::int64_t dueMs_ = 0;
+  std::int64_t windowStartMs_ = 0;
+  // Memory of connections that left, given back once the leaving calms down.
+  std::size_t endedSinceTrim_ = 0;
+  std::int64_t lastEndedMs_ = 0;
+  bool stopping_ = false;
+  std::int64_t stopDeadlineMs_ = 0;
+};
+
+}  // namespace server

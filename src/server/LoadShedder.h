@@ -1,0 +1,45 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace server {
+
+struct ShedSettings {
+  // A loop whose timer runs this late on this many ticks in a row is behind:
+  // it refuses new matches. A single late tick is the machine, not the load.
+  std::chrono::milliseconds behindAfter{20};
+  int lateTicks = 3;
+  // Behind this long without a break: it also closes its noisiest connections
+  // and refuses new ones.
+  std::chrono::milliseconds closeAfter{500};
+  // Once on time again for this long, it serves as before.
+  std::chrono::milliseconds recoverAfter{1000};
+  // Of its connections that sent anything lately, the share closed per tick.
+  double closeShare = 0.02;
+};
+
+// How one event loop sheds load, from how late its timer runs: the queue
+// age of everything waiting in that loop. Time is passed in.
+class LoadShedder {
+ public:
+  enum class Level : std::uint8_t { Serve, RefuseMatches, CloseNoisiest };
+
+  explicit LoadShedder(ShedSettings settings) : settings_(settings) {}
+
+  // One tick that was due `lagMs` before `nowMs`; answers the level from now on.
+  Level Tick(std::int64_t nowMs, std::int64_t lagMs);
+  Level Current() const { return level_; }
+  // How many of `candidates` noisy connections to close on this tick.
+  std::size_t ToClose(std::size_t candidates) const;
+
+ private:
+  ShedSettings settings_;
+  Level level_ = Level::Serve;
+  std::int64_t behindSinceMs_ = 0;
+  std::int64_t lastLateMs_ = 0;
+  int lateRun_ = 0;
+  bool behind_ = false;
+};
+
+}  // namespace server
