@@ -1,6 +1,7 @@
 #include "server/EventLoop.h"
 
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <boost/asio/post.hpp>
@@ -13,6 +14,13 @@ namespace net = boost::asio;
 namespace {
 
 thread_local EventLoop* current = nullptr;
+
+// The calling thread's processor time.
+std::int64_t ThreadCpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 // Often enough to notice a lagging loop within a few tens of milliseconds,
 // and to sweep short keep-alive periods finely.
@@ -42,7 +50,8 @@ EventLoop* EventLoop::Current() {
 
 void EventLoop::Run() {
   current = this;
-  dueMs_ = windowStartMs_ = host_.NowMs();
+  dueMs_ = windowStartMs_ = lastTickMs_ = host_.NowMs();
+  lastCpuNs_ = ThreadCpuNs();
   Schedule();
   auto work = net::make_work_guard(io_);
   // A handler that throws is a fault of ours, not of the peer: it is logged
@@ -189,7 +198,12 @@ void EventLoop::OnTick() {
   const std::int64_t now = host_.NowMs();
   const std::int64_t lag = std::max<std::int64_t>(now - dueMs_, 0);
   const LoadShedder::Level before = shedder_.Current();
-  const LoadShedder::Level level = shedder_.Tick(now, lag);
+  const std::int64_t cpu = ThreadCpuNs();
+  const double busy = static_cast<double>(cpu - lastCpuNs_) / 1e6 /
+                      static_cast<double>(std::max<std::int64_t>(now - lastTickMs_, 1));
+  lastCpuNs_ = cpu;
+  lastTickMs_ = now;
+  const LoadShedder::Level level = shedder_.Tick(now, lag, busy);
   if (level != before) {
     static constexpr const char* kNames[] = {"serving again", "behind: refusing new matches",
                                              "overloaded: closing the noisiest connections"};

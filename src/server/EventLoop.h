@@ -104,6 +104,8 @@ class EventLoop {
   std::int64_t tickMs_;
   std::int64_t dueMs_ = 0;
   std::int64_t windowStartMs_ = 0;
+  std::int64_t lastTickMs_ = 0;
+  std::int64_t lastCpuNs_ = 0;
   // Memory of connections that left, given back once the leaving calms down.
   std::size_t endedSinceTrim_ = 0;
   std::int64_t lastEndedMs_ = 0;

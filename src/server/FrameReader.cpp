@@ -242,6 +242,10 @@ bool FrameReader::OnFrame(std::uint8_t opcode, bool fin, std::span<const std::ui
 void FrameReader::Fail(std::uint16_t code, std::string_view why, Sink& sink) {
   failed_ = true;
   dead_ = code == 1002;
+  if (dead_) {
+    Release(message_);
+    inMessage_ = false;
+  }
   sink.OnFrame({Kind::Fail, false, code, {}, why});
 }
 

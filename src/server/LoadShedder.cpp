@@ -5,8 +5,8 @@
 
 namespace server {
 
-LoadShedder::Level LoadShedder::Tick(std::int64_t nowMs, std::int64_t lagMs) {
-  const bool late = lagMs >= settings_.behindAfter.count();
+LoadShedder::Level LoadShedder::Tick(std::int64_t nowMs, std::int64_t lagMs, double busy) {
+  const bool late = lagMs >= settings_.behindAfter.count() && busy >= settings_.busyShare;
   if (late) {
     lastLateMs_ = nowMs;
     if (++lateRun_ >= settings_.lateTicks && !behind_) {

@@ -6,10 +6,12 @@
 namespace server {
 
 struct ShedSettings {
-  // A loop whose timer runs this late on this many ticks in a row is behind:
-  // it refuses new matches. A single late tick is the machine, not the load.
+  // A loop whose timer runs this late on this many ticks in a row, while
+  // its thread is busy at least this share of the time, is behind: it refuses
+  // new matches. A late tick of an idle thread is the machine, not the load.
   std::chrono::milliseconds behindAfter{20};
   int lateTicks = 3;
+  double busyShare = 0.8;
   // Behind this long without a break: it also closes its noisiest connections
   // and refuses new ones.
   std::chrono::milliseconds closeAfter{500};
@@ -27,8 +29,9 @@ class LoadShedder {
 
   explicit LoadShedder(ShedSettings settings) : settings_(settings) {}
 
-  // One tick that was due `lagMs` before `nowMs`; answers the level from now on.
-  Level Tick(std::int64_t nowMs, std::int64_t lagMs);
+  // One tick that was due `lagMs` before `nowMs`, the thread having run
+  // `busy` (0 to 1) of the time since the last; answers the level from now on.
+  Level Tick(std::int64_t nowMs, std::int64_t lagMs, double busy);
   Level Current() const { return level_; }
   // How many of `candidates` noisy connections to close on this tick.
   std::size_t ToClose(std::size_t candidates) const;

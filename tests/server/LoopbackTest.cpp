@@ -9,6 +9,7 @@
 #include <latch>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -30,17 +31,17 @@ std::int64_t SteadyMs() {
 class LiveServer {
  public:
   explicit LiveServer(server::ServerSettings settings = Defaults())
-      : server_(Port0(std::move(settings)), SteadyMs, [](std::string_view) {}) {
+      : server_(Port0(std::move(settings)), SteadyMs, [this](std::string_view line) {
+          std::lock_guard lock(logMutex_);
+          log_.emplace_back(line);
+        }) {
     std::string error;
     const std::optional<std::string> bound = server_.Bind(error);
     EXPECT_TRUE(bound) << error;
     port_ = static_cast<std::uint16_t>(std::stoi(bound->substr(bound->rfind(':') + 1)));
     thread_ = std::thread([this] { server_.Run(); });
   }
-  ~LiveServer() {
-    server_.Stop();
-    thread_.join();
-  }
+  ~LiveServer() { Stop(); }
 
   static server::ServerSettings Defaults() {
     server::ServerSettings s;
@@ -54,6 +55,29 @@ class LiveServer {
 
   std::uint16_t Port() const { return port_; }
   server::Server& Get() { return server_; }
+  // Stops the server and waits for its threads.
+  void Stop() {
+    if (thread_.joinable()) {
+      server_.Stop();
+      thread_.join();
+    }
+  }
+  std::vector<std::string> Log() {
+    std::lock_guard lock(logMutex_);
+    return log_;
+  }
+  // Waits up to five seconds for a log line containing `text`.
+  bool Logged(const std::string& text) {
+    for (int i = 0; i < 500; ++i) {
+      for (const std::string& line : Log()) {
+        if (line.find(text) != std::string::npos) {
+          return true;
+        }
+      }
+      std::this_thread::sleep_for(Ms(10));
+    }
+    return false;
+  }
 
  private:
   static server::ServerSettings Port0(server::ServerSettings s) {
@@ -61,6 +85,8 @@ class LiveServer {
     return s;
   }
 
+  std::mutex logMutex_;
+  std::vector<std::string> log_;
   server::Server server_;
   std::uint16_t port_ = 0;
   std::thread thread_;
@@ -368,6 +394,79 @@ TEST(Loopback, AFullServerRefusesMoreConnections) {
   }
   TestClient d(server.Port());
   EXPECT_TRUE(d.Open());
+}
+
+// A loop that stays behind first refuses new matches (Busy, not a
+// violation), then closes its noisiest connections with 4004 and refuses new
+// ones with 503, while a quiet connection stays. Every tick counts as late
+// here, so the shedding does not wait on the machine's load.
+TEST(Loopback, ALoopThatStaysBehindRefusesMatchesThenShedsItsNoisiest) {
+  server::ServerSettings s = LiveServer::Defaults();
+  s.threads = 1;
+  s.shed.behindAfter = Ms(0);
+  s.shed.lateTicks = 1;
+  s.shed.busyShare = 0;
+  s.shed.closeAfter = Ms(300);
+  s.shed.recoverAfter = Ms(60000);
+  s.service.messagesPerSecond = 1000;
+  s.service.burst = 1000;
+  LiveServer server(s);
+  TestClient quiet(server.Port());
+  ASSERT_TRUE(quiet.Open());
+  quiet.Expect<Welcome>();
+  TestClient noisy(server.Port());
+  ASSERT_TRUE(noisy.Open());
+  noisy.Expect<Welcome>();
+  ASSERT_TRUE(server.Logged("behind: refusing new matches"));
+
+  noisy.Send(JoinRandom{});
+  EXPECT_EQ(noisy.Expect<Error>(), (Error{ErrorCode::Busy, 2}));
+  noisy.Send(CreateRoom{"Room1", 2, true, true});
+  EXPECT_EQ(noisy.Expect<Error>(), (Error{ErrorCode::Busy, 3}));
+  // What takes no new match is still served.
+  noisy.Send(GetTime{5});
+  EXPECT_EQ(noisy.Expect<Time>().token, 5u);
+
+  for (std::uint32_t i = 0; i < 2000 && noisy.Open(); ++i) {
+    noisy.Send(GetTime{i});
+    noisy.Next(Ms(5));
+  }
+  EXPECT_EQ(noisy.WaitClosed(), 4004);
+  EXPECT_EQ(noisy.CloseReason(), "overloaded");
+  EXPECT_TRUE(server.Logged("closed to shed load"));
+  EXPECT_FALSE(quiet.Next(Ms(200)));
+  EXPECT_TRUE(quiet.Open());
+  EXPECT_EQ(RawHttp(server.Port(),
+                    "GET /rooms HTTP/1.1\r\nHost: x\r\nConnection: Upgrade\r\nUpgrade: "
+                    "websocket\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Key: "
+                    "dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n"),
+            "HTTP/1.1 503 Service Unavailable");
+}
+
+// At a stop every open connection gets its closed line: the one that answers
+// the close, the one in a room, and the one that never reads and is cut off.
+TEST(Loopback, EveryConnectionOpenAtTheStopIsLoggedAsClosed) {
+  LiveServer server;
+  auto ann = Player(server, "Ann", 1);
+  auto bob = Player(server, "Bob", 4);
+  ann->Send(CreateRoom{"Room1", 2, true, true});
+  ann->Expect<Joined>();
+  auto deaf = Player(server, "Deaf", 0);
+  bob->Send(GetTime{1});
+  bob->Expect<Time>();
+  std::thread stopper([&server] { server.Stop(); });
+  EXPECT_EQ(ann->WaitClosed(), 1001);
+  EXPECT_EQ(bob->WaitClosed(), 1001);
+  stopper.join();
+  const std::vector<std::string> log = server.Log();
+  for (int id = 1; id <= 3; ++id) {
+    const std::string opened = "connection " + std::to_string(id) + " opened";
+    const std::string closed = "connection " + std::to_string(id) + " closed";
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [&](const std::string& l) { return l.starts_with(opened); }),
+              1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), closed), 1) << closed;
+  }
 }
 
 }  // namespace

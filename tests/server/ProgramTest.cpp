@@ -81,6 +81,8 @@ TEST(Program, ListensAndStopsCleanlyOnSigterm) {
   const std::string log = p.Err();
   EXPECT_NE(log.find("room 1 created"), std::string::npos) << log;
   EXPECT_NE(log.find("room 1 closed"), std::string::npos) << log;
+  EXPECT_NE(log.find("connection 1 closed\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("connection 2 closed\n"), std::string::npos) << log;
   // Names are message contents: the log never carries them.
   EXPECT_EQ(log.find("Ann"), std::string::npos) << log;
   EXPECT_EQ(log.find("Room1"), std::string::npos) << log;
