@@ -1,5 +1,7 @@
 #include "LoadConnection.h"
 
+#include <boost/asio/post.hpp>
+
 namespace beast = boost::beast;
 namespace net = boost::asio;
 
@@ -73,4 +75,12 @@ void LoadConnection::Write() {
                       self->Write();
                     }
                   });
+}
+
+void LoadConnection::Cut() {
+  net::post(ws_.get_executor(), [self = shared_from_this()] {
+    self->closed_ = nullptr;
+    beast::error_code ignored;
+    beast::get_lowest_layer(self->ws_).socket().close(ignored);
+  });
 }

@@ -27,6 +27,8 @@ class LoadConnection : public std::enable_shared_from_this<LoadConnection> {
   void Listen(OnMessage onMessage, OnEvent closed);
   void Send(std::shared_ptr<const protocol::Bytes> bytes);
   void Send(const protocol::ClientMessage& message);
+  // Leaves: drops the TCP connection.
+  void Cut();
 
  private:
   void Read();

@@ -16,6 +16,8 @@ std::int64_t NowNs() {
 
 // The move list of an ordinary move is about this long on the wire.
 constexpr std::size_t kMoveBytes = 160;
+// A fixed-rate call of 122 bytes on the wire, its frame header included.
+constexpr std::size_t kRateMoveBytes = 67;
 
 const std::shared_ptr<const Bytes>& SoundsFrame() {
   static const auto frame = std::make_shared<const Bytes>(Encode(ClientMessage{
@@ -47,6 +49,7 @@ LoadMatch::LoadMatch(net::io_context& io, const LoadTarget& target, int index,
       index_(index),
       pace_(movePace),
       timer_(strand_),
+      callTimers_{boost::asio::steady_timer(strand_), boost::asio::steady_timer(strand_)},
       random_(Seed(index)) {
   for (Side& s : sides_) {
     s.conn = std::make_shared<LoadConnection>(strand_);
@@ -62,7 +65,10 @@ void LoadMatch::Setup(std::function<void(bool)> done) {
             return self->setupDone_(false);
           }
           self->sides_[0].conn->Listen([self](const ServerMessage& m) { self->OnMessage(0, m); },
-                                       [self](bool) { self->errors += !self->stopped_; });
+                                       [self](bool) {
+                                         std::lock_guard lock(self->statsMutex_);
+                                         self->stats_.errors += !self->stopped_;
+                                       });
           self->sides_[0].conn->Send(SetPlayer{"LoadA", {{"AX", 1}}});
           self->sides_[0].conn->Send(
               CreateRoom{"Load" + std::to_string(self->index_) + "." + std::to_string(NowNs()), 2,
@@ -82,7 +88,10 @@ void LoadMatch::OnMessage(int side, const ServerMessage& message) {
           return self->setupDone_(false);
         }
         self->sides_[1].conn->Listen([self](const ServerMessage& m) { self->OnMessage(1, m); },
-                                     [self](bool) { self->errors += !self->stopped_; });
+                                     [self](bool) {
+                                         std::lock_guard lock(self->statsMutex_);
+                                         self->stats_.errors += !self->stopped_;
+                                       });
         self->sides_[1].conn->Send(SetPlayer{"LoadB", {{"AX", 4}}});
         self->sides_[1].conn->Send(JoinRandom{});
       });
@@ -94,7 +103,10 @@ void LoadMatch::OnMessage(int side, const ServerMessage& message) {
   } else if (const auto* call = std::get_if<Relayed>(&message)) {
     OnRelayed(side, *call);
   } else if (std::holds_alternative<Error>(message)) {
-    ++errors;
+    {
+      std::lock_guard lock(statsMutex_);
+      ++stats_.errors;
+    }
     if (setupDone_) {
       auto done = std::move(setupDone_);
       setupDone_ = nullptr;
@@ -114,21 +126,37 @@ void LoadMatch::OnRelayed(int side, const Relayed& call) {
   if (!playing_) {
     return;
   }
-  ++relayed;
   const bool fromOther = call.sender != sides_[side].actor;
   if (call.method == "RPC_MoveOpponentpiece" && fromOther) {
     const Bytes* moves = call.args.size() == 8 ? call.args[2].AsBytes() : nullptr;
+    std::lock_guard lock(statsMutex_);
+    ++stats_.relayed;
     if (!moves || moves->size() < sizeof(std::int64_t)) {
-      ++errors;
+      ++stats_.errors;
       return;
     }
     std::int64_t sent;
     std::memcpy(&sent, moves->data(), sizeof sent);
-    latenciesUs.push_back(static_cast<std::uint32_t>((NowNs() - sent) / 1000));
+    stats_.latenciesUs.push_back(static_cast<std::uint32_t>((NowNs() - sent) / 1000));
+  } else {
+    std::lock_guard lock(statsMutex_);
+    ++stats_.relayed;
+  }
+  if (callPeriod_.count() > 0) {
+    return;
+  }
+  if (call.method == "RPC_MoveOpponentpiece" && fromOther) {
     sides_[side].conn->Send(TurnFrame());
   } else if (call.method == "RPC_ChangeTurnData" && fromOther) {
     MoveAfter(side, Pace());
   }
+}
+
+LoadMatch::Stats LoadMatch::Take() {
+  std::lock_guard lock(statsMutex_);
+  Stats out = std::move(stats_);
+  stats_ = {};
+  return out;
 }
 
 std::chrono::milliseconds LoadMatch::Pace() {
@@ -159,6 +187,21 @@ void LoadMatch::Move(int side) {
   if (stopped_) {
     return;
   }
+  {
+    std::lock_guard lock(statsMutex_);
+    ++stats_.sent;
+  }
+  if (callPeriod_.count() > 0) {
+    // At a fixed rate only the move call goes, about the size of a real one.
+    Bytes moves(kRateMoveBytes, 0x5a);
+    const std::int64_t now = NowNs();
+    std::memcpy(moves.data(), &now, sizeof now);
+    sides_[side].conn->Send(Call{Target::Others,
+                                 "RPC_MoveOpponentpiece",
+                                 {Value::Array{0.0f, 0.0f, 0.0f, 1.0f}, side == 0 ? 1 : 0,
+                                  std::move(moves), 0, false, false, false, false}});
+    return;
+  }
   Bytes moves(kMoveBytes, 0x5a);
   const std::int64_t now = NowNs();
   std::memcpy(moves.data(), &now, sizeof now);
@@ -169,18 +212,56 @@ void LoadMatch::Move(int side) {
                                 std::move(moves), 0, false, false, false, false}});
 }
 
-void LoadMatch::Play() {
-  net::post(strand_, [self = shared_from_this()] {
+void LoadMatch::Play(int callsPerSecond) {
+  net::post(strand_, [self = shared_from_this(), callsPerSecond] {
     self->playing_ = true;
+    self->stopped_ = false;
+    if (callsPerSecond > 0) {
+      self->callPeriod_ = std::chrono::nanoseconds(1000000000 / callsPerSecond);
+      std::uniform_int_distribution<std::int64_t> phase(0, self->callPeriod_.count() - 1);
+      for (int side = 0; side < 2; ++side) {
+        self->nextCall_[side] =
+            std::chrono::steady_clock::now() + std::chrono::nanoseconds(phase(self->random_));
+        self->CallAfter(side);
+      }
+      return;
+    }
+    self->callPeriod_ = std::chrono::nanoseconds(0);
     std::uniform_int_distribution<std::int64_t> start(
         0, std::max<std::int64_t>(self->pace_.count(), 1));
     self->MoveAfter(0, std::chrono::milliseconds(start(self->random_)));
   });
 }
 
+void LoadMatch::CallAfter(int side) {
+  callTimers_[side].expires_at(nextCall_[side]);
+  callTimers_[side].async_wait([self = shared_from_this(), side](boost::system::error_code ec) {
+    if (ec || self->stopped_) {
+      return;
+    }
+    self->Move(side);
+    // On a fixed schedule, so that a late tick does not lower the rate.
+    self->nextCall_[side] += self->callPeriod_;
+    self->CallAfter(side);
+  });
+}
+
+std::size_t LoadMatch::RateCallBytes() {
+  Bytes moves(kRateMoveBytes, 0x5a);
+  const Bytes call = Encode(ClientMessage{Call{Target::Others,
+                                               "RPC_MoveOpponentpiece",
+                                               {Value::Array{0.0f, 0.0f, 0.0f, 1.0f}, 1,
+                                                std::move(moves), 0, false, false, false,
+                                                false}}});
+  return call.size() + 6;  // a client frame's header with its mask
+}
+
 void LoadMatch::Stop() {
   net::post(strand_, [self = shared_from_this()] {
     self->stopped_ = true;
     self->timer_.cancel();
+    for (auto& t : self->callTimers_) {
+      t.cancel();
+    }
   });
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,24 +19,32 @@ struct LoadTarget {
   std::string path;
 };
 
-// One match of two players, played as the game plays it: the mover sends the
+// One match of two players. Played as the game plays it, the mover sends the
 // sounds to both and the move to the other, who answers with the turn change
-// through the server; then the other moves. Latency is from a move's sending
-// to its arrival at the other player.
+// through the server; then the other moves. At a fixed call rate instead,
+// each player sends a move call to the other that many times a second.
+// Latency is from a move's sending to its arrival at the other player.
 class LoadMatch : public std::enable_shared_from_this<LoadMatch> {
  public:
+  struct Stats {
+    std::vector<std::uint32_t> latenciesUs;
+    std::uint64_t relayed = 0;
+    std::uint64_t sent = 0;
+    std::uint64_t errors = 0;
+  };
+
   LoadMatch(boost::asio::io_context& io, const LoadTarget& target, int index,
             std::chrono::milliseconds movePace);
 
   // Meets in a room of its own and closes it; `done` gets false on a failure.
   void Setup(std::function<void(bool)> done);
-  void Play();
+  // Plays as the game does, or with `callsPerSecond` > 0 at that rate.
+  void Play(int callsPerSecond = 0);
   void Stop();
-
-  // Read once the I/O threads have stopped.
-  std::vector<std::uint32_t> latenciesUs;
-  std::uint64_t relayed = 0;
-  std::uint64_t errors = 0;
+  // What came in since the last call; any thread.
+  Stats Take();
+  // The size of one move call on the wire at a fixed rate.
+  static std::size_t RateCallBytes();
 
  private:
   struct Side {
@@ -46,6 +55,7 @@ class LoadMatch : public std::enable_shared_from_this<LoadMatch> {
   void OnRelayed(int side, const protocol::Relayed& call);
   void Move(int side);
   void MoveAfter(int side, std::chrono::milliseconds delay);
+  void CallAfter(int side);
   std::chrono::milliseconds Pace();
 
   boost::asio::strand<boost::asio::io_context::executor_type> strand_;
@@ -54,6 +64,11 @@ class LoadMatch : public std::enable_shared_from_this<LoadMatch> {
   std::chrono::milliseconds pace_;
   Side sides_[2];
   boost::asio::steady_timer timer_;
+  boost::asio::steady_timer callTimers_[2];
+  std::chrono::steady_clock::time_point nextCall_[2];
+  std::chrono::nanoseconds callPeriod_{0};
+  std::mutex statsMutex_;
+  Stats stats_;
   std::function<void(bool)> setupDone_;
   std::mt19937 random_;
   bool roomClosed_ = false;

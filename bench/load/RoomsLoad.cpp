@@ -1,6 +1,8 @@
 // cornerchess-rooms-load: matches of two players against a running room
-// service, and optionally idle connections, with relay latency figures.
+// service, and optionally idle connections, with relay latency, the server's
+// processor time per relayed call and the rate at which it breaks.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -8,9 +10,12 @@
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <charconv>
+#include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <iostream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,18 +33,32 @@ struct Config {
   int seconds = 10;
   int threads = 2;
   int idle = 0;
+  int cycles = 0;
   int serverPid = 0;
+  int calls = 0;
+  int rampTo = 0;
+  int rampStep = 1;
+  int p99LimitMs = 5;
   std::chrono::milliseconds pace{2000};
 };
 
 const char* kUsage =
     "usage: cornerchess-rooms-load --url ws://HOST:PORT/rooms --matches N --seconds S\n"
-    "         [--move-ms M | --burst] [--idle N] [--server-pid PID] [--threads T]\n"
-    "Plays N matches of two players (a move every M ms on average, default 2000;\n"
-    "--burst moves as soon as the turn comes back) for S seconds and prints\n"
+    "         [--move-ms M | --burst | --calls C [--ramp-to C2 [--ramp-step D]]]\n"
+    "         [--idle N [--cycles K]] [--server-pid PID] [--threads T] [--p99-ms L]\n"
+    "Plays N matches of two players for S seconds and prints\n"
     "matches=N relayed=... p50_us=... p99_us=... max_us=... errors=...\n"
-    "--idle N also holds N idle connections; with --server-pid the line adds the\n"
-    "server's resident memory per idle connection.\n";
+    "As the game plays (a move every M ms on average, default 2000; --burst moves\n"
+    "as soon as the turn comes back), or with --calls C each player sends C move\n"
+    "calls of 122 bytes a second to the other; then sent= and lost= say what was\n"
+    "never delivered. --ramp-to steps C up by D (default 1) for S seconds each,\n"
+    "one line a step, and prints the break point: the highest relayed calls a\n"
+    "second with p99 at most L ms (default 5) and nothing lost.\n"
+    "With --server-pid the lines add the server's processor time per relayed call\n"
+    "(cpu_us_per_relay), its share of one core and its context switches per relay.\n"
+    "--idle N also holds N idle connections and reports the server's processor\n"
+    "share while only they are held; --cycles K opens and closes them K times and\n"
+    "prints the server's resident memory before, while held and after each.\n";
 
 bool Int(const char* text, int& out) {
   const char* end = text + std::strlen(text);
@@ -58,6 +77,50 @@ long ServerRssKb(int pid) {
   return -1;
 }
 
+// The server's processor time and context switches (all its threads).
+struct Usage {
+  double cpuSeconds = 0;
+  long switches = 0;
+};
+
+Usage ServerUsage(int pid) {
+  Usage u;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  if (close != std::string::npos) {
+    std::istringstream rest(text.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+      if (i == 14) {
+        utime = std::stoull(field);
+      } else if (i == 15) {
+        stime = std::stoull(field);
+      }
+    }
+    u.cpuSeconds = static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  if (DIR* dir = opendir(tasks.c_str())) {
+    while (dirent* e = readdir(dir)) {
+      if (e->d_name[0] == '.') {
+        continue;
+      }
+      std::ifstream status(tasks + "/" + e->d_name + "/status");
+      std::string line;
+      while (std::getline(status, line)) {
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+            line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+          u.switches += std::stol(line.substr(line.find(':') + 1));
+        }
+      }
+    }
+    closedir(dir);
+  }
+  return u;
+}
+
 void RaiseOpenFilesLimit() {
   rlimit limit{};
   if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
@@ -69,12 +132,79 @@ void RaiseOpenFilesLimit() {
   }
 }
 
-// Runs the I/O threads for the time `until` returns false, checking every 10 ms.
+// Sleeps while `until` holds, checking every 10 ms, for at most `maxMs`.
 template <class Until>
 void Wait(Until until, int maxMs) {
   for (int waited = 0; until() && waited < maxMs; waited += 10) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+}
+
+// One event loop per thread, as the server has: matches and connections are
+// spread over them and never handed between threads.
+class Loops {
+ public:
+  explicit Loops(int n) {
+    for (int i = 0; i < n; ++i) {
+      ios_.push_back(std::make_unique<net::io_context>(1));
+      guards_.emplace_back(net::make_work_guard(*ios_.back()));
+    }
+    for (auto& io : ios_) {
+      threads_.emplace_back([&io] { io->run(); });
+    }
+  }
+  net::io_context& Next() { return *ios_[next_++ % ios_.size()]; }
+  void Stop() {
+    for (auto& io : ios_) {
+      io->stop();
+    }
+    for (std::thread& t : threads_) {
+      t.join();
+    }
+  }
+
+ private:
+  std::vector<std::unique_ptr<net::io_context>> ios_;
+  std::vector<net::executor_work_guard<net::io_context::executor_type>> guards_;
+  std::vector<std::thread> threads_;
+  std::size_t next_ = 0;
+};
+
+struct Step {
+  int calls = 0;
+  double seconds = 0;
+  LoadMatch::Stats stats;
+  Usage before;
+  Usage after;
+};
+
+void PrintStep(const Config& cfg, Step& step) {
+  LoadMatch::Stats& s = step.stats;
+  std::sort(s.latenciesUs.begin(), s.latenciesUs.end());
+  auto at = [&s](double q) -> std::uint32_t {
+    return s.latenciesUs.empty()
+               ? 0
+               : s.latenciesUs[static_cast<std::size_t>(q * static_cast<double>(
+                                                                s.latenciesUs.size() - 1))];
+  };
+  std::cout << "matches=" << cfg.matches;
+  if (step.calls > 0) {
+    std::cout << " calls_per_player_s=" << step.calls << " relays_per_s="
+              << static_cast<long>(static_cast<double>(s.relayed) / step.seconds)
+              << " sent=" << s.sent << " lost=" << (s.sent > s.relayed ? s.sent - s.relayed : 0);
+  }
+  std::cout << " relayed=" << s.relayed << " p50_us=" << at(0.5) << " p99_us=" << at(0.99)
+            << " max_us=" << (s.latenciesUs.empty() ? 0 : s.latenciesUs.back())
+            << " errors=" << s.errors;
+  if (cfg.serverPid && s.relayed > 0) {
+    const double cpu = step.after.cpuSeconds - step.before.cpuSeconds;
+    std::cout << " server_cpu_pct=" << static_cast<int>(cpu / step.seconds * 100 + 0.5)
+              << " cpu_us_per_relay=" << cpu * 1e6 / static_cast<double>(s.relayed)
+              << " ctx_per_relay="
+              << static_cast<double>(step.after.switches - step.before.switches) /
+                     static_cast<double>(s.relayed);
+  }
+  std::cout << std::endl;
 }
 
 }  // namespace
@@ -99,7 +229,12 @@ int main(int argc, char** argv) {
                     : arg == "--seconds"    ? &cfg.seconds
                     : arg == "--threads"    ? &cfg.threads
                     : arg == "--idle"       ? &cfg.idle
+                    : arg == "--cycles"     ? &cfg.cycles
                     : arg == "--server-pid" ? &cfg.serverPid
+                    : arg == "--calls"      ? &cfg.calls
+                    : arg == "--ramp-to"    ? &cfg.rampTo
+                    : arg == "--ramp-step"  ? &cfg.rampStep
+                    : arg == "--p99-ms"     ? &cfg.p99LimitMs
                                             : nullptr;
       int paceMs = 0;
       const char* v = nullptr;
@@ -122,9 +257,13 @@ int main(int argc, char** argv) {
   }
   std::smatch m;
   static const std::regex kUrl(R"(ws://([0-9.]+|\[[0-9a-fA-F:]+\]):(\d+)(/.*))");
-  if (!std::regex_match(cfg.url, m, kUrl) || cfg.threads < 1 || cfg.seconds < 1) {
+  if (!std::regex_match(cfg.url, m, kUrl) || cfg.threads < 1 || cfg.seconds < 1 ||
+      cfg.rampStep < 1 || cfg.calls > 1000) {
     std::cerr << "cornerchess-rooms-load: needs --url ws://HOST:PORT/PATH (an IP address)\n";
     return 2;
+  }
+  if (cfg.rampTo > 0 && cfg.calls == 0) {
+    cfg.calls = cfg.rampStep;
   }
   std::string host = m[1];
   if (host.front() == '[') {
@@ -134,13 +273,11 @@ int main(int argc, char** argv) {
                     m[1].str() + ":" + m[2].str(),
                     m[3]};
   RaiseOpenFilesLimit();
-
-  net::io_context io(cfg.threads);
-  auto work = net::make_work_guard(io);
-  std::vector<std::thread> threads;
-  for (int i = 0; i < cfg.threads; ++i) {
-    threads.emplace_back([&io] { io.run(); });
+  if (cfg.calls > 0) {
+    std::cerr << "each call is " << LoadMatch::RateCallBytes() << " bytes on the wire\n";
   }
+
+  Loops loops(cfg.threads);
 
   // Matches meet one after another, so that each second player finds its own
   // first player's room.
@@ -148,7 +285,7 @@ int main(int argc, char** argv) {
   std::atomic<int> setUp{0};
   std::atomic<int> setupFailures{0};
   for (int i = 0; i < cfg.matches; ++i) {
-    matches.push_back(std::make_shared<LoadMatch>(io, target, i, cfg.pace));
+    matches.push_back(std::make_shared<LoadMatch>(loops.Next(), target, i, cfg.pace));
   }
   std::function<void(int)> next = [&](int i) {
     if (i >= cfg.matches) {
@@ -161,10 +298,13 @@ int main(int argc, char** argv) {
     });
   };
   next(0);
-  Wait([&] { return setUp < cfg.matches; }, 120000);
+  Wait([&] { return setUp < cfg.matches; }, 300000);
   if (setUp < cfg.matches || setupFailures > 0) {
     std::cerr << "cornerchess-rooms-load: " << setUp - setupFailures << " of " << cfg.matches
               << " matches met\n";
+  }
+  for (auto& match : matches) {
+    match->Take();  // what setting up counted
   }
 
   // Idle connections: opened a few hundred at a time, then merely kept (the
@@ -172,61 +312,134 @@ int main(int argc, char** argv) {
   std::vector<std::shared_ptr<LoadConnection>> idle;
   std::atomic<int> idleOpen{0};
   std::atomic<int> idleDone{0};
+  auto openIdle = [&] {
+    idle.clear();
+    idleDone = 0;
+    for (int i = 0; i < cfg.idle; ++i) {
+      Wait([&] { return i - idleDone > 500; }, 30000);
+      auto c = std::make_shared<LoadConnection>(net::make_strand(loops.Next()));
+      idle.push_back(c);
+      c->Connect(target.endpoint, target.host, target.path, [&, c](bool ok) {
+        ++idleDone;
+        if (ok) {
+          ++idleOpen;
+          c->Listen([](const protocol::ServerMessage&) {}, [&](bool) { --idleOpen; });
+        }
+      });
+    }
+    Wait([&] { return idleDone < cfg.idle; }, 120000);
+  };
   const long rssBefore = cfg.serverPid ? ServerRssKb(cfg.serverPid) : -1;
-  for (int i = 0; i < cfg.idle; ++i) {
-    Wait([&] { return i - idleDone > 500; }, 30000);
-    auto c = std::make_shared<LoadConnection>(net::make_strand(io));
-    idle.push_back(c);
-    c->Connect(target.endpoint, target.host, target.path, [&, c](bool ok) {
-      ++idleDone;
-      if (ok) {
-        ++idleOpen;
-        c->Listen([](const protocol::ServerMessage&) {}, [&](bool) { --idleOpen; });
-      }
-    });
+  if (cfg.idle) {
+    openIdle();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
   }
-  Wait([&] { return idleDone < cfg.idle; }, 60000);
-  std::this_thread::sleep_for(std::chrono::milliseconds(cfg.idle ? 2000 : 0));
   const long rssAfter = cfg.serverPid ? ServerRssKb(cfg.serverPid) : -1;
   const int idleOpened = idleOpen;
 
-  for (auto& match : matches) {
-    match->Play();
-  }
-  std::this_thread::sleep_for(std::chrono::seconds(cfg.seconds));
-  for (auto& match : matches) {
-    match->Stop();
-  }
-  const int idleHeld = idleOpen;
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  io.stop();
-  for (std::thread& t : threads) {
-    t.join();
+  if (cfg.idle && cfg.matches == 0) {
+    // Only idle connections: what keeping them costs the server.
+    const Usage before = cfg.serverPid ? ServerUsage(cfg.serverPid) : Usage{};
+    std::this_thread::sleep_for(std::chrono::seconds(cfg.seconds));
+    const Usage after = cfg.serverPid ? ServerUsage(cfg.serverPid) : Usage{};
+    std::cout << "idle=" << cfg.idle << " idle_opened=" << idleOpened
+              << " idle_held=" << idleOpen.load();
+    if (cfg.serverPid) {
+      std::cout << " server_rss_kb=" << rssBefore << "->" << rssAfter << " bytes_per_idle="
+                << (idleOpened > 0 ? (rssAfter - rssBefore) * 1024 / idleOpened : 0)
+                << " server_cpu_pct_of_core="
+                << (after.cpuSeconds - before.cpuSeconds) / cfg.seconds * 100
+                << " switches_per_s="
+                << static_cast<double>(after.switches - before.switches) / cfg.seconds;
+    }
+    std::cout << std::endl;
+    for (int cycle = 1; cycle <= cfg.cycles; ++cycle) {
+      for (auto& c : idle) {
+        c->Cut();
+      }
+      Wait([&] { return idleOpen > 0; }, 30000);
+      std::this_thread::sleep_for(std::chrono::seconds(3));
+      const long left = cfg.serverPid ? ServerRssKb(cfg.serverPid) : -1;
+      if (cycle == cfg.cycles) {
+        std::cout << "cycle=" << cycle << " server_rss_kb_after_leaving=" << left << std::endl;
+        break;
+      }
+      openIdle();
+      std::this_thread::sleep_for(std::chrono::seconds(2));
+      std::cout << "cycle=" << cycle << " server_rss_kb_after_leaving=" << left
+                << " held_again=" << idleOpen.load()
+                << " server_rss_kb_held=" << (cfg.serverPid ? ServerRssKb(cfg.serverPid) : -1)
+                << std::endl;
+    }
+    loops.Stop();
+    return 0;
   }
 
-  std::vector<std::uint32_t> all;
-  std::uint64_t relayed = 0;
-  std::uint64_t errors = static_cast<std::uint64_t>(setupFailures);
-  for (auto& match : matches) {
-    all.insert(all.end(), match->latenciesUs.begin(), match->latenciesUs.end());
-    relayed += match->relayed;
-    errors += match->errors;
-  }
-  errors += static_cast<std::uint64_t>(cfg.idle - idleHeld);
-  std::sort(all.begin(), all.end());
-  auto at = [&all](double q) -> std::uint32_t {
-    return all.empty() ? 0 : all[static_cast<std::size_t>(q * static_cast<double>(all.size() - 1))];
-  };
-  std::cout << "matches=" << cfg.matches << " relayed=" << relayed << " p50_us=" << at(0.5)
-            << " p99_us=" << at(0.99) << " max_us=" << (all.empty() ? 0 : all.back())
-            << " errors=" << errors;
-  if (cfg.idle) {
-    std::cout << " idle=" << cfg.idle << " idle_opened=" << idleOpened << " idle_held=" << idleHeld;
-    if (rssBefore >= 0 && rssAfter >= 0 && idleOpened > 0) {
-      std::cout << " server_rss_kb=" << rssBefore << "->" << rssAfter
-                << " bytes_per_idle=" << (rssAfter - rssBefore) * 1024 / idleOpened;
+  int breakPoint = 0;
+  const int lastCalls = cfg.rampTo > 0 ? cfg.rampTo : cfg.calls;
+  for (int calls = cfg.calls;; calls += cfg.rampStep) {
+    Step step;
+    step.calls = calls;
+    step.before = cfg.serverPid ? ServerUsage(cfg.serverPid) : Usage{};
+    const auto start = std::chrono::steady_clock::now();
+    for (auto& match : matches) {
+      match->Play(calls);
     }
+    std::this_thread::sleep_for(std::chrono::seconds(cfg.seconds));
+    for (auto& match : matches) {
+      match->Stop();
+    }
+    step.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // What is still on its way counts; what has not come after a second is lost.
+    std::this_thread::sleep_for(std::chrono::milliseconds(calls > 0 ? 1000 : 100));
+    step.after = cfg.serverPid ? ServerUsage(cfg.serverPid) : Usage{};
+    for (auto& match : matches) {
+      LoadMatch::Stats s = match->Take();
+      step.stats.latenciesUs.insert(step.stats.latenciesUs.end(), s.latenciesUs.begin(),
+                                    s.latenciesUs.end());
+      step.stats.relayed += s.relayed;
+      step.stats.sent += s.sent;
+      step.stats.errors += s.errors;
+    }
+    step.stats.errors += static_cast<std::uint64_t>(setupFailures);
+    if (cfg.idle) {
+      std::cout << "idle=" << cfg.idle << " idle_opened=" << idleOpened
+                << " idle_held=" << idleOpen.load();
+      if (rssBefore >= 0 && rssAfter >= 0 && idleOpened > 0) {
+        std::cout << " server_rss_kb=" << rssBefore << "->" << rssAfter
+                  << " bytes_per_idle=" << (rssAfter - rssBefore) * 1024 / idleOpened;
+      }
+      std::cout << " ";
+    }
+    const std::uint64_t relayed = step.stats.relayed;
+    const std::uint64_t sent = step.stats.sent;
+    PrintStep(cfg, step);
+    if (cfg.rampTo == 0) {
+      break;
+    }
+    const std::uint32_t p99 = step.stats.latenciesUs.empty()
+                                  ? 0
+                                  : step.stats.latenciesUs[static_cast<std::size_t>(
+                                        0.99 * static_cast<double>(
+                                                   step.stats.latenciesUs.size() - 1))];
+    if (p99 > static_cast<std::uint32_t>(cfg.p99LimitMs) * 1000 || relayed < sent ||
+        step.stats.errors > 0) {
+      std::cout << "break_point_relays_per_s=" << breakPoint << " (p99 <= " << cfg.p99LimitMs
+                << " ms, nothing lost)" << std::endl;
+      breakPoint = -1;
+      break;
+    }
+    breakPoint = static_cast<int>(static_cast<double>(relayed) / step.seconds);
+    if (calls + cfg.rampStep > lastCalls) {
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
   }
-  std::cout << std::endl;
+  if (cfg.rampTo > 0 && breakPoint >= 0) {
+    std::cout << "break_point_relays_per_s>=" << breakPoint << " (never broke up to "
+              << lastCalls << " calls per player a second)" << std::endl;
+  }
+  loops.Stop();
   return 0;
 }
