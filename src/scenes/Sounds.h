@@ -1,11 +1,14 @@
 #pragma once
 
+#include <filesystem>
+
 namespace engine {
 class Resources;
 }
 
-// Makes every sound and music loop of the game and registers each as an
-// AudioClip under its path ("Audio/Battle", "Audio/Tavern"), where the scenes
-// load them. The sounds are made side by side on worker threads; the call
-// returns once all are in.
-void RegisterSounds(engine::Resources& resources);
+// Registers every sound and music loop of the game as an AudioClip under its
+// path ("Audio/Battle", "Audio/Tavern"), where the scenes load them. They come
+// from the pack the build made (`pack`, see assets::SoundPack) when it holds
+// them; what it lacks is made here, side by side on worker threads, and a pack
+// that is there but unusable is named in one warning. Returns once all are in.
+void RegisterSounds(engine::Resources& resources, const std::filesystem::path& pack = {});
