@@ -13,35 +13,87 @@ constexpr auto kLongestDrain = std::chrono::seconds(2);
 SdlAudioDevice::SdlAudioDevice(bool followClock) : followClock_(followClock) {}
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(bool followClock, std::string& error) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    error = std::string("no sound device (") + SDL_GetError() + ")";
-    return nullptr;
-  }
   std::unique_ptr<SdlAudioDevice> d(new SdlAudioDevice(followClock));
-  d->started_ = true;
-  SDL_AudioSpec want{};
-  want.freq = kRate;
-  want.format = AUDIO_F32SYS;
-  want.channels = 2;
-  want.samples = 1024;  // about 21 ms a buffer
-  want.callback = Callback;
-  want.userdata = d.get();
-  SDL_AudioSpec have{};
-  // No changes allowed: SDL converts to whatever the card takes.
-  d->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (d->device_ == 0) {
-    error = std::string("no sound device (") + SDL_GetError() + ")";
+  error = d->OpenOutput();
+  if (!error.empty()) {
     return nullptr;
   }
-  d->bufferFrames_ = std::max<std::int64_t>(have.samples, 1);
-  if (const char* name = SDL_GetCurrentAudioDriver()) {
-    d->driver_ = name;
-  }
-  SDL_PauseAudioDevice(d->device_, 0);
   return d;
 }
 
+std::unique_ptr<SdlAudioDevice> SdlAudioDevice::OpenInBackground(
+    bool followClock, std::function<void(const std::string&)> failed) {
+  std::unique_ptr<SdlAudioDevice> d(new SdlAudioDevice(followClock));
+  d->failed_ = std::move(failed);
+  const auto open = [](void* self) {
+    auto* device = static_cast<SdlAudioDevice*>(self);
+    if (std::string error = device->OpenOutput(); !error.empty() && device->failed_) {
+      device->failed_(error);
+    }
+    return 0;
+  };
+  d->opener_ = SDL_CreateThread(open, "sound card", d.get());
+  if (!d->opener_) {
+    open(d.get());  // no thread to spare: open it here
+  }
+  return d;
+}
+
+std::string SdlAudioDevice::OpenOutput() {
+  std::string error;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = std::string("no sound device (") + SDL_GetError() + ")";
+  } else {
+    started_ = true;
+    SDL_AudioSpec want{};
+    want.freq = kRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;  // about 21 ms a buffer
+    want.callback = Callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    // No changes allowed: SDL converts to whatever the card takes.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+      error = std::string("no sound device (") + SDL_GetError() + ")";
+    } else {
+      std::lock_guard lock(mutex_);
+      bufferFrames_ = std::max<std::int64_t>(have.samples, 1);
+      if (const char* name = SDL_GetCurrentAudioDriver()) {
+        driver_ = name;
+      }
+    }
+  }
+  {
+    std::lock_guard lock(mutex_);
+    state_ = error.empty() ? kOpen : kFailed;
+    if (!error.empty()) {
+      handed_.clear();  // nobody will play them
+    }
+  }
+  wake_.notify_all();
+  if (error.empty()) {
+    SDL_PauseAudioDevice(device_, 0);
+  }
+  return error;
+}
+
+std::string SdlAudioDevice::driver() const {
+  std::lock_guard lock(mutex_);
+  return driver_;
+}
+
+bool SdlAudioDevice::WaitUntilOpen() {
+  std::unique_lock lock(mutex_);
+  wake_.wait(lock, [this] { return state_ != kOpening; });
+  return state_ == kOpen;
+}
+
 SdlAudioDevice::~SdlAudioDevice() {
+  if (opener_) {
+    SDL_WaitThread(opener_, nullptr);
+  }
   if (device_ != 0) {
     {
       std::unique_lock lock(mutex_);
@@ -108,8 +160,16 @@ void SdlAudioDevice::SetVoiceLoop(VoiceId voice, bool loop) {
 
 void SdlAudioDevice::Advance(Micros now) {
   const std::int64_t frame = std::max<Micros>(now, 0) * kRate / 1000000;
+  if (state_ == kFailed) {
+    pending_.clear();
+    return;
+  }
   {
     std::lock_guard lock(mutex_);
+    if (state_ == kFailed) {
+      pending_.clear();  // failed since the look above
+      return;
+    }
     for (MixCommand& c : pending_) {
       c.at = frame;
       handed_.push_back(std::move(c));

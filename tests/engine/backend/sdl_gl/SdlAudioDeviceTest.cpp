@@ -146,12 +146,48 @@ TEST_F(SdlAudioDeviceTest, OnTheCardsClockSoundIsHeardAsSoonAsItIsHandedOver) {
   EXPECT_EQ(loud, 4800) << "the whole clip, once";
 }
 
+TEST_F(SdlAudioDeviceTest, OpenedInTheBackgroundWhatWasPlayedMeanwhileIsHeardOnItsFrame) {
+  int failures = 0;
+  auto device = SdlAudioDevice::OpenInBackground(/*followClock=*/true,
+                                                 [&](const std::string&) { ++failures; });
+  // Before the card is open, most likely: the changes wait for it.
+  VoiceStart start;
+  start.voice = 1;
+  start.clip = AudioClip::FromSamples("tone", std::vector<float>(4800, 0.5f), kRate);
+  device->Advance(20000);
+  device->StartVoice(start);
+  device->Advance(50000);  // the frame it was started in
+  ASSERT_TRUE(device->WaitUntilOpen());
+  EXPECT_EQ(device->driver(), "disk");
+  device->Advance(300000);
+  device.reset();
+  EXPECT_EQ(failures, 0);
+  const auto heard = Heard();
+  ASSERT_GE(heard.size(), static_cast<std::size_t>(kRate * 3 / 10));
+  EXPECT_EQ(heard[kRate / 20 - 1], 0.0f) << "silent until its frame";
+  EXPECT_EQ(heard[kRate / 20], 0.5f);
+  EXPECT_EQ(std::ranges::count(heard, 0.5f), 4800);
+}
+
 TEST_F(SdlAudioDeviceTest, NoDeviceIsOneLineAndNoDevice) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   std::string error;
   EXPECT_EQ(SdlAudioDevice::Open(false, error), nullptr);
   EXPECT_TRUE(error.starts_with("no sound device (")) << error;
   EXPECT_EQ(error.find('\n'), std::string::npos);
+  // In the background: said once, and the changes are let go of.
+  std::vector<std::string> said;
+  auto device =
+      SdlAudioDevice::OpenInBackground(false, [&](const std::string& why) { said.push_back(why); });
+  EXPECT_FALSE(device->WaitUntilOpen());
+  VoiceStart start;
+  start.voice = 1;
+  start.clip = AudioClip::FromSamples("tone", std::vector<float>(480, 0.5f), kRate);
+  device->StartVoice(start);
+  device->Advance(1000);
+  device.reset();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0], error);
 }
 
 }  // namespace
