@@ -12,6 +12,7 @@ long GameLoop::Run() {
   constexpr double kStep = 1.0 / 60.0;
   constexpr double kLongestFrame = 0.25;  // a stall must not fast-forward the match
   double last = clock ? clock() : 0.0;
+  double deadline = last;
   long n = 0;
   while (!frames || n < *frames) {
     if (!backend.PumpEvents(engine)) {
@@ -33,9 +34,15 @@ long GameLoop::Run() {
       break;
     }
     if (pace && clock) {
-      const double spent = clock() - last;
-      if (spent < kStep) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(kStep - spent));
+      // Each frame has its slot on the clock. A frame that overran its slot
+      // starts the next one at once, and the slots start again from there
+      // rather than hurrying to catch up.
+      deadline += kStep;
+      const double now = clock();
+      if (now < deadline) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(deadline - now));
+      } else if (now - deadline > kStep) {
+        deadline = now;
       }
     }
   }

@@ -18,7 +18,9 @@ struct GameLoop {
   engine::Backend& backend;
   std::function<double()> clock;
   std::optional<long> frames;
-  // Without a vsynced window, wait out the rest of each 1/60 s frame.
+  // Keep to 1/60 s a frame on the clock, sleeping out what a frame leaves of
+  // its slot: whether showing a frame waits for the display is the driver's
+  // choice, and a frame that draws nothing new costs next to nothing.
   bool pace = false;
   // Scripted input, stepped around each frame; the run ends when the script
   // stops it, or when its last command is done if `endWithScript`.

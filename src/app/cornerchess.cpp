@@ -55,12 +55,16 @@ bool KnownScene(const std::string& name) {
   return false;
 }
 
-// The clips the build installs beside the game. A clip that is missing is
-// reported by its player when it is played.
-void RegisterClips(engine::Engine& engine) {
+// Where the build installs the clips and sounds: beside the game.
+std::filesystem::path GameDirectory() {
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  const auto dir = ec ? std::filesystem::path(".") : exe.parent_path();
+  return ec ? std::filesystem::path(".") : exe.parent_path();
+}
+
+// A clip that is missing is reported by its player when it is played.
+void RegisterClips(engine::Engine& engine) {
+  const auto dir = GameDirectory();
   engine.resources().Register(kSplashClip, std::make_shared<engine::VideoClip>(engine::VideoClip{
                                                (dir / "Video" / "splash.mp4").string()}));
 }
@@ -136,18 +140,16 @@ int main(int argc, char** argv) {
     ~Detach() { client.Detach(); }
   } detach{rooms};
   engine.SetAudioDevice(&backend->audio());
-  bool vsynced = false;
   if (auto* sdl = dynamic_cast<engine::SdlGlBackend*>(backend.get())) {
     engine.SetScreenSize(
         {static_cast<float>(sdl->drawableWidth()), static_cast<float>(sdl->drawableHeight())});
-    vsynced = sdl->vsynced();
   }
   engine.SetPrefs(opened.store.get());
   engine.SetSettings(&settings);
   engine.SetWallClock(RealWallTime);
   engine.debugLines().enabled = options.debugLines;
   engine.random().Seed(options.seed ? *options.seed : std::random_device{}());
-  RegisterSounds(engine.resources());
+  RegisterSounds(engine.resources(), GameDirectory() / "Audio" / "sounds.pack");
   engine.SetVirtualTime(options.virtualTime);
   RegisterClips(engine);
   RegisterScenes(engine);
@@ -167,10 +169,10 @@ int main(int argc, char** argv) {
     AddOnlineController(engine, /*opensMenu=*/false);
   }
 
-  // A vsynced window keeps the pace itself; sleeping as well could miss a refresh.
+  // Paced to the clock in real time, vsync or not: no driver may make the game spin.
   GameLoop loop{engine, *backend,
                 options.virtualTime ? nullptr : std::function<double()>(RealSeconds),
-                options.frames, /*pace=*/!options.virtualTime && !vsynced};
+                options.frames, /*pace=*/!options.virtualTime};
   // Headless, nobody can take over once the script is done: the run ends there.
   std::optional<ScriptRunner> runner;
   if (!options.script.empty()) {

@@ -14,5 +14,13 @@ void Rotate::Update() {
   // that a smooth spin needs.
   angle.y =
       std::fmod(angle.y + static_cast<float>(engine().deltaTime()) * kDegreesPerSecond, 360.0f);
+  if (stepSeconds > 0) {
+    // A little slack, so that three sixtieths make a twentieth.
+    sinceStep_ += engine().deltaTime();
+    if (sinceStep_ < stepSeconds - 1e-6) {
+      return;
+    }
+    sinceStep_ = sinceStep_ > 2 * stepSeconds ? 0 : sinceStep_ - stepSeconds;
+  }
   transform().eulerAngles(angle);
 }

@@ -9,9 +9,16 @@ class Rotate : public engine::Behaviour {
   static constexpr float kDegreesPerSecond = 100;
 
   engine::Vector3 angle{0};  // the object's Euler angles
+  // How often the object is turned to `angle`: every frame when 0. A slow
+  // ornament turned a few times a second spares the frames in between from
+  // drawing anything new.
+  double stepSeconds = 0;
 
   // Takes the object's own pose as the start of the spin.
   void Start() override;
   // Turns by the frame time's share of the rate.
   void Update() override;
+
+ private:
+  double sinceStep_ = 0;
 };

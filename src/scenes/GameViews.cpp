@@ -104,7 +104,8 @@ engine::GameObject& Trophy(engine::Engine& e, engine::Transform& environment) {
   auto& look = trophy.AddComponent<engine::Renderable>();
   look.mesh = "Piece/King";
   look.color = Color::FromBytes(212, 170, 60);
-  trophy.AddComponent<Rotate>();
+  // Turned twenty times a second: the frames between draw nothing new.
+  trophy.AddComponent<Rotate>().stepSeconds = 1.0 / 20;
   return trophy;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -26,6 +27,28 @@ TEST(Rotate, SpinsAHundredDegreesASecondKeepingItsTilt) {
   ExpectNear(ornament.transform().eulerAngles(), {20, std::fmod(80.0f + 350, 360), 0}, 1e-2f);
   EXPECT_GE(spin.angle.y, 0);
   EXPECT_LT(spin.angle.y, 360);
+}
+
+TEST(Rotate, AStepOfAFewFramesTurnsOnlyOnTheStepAtTheSameRate) {
+  engine::Engine engine;
+  auto& ornament = engine.CreateObject("Ornament");
+  auto& spin = ornament.AddComponent<Rotate>();
+  spin.stepSeconds = 1.0 / 20;
+  engine.Tick(0);
+  std::vector<float> shown;
+  for (int i = 0; i < 9; ++i) {
+    engine.Tick(1.0 / 60);
+    shown.push_back(ornament.transform().eulerAngles().y);
+  }
+  // Still for two frames of three, then where a smooth spin would be.
+  const float step = 100.0f / 20;
+  const float expected[] = {0, 0, step, step, step, 2 * step, 2 * step, 2 * step, 3 * step};
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_NEAR(shown[static_cast<std::size_t>(i)], expected[i], 1e-2f) << "frame " << i + 1;
+  }
+  // A long stall turns it once, to where the spin has got to.
+  engine.Tick(0.5);
+  EXPECT_NEAR(ornament.transform().eulerAngles().y, 3 * step + 50, 1e-2f);
 }
 
 }  // namespace

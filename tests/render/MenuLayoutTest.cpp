@@ -70,7 +70,7 @@ class MenuLayoutTest : public MenuSceneFixture, public ::testing::WithParamInter
     const bool upright = GetParam() == 1;
     size_ = upright ? engine::Vector2{720, 1280} : engine::Vector2{1280, 720};
     engine->SetScreenSize(size_);
-    fonts_.Fit(size_.y);
+    fonts_.Fit(size_.y, /*withText=*/true);
     ASSERT_TRUE(fonts_.haveDejaVu()) << "fonts-dejavu-core is missing";
     prefs->SetString("PLAYERDATA", std::string(kLongName) + ":2");
     prefs->SetString("logintime", "-8584035868854775808");

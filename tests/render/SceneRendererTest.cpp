@@ -410,7 +410,7 @@ TEST_F(SceneRendererTest, AStillWorldIsDrawnOnceAndCopiedAfter) {
 }
 
 TEST_F(SceneRendererTest, WhatChangesInPartOfThePictureIsDrawnThereAsAWholeNewPictureWould) {
-  Open("tavern");  // its trophy spins all the time
+  Open("tavern");  // its trophy spins all the time, a step every three frames
   Draw();
   auto wholeNewPicture = [this] {
     SceneRenderer fresh;
@@ -420,7 +420,7 @@ TEST_F(SceneRendererTest, WhatChangesInPartOfThePictureIsDrawnThereAsAWholeNewPi
     EXPECT_EQ(fresh.partialRedraws(), 0);
     return Picture();
   };
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < 30; ++i) {
     engine_->Tick(1.0 / 60);
     Draw();
   }
@@ -453,6 +453,56 @@ TEST_F(SceneRendererTest, WhatChangesInPartOfThePictureIsDrawnThereAsAWholeNewPi
   EXPECT_EQ(renderer_.redraws(), redraws + 1);
   EXPECT_EQ(renderer_.partialRedraws(), 12) << "its shadow moved too";
   EXPECT_TRUE(Picture() == wholeNewPicture());
+}
+
+// Mean difference per channel, 0-255, of two pictures, over the rows from y0 to y1.
+double MeanDifference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b,
+                      int y0 = 0, int y1 = kHeight) {
+  double sum = 0;
+  for (std::size_t i = static_cast<std::size_t>(y0) * kWidth * 4;
+       i < static_cast<std::size_t>(y1) * kWidth * 4; ++i) {
+    if (i % 4 != 3) {
+      sum += std::abs(a[i] - b[i]);
+    }
+  }
+  return sum / ((y1 - y0) * kWidth * 3.0);
+}
+
+TEST_F(SceneRendererTest, WhileTheViewTurnsTheWorldIsDrawnCoarserAndSharpAgainWhenItStops) {
+  Open("park");
+  renderer_.SetReducedWhileMoving(true);
+  Camera* camera = Camera::main(*engine_);
+  ASSERT_NE(camera, nullptr);
+  auto turn = [&] {
+    camera->transform().rotation(camera->transform().rotation() * Euler({0, 3, 0}));
+  };
+  auto sharp = [this] {
+    SceneRenderer fresh;
+    EXPECT_EQ(fresh.Init(), "");
+    glBindFramebuffer(GL_FRAMEBUFFER, Gl::framebuffer);
+    fresh.Draw(*engine_, kWidth, kHeight);
+    return Picture();
+  };
+  Draw();
+  turn();
+  Draw();
+  EXPECT_EQ(renderer_.reducedRedraws(), 0) << "one change alone is drawn in full";
+  turn();
+  Draw();
+  EXPECT_EQ(renderer_.reducedRedraws(), 1) << "the view keeps turning";
+  const std::vector<unsigned char> coarse = Picture();
+  const std::vector<unsigned char> full = sharp();
+  EXPECT_FALSE(coarse == full);
+  EXPECT_LT(MeanDifference(coarse, full), 10) << "the same view, only softer";
+  // Nothing stale from an older, larger picture at the far edges.
+  EXPECT_LT(MeanDifference(coarse, full, kHeight - 2, kHeight), 16);
+  const long redraws = renderer_.redraws();
+  Draw();
+  EXPECT_EQ(renderer_.redraws(), redraws + 1) << "the first still frame";
+  EXPECT_EQ(renderer_.reducedRedraws(), 1);
+  EXPECT_TRUE(Picture() == full);
+  Draw();
+  EXPECT_EQ(renderer_.redraws(), redraws + 1) << "then copied as ever";
 }
 
 TEST_F(SceneRendererTest, EachChangeThatShowsDrawsTheWorldAnew) {

@@ -28,11 +28,26 @@ constexpr float kLargestBake = 170;
 
 }  // namespace
 
-bool Fonts::Fit(float windowHeightPx) {
+bool Fonts::Fit(float windowHeightPx, bool withText) {
+  if (!withText && (scale_ == 0 || placeholder_)) {
+    if (placeholder_) {
+      return false;
+    }
+    placeholder_ = true;
+    scale_ = 1;
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    atlas.Clear();
+    ImFont* builtIn = atlas.AddFontDefault();
+    sizes_.fill(13);
+    regular_.fill(builtIn);
+    bold_.fill(builtIn);
+    atlas.Build();
+    return true;
+  }
   const float wanted =
       std::clamp(windowHeightPx / 720.0f, 0.5f, kLargestBake / kBaseSizes[kSteps - 1]);
   // Resizing by a few pixels must not rebuild the atlas every frame.
-  if (scale_ > 0 && std::abs(wanted / scale_ - 1.0f) < 0.15f) {
+  if (!placeholder_ && scale_ > 0 && std::abs(wanted / scale_ - 1.0f) < 0.15f) {
     return false;
   }
   Build(wanted);
@@ -41,6 +56,7 @@ bool Fonts::Fit(float windowHeightPx) {
 
 void Fonts::Build(float scale) {
   scale_ = scale;
+  placeholder_ = false;
   ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
   atlas.Clear();
   haveDejaVu_ = std::filesystem::exists(kRegular) && std::filesystem::exists(kBold);

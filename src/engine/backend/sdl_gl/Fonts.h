@@ -18,8 +18,11 @@ class Fonts {
 
   // Rebuilds the atlas when the window has grown or shrunk enough that the
   // ladder no longer fits; returns whether it did (the texture must be
-  // uploaded again). Must run before ImGui's frame starts.
-  bool Fit(float windowHeightPx);
+  // uploaded again). Must run before ImGui's frame starts. Until a frame
+  // first has text to show (`withText`), the atlas holds only ImGui's small
+  // built-in font: baking the typefaces is most of the interface's start-up,
+  // and the first frames (the intro clip) show none.
+  bool Fit(float windowHeightPx, bool withText);
   Choice Pick(bool bold, float sizePx) const;
   // False when the DejaVu files were missing and ImGui's own font stands in.
   bool haveDejaVu() const { return haveDejaVu_; }
@@ -29,6 +32,7 @@ class Fonts {
   void Build(float scale);
 
   float scale_ = 0;
+  bool placeholder_ = false;  // the built-in font only, for frames without text
   bool haveDejaVu_ = false;
   std::array<float, kSteps> sizes_{};
   std::array<ImFont*, kSteps> regular_{};

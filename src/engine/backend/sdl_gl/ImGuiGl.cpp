@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstddef>
 
 namespace engine {
@@ -118,22 +119,26 @@ void ImGuiGl::UploadFonts() {
   ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;
-  atlas.GetTexDataAsRGBA32(&pixels, &w, &h);
+  // One channel, read as white with that coverage: a quarter of the bytes of
+  // the same atlas in RGBA to hand the driver.
+  atlas.GetTexDataAsAlpha8(&pixels, &w, &h);
   if (!fontTexture_) {
     glGenTextures(1, &fontTexture_);
   }
   glBindTexture(GL_TEXTURE_2D, fontTexture_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
   glBindTexture(GL_TEXTURE_2D, 0);
   atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(fontTexture_)));
   // The pixels live on the card now.
   atlas.ClearTexData();
 }
 
-void ImGuiGl::Render(const ImDrawData& data, int widthPx, int heightPx) {
+void ImGuiGl::Render(const ImDrawData& data, int widthPx, int heightPx, const PixelRect* within) {
   if (widthPx <= 0 || heightPx <= 0 || data.CmdListsCount == 0) {
     return;
   }
@@ -174,16 +179,28 @@ void ImGuiGl::Render(const ImDrawData& data, int widthPx, int heightPx) {
       if (cmd.UserCallback) {
         continue;  // nothing of ours registers one
       }
-      const float x0 = (cmd.ClipRect.x - data.DisplayPos.x) * sx;
-      const float y0 = (cmd.ClipRect.y - data.DisplayPos.y) * sy;
-      const float x1 = (cmd.ClipRect.z - data.DisplayPos.x) * sx;
-      const float y1 = (cmd.ClipRect.w - data.DisplayPos.y) * sy;
-      if (x1 <= x0 || y1 <= y0) {
+      const float left = (cmd.ClipRect.x - data.DisplayPos.x) * sx;
+      const float top = (cmd.ClipRect.y - data.DisplayPos.y) * sy;
+      const float right = (cmd.ClipRect.z - data.DisplayPos.x) * sx;
+      const float bottom = (cmd.ClipRect.w - data.DisplayPos.y) * sy;
+      if (right <= left || bottom <= top) {
         continue;
       }
       // Scissor boxes count from the bottom-left.
-      glScissor(static_cast<GLint>(x0), static_cast<GLint>(heightPx - y1),
-                static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
+      int x0 = static_cast<int>(left);
+      int y0 = static_cast<int>(static_cast<float>(heightPx) - bottom);
+      int x1 = x0 + static_cast<int>(right - left);
+      int y1 = y0 + static_cast<int>(bottom - top);
+      if (within) {
+        x0 = std::max(x0, within->x0);
+        y0 = std::max(y0, within->y0);
+        x1 = std::min(x1, within->x1);
+        y1 = std::min(y1, within->y1);
+      }
+      if (x1 <= x0 || y1 <= y0) {
+        continue;
+      }
+      glScissor(x0, y0, x1 - x0, y1 - y0);
       glBindTexture(GL_TEXTURE_2D,
                     static_cast<GLuint>(reinterpret_cast<std::intptr_t>(cmd.GetTexID())));
       glDrawElementsBaseVertex(

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/backend/sdl_gl/PixelRect.h"
+
 struct ImDrawData;
 
 namespace engine {
@@ -20,8 +22,9 @@ class ImGuiGl {
   std::string Init();
   // Uploads the current ImGui context's font atlas (again after a rebuild).
   void UploadFonts();
-  // Draws over the bound framebuffer; leaves blending and scissoring off.
-  void Render(const ImDrawData& data, int widthPx, int heightPx);
+  // Draws over the bound framebuffer, only `within` when given; leaves
+  // blending and scissoring off.
+  void Render(const ImDrawData& data, int widthPx, int heightPx, const PixelRect* within = nullptr);
 
  private:
   unsigned program_ = 0, vao_ = 0, vbo_ = 0, ebo_ = 0, fontTexture_ = 0;

@@ -131,6 +131,16 @@ struct SceneRenderer::State {
   SceneFingerprint shown;
   bool scissored = false;              // drawing part of the picture
   glm::vec4 scissorNdc{-1, -1, 1, 1};  // that part: x0, y0, x1, y1
+  int viewWidth = 0, viewHeight = 0;   // the pixels drawn into: fewer at a lower resolution
+
+  // This frame's plan (Prepare), carried out by Draw.
+  enum class Plan { kCopy, kPart, kWhole, kDirect };
+  Plan plan = Plan::kCopy;
+  glm::ivec4 planArea{0};  // kPart: x0, y0, x1, y1 in pixels
+  float planScale = 1;     // kWhole: of the resolution
+  int planWidth = 0, planHeight = 0;
+  bool pictureReduced = false;  // the last picture was drawn at a lower resolution
+  int movingFrames = 0;         // whole pictures drawn anew in a row
 
   std::unordered_map<std::string, std::unique_ptr<gl::GpuMesh>> meshes;
   std::unordered_map<std::string, gl::GpuTexture> textures;
@@ -604,7 +614,7 @@ void SceneRenderer::State::DrawCamera(Engine& engine, const Camera& camera, int 
   const bool shadows = ShadowPass(focus, shadowMatrix, dirIndex, spotIndex);
 
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-  glViewport(0, 0, width, height);
+  glViewport(0, 0, viewWidth, viewHeight);
   const RenderSettings& settings = engine.renderSettings();
   const gl::GpuTexture* sky = nullptr;
   if (camera.clearFlags == CameraClearFlags::Skybox) {
@@ -766,59 +776,115 @@ void SceneRenderer::State::DrawWorld(Engine& engine, int width, int height, GLui
   }
   if (cameras.empty()) {
     glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, viewWidth, viewHeight);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
 }
 
-void SceneRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
+bool SceneRenderer::Prepare(Engine& engine, int widthPx, int heightPx) {
   if (!state_ || widthPx <= 0 || heightPx <= 0) {
-    return;
+    return false;
   }
   State& s = *state_;
-  GLint target = 0, samples = 0;
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  using Plan = State::Plan;
+  GLint samples = 0;
   glGetIntegerv(GL_SAMPLES, &samples);
-
+  s.planWidth = widthPx;
+  s.planHeight = heightPx;
   // A full-screen pass of the lit shader is most of a frame on a software
   // rasteriser, and most frames nothing that shows has moved: the last
   // picture is copied then.
   const bool made = s.picture.Fit(widthPx, heightPx, samples);
   const SceneFingerprint::Change change = s.shown.Update(engine, widthPx, heightPx);
   if (!s.picture.usable()) {
+    s.plan = Plan::kDirect;
+    return true;
+  }
+  // What changed in only part of the picture (a spinning ornament) is drawn
+  // again there alone: everything in the world, clipped to it, gives there
+  // exactly what a whole new picture would. That needs a picture of full
+  // resolution to draw into.
+  s.planArea = glm::ivec4(0, 0, widthPx, heightPx);
+  const bool whole = made || change == SceneFingerprint::Change::kAll ||
+                     (change == SceneFingerprint::Change::kRenderables &&
+                      (s.pictureReduced || !s.ChangedArea(engine, widthPx, heightPx, s.planArea) ||
+                       2L * (s.planArea.z - s.planArea.x) * (s.planArea.w - s.planArea.y) >
+                           static_cast<long>(widthPx) * heightPx));
+  if (whole) {
+    // One change is drawn in full; a second in a row means the picture is
+    // moving, and a frame that is gone in a sixtieth of a second shows little
+    // of its finer resolution.
+    s.plan = Plan::kWhole;
+    s.planScale = reducedWhileMoving_ && s.movingFrames > 0 ? 0.5f : 1.0f;
+    s.movingFrames = made ? 0 : s.movingFrames + 1;
+  } else if (change == SceneFingerprint::Change::kNone && s.pictureReduced) {
+    s.plan = Plan::kWhole;  // the first still frame: all of it, sharp again
+    s.planScale = 1;
+    s.movingFrames = 0;
+  } else {
+    s.movingFrames = 0;
+    const bool some = change != SceneFingerprint::Change::kNone && s.planArea.z > s.planArea.x &&
+                      s.planArea.w > s.planArea.y;
+    s.plan = some ? Plan::kPart : Plan::kCopy;
+  }
+  return s.plan != Plan::kCopy;
+}
+
+std::optional<PixelRect> SceneRenderer::part() const {
+  if (!state_ || state_->plan != State::Plan::kPart) {
+    return std::nullopt;
+  }
+  const glm::ivec4& a = state_->planArea;
+  return PixelRect{a.x, a.y, a.z, a.w};
+}
+
+void SceneRenderer::Draw(Engine& engine, const PixelRect* within) {
+  if (!state_ || state_->planWidth <= 0 || state_->planHeight <= 0) {
+    return;
+  }
+  State& s = *state_;
+  using Plan = State::Plan;
+  const int widthPx = s.planWidth, heightPx = s.planHeight;
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  s.viewWidth = widthPx;
+  s.viewHeight = heightPx;
+  if (s.plan == Plan::kDirect) {
     s.DrawWorld(engine, widthPx, heightPx, static_cast<GLuint>(target));
     ++redraws_;
-  } else {
-    // What changed in only part of the picture (a spinning ornament) is
-    // drawn again there alone: everything in the world, clipped to it, gives
-    // there exactly what a whole new picture would.
-    glm::ivec4 area(0, 0, widthPx, heightPx);
-    const bool whole =
-        made || change == SceneFingerprint::Change::kAll ||
-        (change == SceneFingerprint::Change::kRenderables &&
-         (!s.ChangedArea(engine, widthPx, heightPx, area) ||
-          2L * (area.z - area.x) * (area.w - area.y) > static_cast<long>(widthPx) * heightPx));
-    if (whole) {
-      area = glm::ivec4(0, 0, widthPx, heightPx);
+  } else if (s.plan != Plan::kCopy) {
+    s.scissored = s.plan == Plan::kPart;
+    if (s.scissored) {
+      const glm::ivec4& a = s.planArea;
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(a.x, a.y, a.z - a.x, a.w - a.y);
+      s.scissorNdc = glm::vec4(a) / glm::vec4(widthPx, heightPx, widthPx, heightPx) * 2.0f - 1.0f;
+      ++partialRedraws_;
+    } else if (s.planScale < 1) {
+      s.viewWidth = std::max(1, static_cast<int>(std::lround(widthPx * s.planScale)));
+      s.viewHeight = std::max(1, static_cast<int>(std::lround(heightPx * s.planScale)));
+      ++reducedRedraws_;
     }
-    if (whole ||
-        (change != SceneFingerprint::Change::kNone && area.z > area.x && area.w > area.y)) {
-      s.scissored = !whole;
-      if (s.scissored) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(area.x, area.y, area.z - area.x, area.w - area.y);
-        s.scissorNdc =
-            glm::vec4(area) / glm::vec4(widthPx, heightPx, widthPx, heightPx) * 2.0f - 1.0f;
-        ++partialRedraws_;
-      }
-      s.DrawWorld(engine, widthPx, heightPx, s.picture.drawFramebuffer());
-      glDisable(GL_SCISSOR_TEST);
-      s.scissored = false;
-      s.picture.Resolve();
-      ++redraws_;
+    s.DrawWorld(engine, widthPx, heightPx, s.picture.drawFramebuffer());
+    glDisable(GL_SCISSOR_TEST);
+    s.scissored = false;
+    if (s.plan == Plan::kWhole) {
+      s.picture.Resolve(s.viewWidth, s.viewHeight);
+      s.pictureReduced = s.planScale < 1;
+    } else {
+      s.picture.Resolve(widthPx, heightPx);
+    }
+    ++redraws_;
+    s.plan = Plan::kCopy;
+  }
+  if (s.plan != Plan::kDirect) {
+    if (within) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(within->x0, within->y0, within->width(), within->height());
     }
     s.picture.Present(static_cast<GLuint>(target));
+    glDisable(GL_SCISSOR_TEST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
   glViewport(0, 0, widthPx, heightPx);

@@ -47,6 +47,8 @@ std::string SceneTarget::Init() {
     return error;
   }
   pictureUniform_ = copy_.Uniform("uPicture");
+  scaleUniform_ = copy_.Uniform("uScale");
+  limitUniform_ = copy_.Uniform("uLimit");
   glGenVertexArrays(1, &emptyVao_);
   return "";
 }
@@ -68,9 +70,10 @@ bool SceneTarget::Fit(int width, int height, int samples) {
     return false;
   }
   Release();
-  width_ = width;
-  height_ = height;
+  width_ = shownWidth_ = width;
+  height_ = shownHeight_ = height;
   samples_ = samples;
+  filter_ = GL_NEAREST;
   GLint bound = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
 
@@ -79,6 +82,8 @@ bool SceneTarget::Fit(int width, int height, int samples) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   glBindTexture(GL_TEXTURE_2D, 0);
   glGenFramebuffers(1, &resolveFramebuffer_);
@@ -105,7 +110,9 @@ bool SceneTarget::Fit(int width, int height, int samples) {
   return true;
 }
 
-void SceneTarget::Resolve() const {
+void SceneTarget::Resolve(int width, int height) {
+  shownWidth_ = width;
+  shownHeight_ = height;
   if (msFramebuffer_ == 0) {
     return;
   }
@@ -113,13 +120,14 @@ void SceneTarget::Resolve() const {
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, msFramebuffer_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer_);
-  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
 }
 
-void SceneTarget::Present(GLuint target) const {
-  // A blit cannot write a multisampled window; a triangle can, and reads
-  // each pixel by its own coordinates, so nothing is filtered.
+void SceneTarget::Present(GLuint target) {
+  // A blit cannot write a multisampled window; a triangle can. Its texture
+  // coordinates fall on texel centres, so a whole picture is copied exactly;
+  // a part is stretched with the filter.
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, width_, height_);
   glDisable(GL_DEPTH_TEST);
@@ -127,8 +135,19 @@ void SceneTarget::Present(GLuint target) const {
   glDisable(GL_BLEND);
   copy_.Use();
   glUniform1i(pictureUniform_, 0);
+  const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+  glUniform2f(scaleUniform_, static_cast<float>(shownWidth_) / w,
+              static_cast<float>(shownHeight_) / h);
+  glUniform2f(limitUniform_, (static_cast<float>(shownWidth_) - 0.5f) / w,
+              (static_cast<float>(shownHeight_) - 0.5f) / h);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture_);
+  const GLint filter = shownWidth_ == width_ && shownHeight_ == height_ ? GL_NEAREST : GL_LINEAR;
+  if (filter != filter_) {
+    filter_ = filter;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  }
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);

@@ -11,7 +11,9 @@ namespace engine::gl {
 // An offscreen colour and depth target the world is drawn into, kept between
 // frames so that a picture nothing has changed is copied rather than drawn
 // again. Multisampled when the window is, resolved into a texture that is
-// copied onto the window with a full-screen triangle.
+// copied onto the window with a full-screen triangle. A picture may fill only
+// its lower left part (drawn at a lower resolution while everything moves):
+// the copy then stretches it over the window.
 class SceneTarget {
  public:
   SceneTarget() = default;
@@ -29,21 +31,28 @@ class SceneTarget {
   GLuint drawFramebuffer() const {
     return msFramebuffer_ != 0 ? msFramebuffer_ : resolveFramebuffer_;
   }
-  // After drawing: folds the samples into the texture (nothing when single-sampled).
-  void Resolve() const;
-  // Copies the picture, pixel for pixel, into `target` at the origin. Leaves
-  // `target` bound, the program and vertex array unbound.
-  void Present(GLuint target) const;
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // After drawing the lower left `width` by `height` pixels: folds their
+  // samples into the texture (nothing when single-sampled) and records that
+  // the picture is that part.
+  void Resolve(int width, int height);
+  // Copies the picture into `target` at the origin, pixel for pixel or
+  // stretched to the target's size. Leaves `target` bound, the program and
+  // vertex array unbound.
+  void Present(GLuint target);
 
  private:
   void Release();
 
   GlProgram copy_;
-  GLint pictureUniform_ = -1;
+  GLint pictureUniform_ = -1, scaleUniform_ = -1, limitUniform_ = -1;
   GLuint emptyVao_ = 0;
   GLuint texture_ = 0, depth_ = 0, resolveFramebuffer_ = 0;
   GLuint msColor_ = 0, msDepth_ = 0, msFramebuffer_ = 0;
   int width_ = 0, height_ = 0, samples_ = -1;
+  int shownWidth_ = 0, shownHeight_ = 0;  // the part the picture fills
+  GLint filter_ = 0;                      // the texture's filter now
 };
 
 }  // namespace engine::gl

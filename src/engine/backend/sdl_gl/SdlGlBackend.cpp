@@ -6,13 +6,17 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "engine/Engine.h"
 #include "engine/InputFeed.h"
 #include "engine/Log.h"
+#include "engine/PrefStore.h"
+#include "engine/RenderQuality.h"
 #include "engine/backend/sdl_gl/PngWriter.h"
 #include "engine/backend/sdl_gl/SceneRenderer.h"
 #include "engine/backend/sdl_gl/SdlEventMapper.h"
+#include "engine/backend/sdl_gl/SubBufferPresenter.h"
 #include "engine/backend/sdl_gl/UrlOpener.h"
 
 namespace engine {
@@ -23,8 +27,10 @@ SDL_Window* CreateWindow(const WindowOptions& options, int samples) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  // The world has a depth buffer of its own and the interface needs none:
+  // the window's would only cost a clear.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
   return SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -114,6 +120,11 @@ std::unique_ptr<SdlGlBackend> SdlGlBackend::Open(const WindowOptions& options, s
     return nullptr;
   }
   b->sdlStarted_ = true;
+  // The sound card opens while the window does; no sound card is no reason
+  // not to play.
+  b->sound_ = SdlAudioDevice::OpenInBackground(
+      options.audioFollowsClock,
+      [](const std::string& why) { Log::Warning(why + "; playing without sound"); });
   if (DrawsNowhere(SDL_GetCurrentVideoDriver())) {
     error = std::string("no display to open a window on (SDL found only its '") +
             SDL_GetCurrentVideoDriver() + "' driver)" + kHeadless;
@@ -126,7 +137,8 @@ std::unique_ptr<SdlGlBackend> SdlGlBackend::Open(const WindowOptions& options, s
   }
   // 4x MSAA costs a software rasteriser more than the whole frame: only a
   // real GPU gets it, when its driver offers it.
-  if (!IsSoftwareRenderer() && !b->OpenContext(options, 4)) {
+  b->software_ = IsSoftwareRenderer();
+  if (!b->software_ && !b->OpenContext(options, 4)) {
     b->OpenContext(options, 0);
   }
   if (!b->window_) {
@@ -137,6 +149,9 @@ std::unique_ptr<SdlGlBackend> SdlGlBackend::Open(const WindowOptions& options, s
   if (epoxy_gl_version() < 33) {
     error = std::string("the display's OpenGL is older than 3.3") + kHeadless;
     return nullptr;
+  }
+  if (b->software_) {
+    b->presenter_ = SubBufferPresenter::For(b->window_);
   }
   // Late-frame tearing beats a stutter: adaptive vsync first, then plain.
   if (options.vsync) {
@@ -152,12 +167,6 @@ std::unique_ptr<SdlGlBackend> SdlGlBackend::Open(const WindowOptions& options, s
     return nullptr;
   }
   SDL_GL_GetDrawableSize(b->window_, &b->widthPx_, &b->heightPx_);
-  // No sound card is no reason not to play.
-  std::string silent;
-  b->sound_ = SdlAudioDevice::Open(options.audioFollowsClock, silent);
-  if (!b->sound_) {
-    Log::Warning(silent + "; playing without sound");
-  }
   b->rumble_ = std::make_unique<SdlRumble>();
   // Typed text always flows; the engine gives it to the focused field.
   SDL_StartTextInput();
@@ -186,10 +195,7 @@ bool SdlGlBackend::vsynced() const {
 }
 
 AudioDevice& SdlGlBackend::audio() {
-  if (sound_) {
-    return *sound_;
-  }
-  return silent_;
+  return *sound_;
 }
 
 void SdlGlBackend::UpdateSize(Engine& engine) {
@@ -212,7 +218,11 @@ void SdlGlBackend::ToggleFullscreen() {
 
 bool SdlGlBackend::PumpEvents(Engine& engine) {
   if (framePending_) {
-    SDL_GL_SwapWindow(window_);
+    if (presenter_) {
+      presenter_->Show(pending_.x0, pending_.y0, pending_.width(), pending_.height());
+    } else {
+      SDL_GL_SwapWindow(window_);
+    }
     framePending_ = false;
   }
   if (!feed_ || fed_ != &engine) {
@@ -233,6 +243,10 @@ bool SdlGlBackend::PumpEvents(Engine& engine) {
       switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           UpdateSize(engine);
+          stale_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          stale_ = true;  // what the window showed may be gone
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           engine.SetApplicationFocus(true);
@@ -245,6 +259,7 @@ bool SdlGlBackend::PumpEvents(Engine& engine) {
           break;
         case SDL_WINDOWEVENT_RESTORED:
           engine.SetApplicationPaused(false);
+          stale_ = true;
           break;
         default:
           break;
@@ -261,9 +276,6 @@ void SdlGlBackend::Render(Engine& engine) {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, widthPx_, heightPx_);
-  // Black where no camera draws, as a phone shows it.
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   // The world's meshes and textures are made when a scene first has a camera,
   // so that the menu shows without waiting for them.
   if (!scene_ && !engine.cameras().empty()) {
@@ -273,15 +285,50 @@ void SdlGlBackend::Render(Engine& engine) {
       quit_ = true;
     }
   }
+  // A frame that would show what the window shows already is not drawn.
+  bool sceneChanged = false;
   if (scene_ && !quit_) {
-    scene_->Draw(engine, widthPx_, heightPx_);
+    scene_->SetReducedWhileMoving(ReducedWhileMoving(engine));
+    sceneChanged = scene_->Prepare(engine, widthPx_, heightPx_);
   }
-  ui_->Draw(engine, widthPx_, heightPx_);
-  framePending_ = true;
-  drewAny_ = true;
+  const bool uiChanged = ui_->Prepare(engine, widthPx_, heightPx_);
+  drawn_ = &engine;
+  if (stale_ || sceneChanged || uiChanged) {
+    // Where the back buffer keeps the last frame, a frame in which only a
+    // part of the world changed is drawn and shown in that part alone.
+    std::optional<PixelRect> part;
+    if (presenter_ && !stale_ && !uiChanged && sceneChanged) {
+      part = scene_->part();
+    }
+    DrawFrame(part ? &*part : nullptr);
+    stale_ = false;
+    ++framesDrawn_;
+  }
   for (const PlatformRequest& request : engine.TakeRequests()) {
     Serve(request);
   }
+}
+
+void SdlGlBackend::DrawFrame(const PixelRect* within) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, widthPx_, heightPx_);
+  if (scene_ && !quit_) {
+    scene_->Draw(*drawn_, within);  // covers the window, or that part of it
+  } else {
+    // Black where no camera draws, as a phone shows it.
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  ui_->Render(within);
+  pending_ = within ? *within : PixelRect{0, 0, widthPx_, heightPx_};
+  framePending_ = true;
+}
+
+bool SdlGlBackend::ReducedWhileMoving(Engine& engine) const {
+  const RenderQuality quality =
+      engine.hasPrefs() ? RenderQualityFromName(engine.prefs().GetString(kRenderQualityKey))
+                        : RenderQuality::Auto;
+  return quality == RenderQuality::Fast || (quality == RenderQuality::Auto && software_);
 }
 
 void SdlGlBackend::Serve(const PlatformRequest& request) {
@@ -318,15 +365,19 @@ void SdlGlBackend::ReapChildren() {
 }
 
 std::string SdlGlBackend::Screenshot(const std::string& path) {
-  if (!drewAny_ || widthPx_ <= 0 || heightPx_ <= 0) {
+  if (framesDrawn_ == 0 || widthPx_ <= 0 || heightPx_ <= 0) {
     return "no frame has been drawn to take a screenshot of";
+  }
+  if (!framePending_ && !presenter_) {
+    // The frame on show was swapped out of the back buffer: it is drawn once
+    // more from what was kept (and shown again).
+    DrawFrame();
   }
   const int w = widthPx_, h = heightPx_;
   pixels_.resize(static_cast<std::size_t>(w) * h * 3);
   rows_.resize(pixels_.size());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  // Until it is shown the frame is in the back buffer; after, on the front.
-  glReadBuffer(framePending_ ? GL_BACK : GL_FRONT);
+  glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rows_.data());
   // OpenGL reads bottom row first; a picture starts at the top.

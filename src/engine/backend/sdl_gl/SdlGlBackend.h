@@ -7,7 +7,7 @@
 
 #include "engine/Backend.h"
 #include "engine/PlatformRequest.h"
-#include "engine/backend/null/NullAudioDevice.h"
+#include "engine/backend/sdl_gl/PixelRect.h"
 #include "engine/backend/sdl_gl/SdlAudioDevice.h"
 #include "engine/backend/sdl_gl/SdlRumble.h"
 #include "engine/backend/sdl_gl/UiRenderer.h"
@@ -20,6 +20,7 @@ namespace engine {
 class InputFeed;
 class SceneRenderer;
 class SdlEventMapper;
+class SubBufferPresenter;
 
 struct WindowOptions {
   int width = 1280;
@@ -50,24 +51,32 @@ class SdlGlBackend : public Backend {
   // Shows the frame drawn last, then feeds this frame's events; false once the
   // window was closed or the game asked to quit.
   bool PumpEvents(Engine& engine) override;
-  // Draws the frame and serves the frame's requests. The frame is shown at
-  // the next PumpEvents, so that until then a screenshot reads exactly it.
+  // Draws the frame, unless it would show exactly what the window shows
+  // already, and serves the frame's requests. A frame drawn is shown at the
+  // next PumpEvents, so that until then a screenshot reads exactly it.
   void Render(Engine& engine) override;
-  // The sound card, or a silent device when none opened.
+  // The sound card, opened on a thread of its own; silent when none opens.
   AudioDevice& audio() override;
-  // Writes the frame drawn last as a PNG of the window's size, top row first.
+  // Writes the frame on show as a PNG of the window's size, top row first.
   std::string Screenshot(const std::string& path) override;
 
   // Whether showing a frame waits for the display's refresh.
   bool vsynced() const;
   int drawableWidth() const { return widthPx_; }
   int drawableHeight() const { return heightPx_; }
+  // How many frames were drawn; those that would have shown nothing new were not.
+  long framesDrawn() const { return framesDrawn_; }
 
  private:
   SdlGlBackend() = default;
   // A window with a current context of `samples` MSAA samples, replacing any.
   bool OpenContext(const WindowOptions& options, int samples);
   void UpdateSize(Engine& engine);
+  // Draws the world and the interface as the last Render laid them out, into
+  // the whole back buffer or only `within` it.
+  void DrawFrame(const PixelRect* within = nullptr);
+  // Whether the player's choice of quality draws the moving world coarser here.
+  bool ReducedWhileMoving(Engine& engine) const;
   void ToggleFullscreen();
   void Serve(const PlatformRequest& request);
   void OpenUrl(const std::string& url);
@@ -79,11 +88,15 @@ class SdlGlBackend : public Backend {
   int widthPx_ = 0;
   int heightPx_ = 0;
   bool framePending_ = false;  // drawn and not yet shown
-  bool drewAny_ = false;
+  PixelRect pending_;          // the part of it that is new
+  bool stale_ = true;          // the window must be drawn whatever changed
+  bool software_ = false;      // the graphics run on the processor
+  long framesDrawn_ = 0;
+  Engine* drawn_ = nullptr;  // the engine of the frame laid out last
   bool quit_ = false;
-  NullAudioDevice silent_;
   std::unique_ptr<SdlAudioDevice> sound_;
   std::unique_ptr<SdlRumble> rumble_;
+  std::unique_ptr<SubBufferPresenter> presenter_;  // where frames are shown in part
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<UiRenderer> ui_;
   Engine* fed_ = nullptr;  // the engine the feed writes to

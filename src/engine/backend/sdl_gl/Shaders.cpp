@@ -77,6 +77,22 @@ vec3 Filmic(vec3 x) {
   return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
 }
 
+// c to the power n, for a highlight: c in 0 to 1, n of 20 or more. The log
+// of c is a short series in 1 - c, within 0.0002 of the true power there,
+// and one exp costs a software rasteriser half of what pow does.
+float Highlight(float c, float n) {
+  float t = 1.0 - c;
+  return exp(-n * t * (1.0 + t * (0.5 + t * (1.0 / 3.0))));
+}
+
+// The display's gamma, x to the power 1/2.2 for x in 0 to 1, as a cubic in
+// the square root of x: within a level of 255 everywhere, for a sqrt where
+// pow costs a log and an exp.
+vec3 Gamma(vec3 x) {
+  vec3 s = sqrt(x);
+  return s * (1.259858 + s * (-0.629954 + s * (0.591624 + s * -0.222347)));
+}
+
 float Falloff(float distance, float range) {
   float x = distance / max(range, 1e-3);
   float window = clamp(1.0 - x * x * x * x, 0.0, 1.0);
@@ -126,7 +142,7 @@ void main() {
     vec3 radiance = uDirectionalColor[i] * (i == uShadowDirectional ? shade : 1.0);
     diffuse += radiance * nl;
 #if defined(SHINY)
-    specular += radiance * pow(max(dot(n, normalize(l + v)), 0.0), shininess) * step(0.0, nl);
+    specular += radiance * Highlight(max(dot(n, normalize(l + v)), 0.0), shininess) * step(0.0, nl);
     around += uDirectionalColor[i];
 #endif
   }
@@ -143,7 +159,7 @@ void main() {
     float nl = max(dot(n, l), 0.0);
     diffuse += radiance * nl;
 #if defined(SHINY)
-    specular += radiance * pow(max(dot(n, normalize(l + v)), 0.0), shininess) * step(0.0, nl);
+    specular += radiance * Highlight(max(dot(n, normalize(l + v)), 0.0), shininess) * step(0.0, nl);
 #endif
   }
   for (int i = 0; i < uPointCount; ++i) {
@@ -154,7 +170,7 @@ void main() {
     diffuse += radiance * max(dot(n, l), 0.0);
 #if defined(SHINY)
     around += radiance;
-    specular += radiance * pow(max(dot(n, normalize(l + v)), 0.0), shininess);
+    specular += radiance * Highlight(max(dot(n, normalize(l + v)), 0.0), shininess);
 #endif
   }
   vec3 color = albedo * diffuse;
@@ -168,7 +184,7 @@ void main() {
     float f = uFogDensity * cameraDistance;
     color = mix(uFogColor, color, exp(-f * f));
   }
-  oColor = vec4(pow(Filmic(color), vec3(1.0 / 2.2)), alpha);
+  oColor = vec4(Gamma(Filmic(color)), alpha);
 }
 )";
 
@@ -209,18 +225,26 @@ void main() {
 }
 )";
 
+// The kept picture over the whole target. It may fill only the lower left
+// part of its texture (uScale), when the world was drawn at a lower
+// resolution; the sampler's filter then spreads it over the target.
 const char* const kCopyVertex = R"(#version 330 core
+uniform vec2 uScale;
+out vec2 vUv;
 void main() {
   vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  vUv = (p * 0.5 + 0.5) * uScale;
   gl_Position = vec4(p, 0.0, 1.0);
 }
 )";
 
 const char* const kCopyFragment = R"(#version 330 core
+in vec2 vUv;
 out vec4 oColor;
 uniform sampler2D uPicture;
+uniform vec2 uLimit;  // the centre of the part's last texel: what lies beyond is stale
 void main() {
-  oColor = texelFetch(uPicture, ivec2(gl_FragCoord.xy), 0);
+  oColor = texture(uPicture, min(vUv, uLimit));
 }
 )";
 

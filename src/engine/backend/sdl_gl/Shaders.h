@@ -12,7 +12,8 @@ extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
-// Copies a picture onto the target, pixel for pixel.
+// Copies a picture onto the target: pixel for pixel, or stretched from a
+// part of it.
 extern const char* const kCopyVertex;
 extern const char* const kCopyFragment;
 

@@ -50,6 +50,7 @@ unsigned StreamTextures::For(const std::shared_ptr<const Texture>& texture) {
     }
     glBindTexture(GL_TEXTURE_2D, 0);
     it->version = texture->version;
+    ++uploads_;
   }
   return it->id;
 }

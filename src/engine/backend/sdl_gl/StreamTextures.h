@@ -22,6 +22,9 @@ class StreamTextures {
   unsigned For(const std::shared_ptr<const Texture>& texture);
   // Deletes the copies of textures that are gone; once a frame.
   void Prune();
+  // How many times a picture was uploaded: what the interface shows changed
+  // then even where its draw data did not.
+  long uploads() const { return uploads_; }
 
  private:
   struct Copy {
@@ -32,6 +35,7 @@ class StreamTextures {
     int height = 0;
   };
   std::vector<Copy> copies_;
+  long uploads_ = 0;
 };
 
 }  // namespace engine

@@ -122,6 +122,7 @@ unsigned UiRenderer::TextureFor(const Sprite& sprite) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);
+    ++uploads_;
   } else {
     Log::Warning("no picture for the sprite '" + sprite.name + "': it draws as its colour");
   }
@@ -129,15 +130,24 @@ unsigned UiRenderer::TextureFor(const Sprite& sprite) {
   return texture.id;
 }
 
-void UiRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
+bool UiRenderer::Prepare(Engine& engine, int widthPx, int heightPx) {
   if (!ready_ || widthPx <= 0 || heightPx <= 0) {
-    return;
+    return false;
   }
   ImGui::SetCurrentContext(context_);
   width_ = static_cast<float>(widthPx);
   height_ = static_cast<float>(heightPx);
-  if (fonts_.Fit(height_)) {
+  const long uploadsBefore = uploads_ + streams_.uploads();
+  // The engine's draw order and its own pointer state, so that what looks
+  // pressed is what the engine will press.
+  WidgetsInDrawOrder(engine, widgets_);
+  // Texts, and controls, which draw their captions.
+  const bool withText = std::any_of(widgets_.begin(), widgets_.end(), [](Widget* w) {
+    return dynamic_cast<const Text*>(w) || w->gameObject().GetComponent<Selectable>();
+  });
+  if (fonts_.Fit(height_, withText)) {
     gl_->UploadFonts();
+    ++uploads_;
   }
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = {width_, height_};
@@ -146,9 +156,6 @@ void UiRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
   ImDrawList& dl = *ImGui::GetBackgroundDrawList();
   streams_.Prune();
 
-  // The engine's draw order and its own pointer state, so that what looks
-  // pressed is what the engine will press.
-  WidgetsInDrawOrder(engine, widgets_);
   for (Widget* w : widgets_) {
     DrawWidget(dl, engine, *w);
   }
@@ -157,7 +164,18 @@ void UiRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
   }
 
   ImGui::Render();
-  gl_->Render(*ImGui::GetDrawData(), widthPx, heightPx);
+  renderWidth_ = widthPx;
+  renderHeight_ = heightPx;
+  const bool uploaded = uploads_ + streams_.uploads() != uploadsBefore;
+  return shown_.Update(*ImGui::GetDrawData()) || uploaded;
+}
+
+void UiRenderer::Render(const PixelRect* within) {
+  if (!ready_ || renderWidth_ <= 0) {
+    return;
+  }
+  ImGui::SetCurrentContext(context_);
+  gl_->Render(*ImGui::GetDrawData(), renderWidth_, renderHeight_, within);
 }
 
 void UiRenderer::DrawWidget(ImDrawList& dl, Engine& engine, Widget& widget) {

@@ -10,6 +10,7 @@
 #include "engine/backend/sdl_gl/Fonts.h"
 #include "engine/backend/sdl_gl/ImGuiGl.h"
 #include "engine/backend/sdl_gl/StreamTextures.h"
+#include "engine/backend/sdl_gl/UiFingerprint.h"
 #include "engine/ui/Rect.h"
 
 struct ImDrawList;
@@ -42,8 +43,12 @@ class UiRenderer {
 
   // Needs the window's OpenGL 3.3 context current. "" or what failed.
   std::string Init();
-  // Draws the UI over what is already in the framebuffer.
-  void Draw(Engine& engine, int widthPx, int heightPx);
+  // Lays out this frame's interface for a window of widthPx by heightPx;
+  // true when it would draw other pixels than the last one laid out.
+  bool Prepare(Engine& engine, int widthPx, int heightPx);
+  // Draws the interface laid out last over what is already in the
+  // framebuffer, only `within` when given; again the same after a second call.
+  void Render(const PixelRect* within = nullptr);
 
  private:
   struct Texture {
@@ -79,6 +84,9 @@ class UiRenderer {
   std::vector<Widget*> widgets_;  // reused frame to frame
   std::unordered_map<std::string, Texture> textures_;
   StreamTextures streams_;  // video frames
+  UiFingerprint shown_;
+  long uploads_ = 0;  // pictures and fonts uploaded, streams aside
+  int renderWidth_ = 0, renderHeight_ = 0;
 };
 
 }  // namespace engine
