@@ -9,11 +9,10 @@
 #include "engine/ui/Text.h"
 #include "frontend/PlayerManager.h"
 #include "match/GameTypes.h"
-#include "match/PieceHost.h"
 #include "match/ProjectManager.h"
 #include "match/TurnManager.h"
 #include "online/NetworkController.h"
-#include "presentation/SmoothMovement.h"
+#include "rules/ChessPiece.h"
 #include "rules/InitialSetUp.h"
 
 namespace {
@@ -28,6 +27,9 @@ void SetShown(engine::GameObject* object, bool shown) {
 
 GamePlayManager::GamePlayManager() : board(TurnManager::CurrentTurn()) {
   board.log = [](std::string_view line) { engine::Log::Debug(line); };
+  commit.Subscribe([this](const CommittedMove& move) { presentation.Follow(move); });
+  commit.Subscribe([this](const CommittedMove& move) { PlayOwnSounds(move); });
+  commit.Subscribe([this](const CommittedMove& move) { SendMove(move); });
 }
 
 void GamePlayManager::Awake() {
@@ -117,6 +119,7 @@ void GamePlayManager::SetLights(float spot, float directional, float bounce) {
 
 void GamePlayManager::M_InitGame() {
   TurnManager::CurrentTurn() = PieceType::White;
+  MoveCommit::Log().clear();
   m_InCheck() = false;
   if (ProjectManager::Mode() == GameType::Online) {
     // Neither side is marked until the turn data comes back from the service.
@@ -154,26 +157,14 @@ void GamePlayManager::SpawnAllChessman() {
 }
 
 void GamePlayManager::SpawnChessMan(int index, int x, int y) {
-  if (index < 0 || index >= static_cast<int>(chessmanTemplates.size()) ||
-      !MoveGrid::OnBoard(x, y)) {
-    engine::Log::Error("cannot spawn piece " + std::to_string(index) + " on " + std::to_string(x) +
-                       "," + std::to_string(y));
+  ChessPiece* piece = presentation.Spawn(index, x, y);
+  if (!piece) {
     return;
   }
-  engine::GameObject& object =
-      engine().Instantiate(chessmanTemplates.at(index), GetTileCenter(x, y), &transform());
-  auto* host = object.GetComponent<PieceHost>();
-  ChessPiece& piece = host->piece();
-  piece.AttachBoard(&board);
-  board.m_Piece[x][y] = &piece;
-  piece.SetPosition(x, y);
-  if (piece.m_PieceType == PieceType::Black && (piece.m_CharacterType == CharacterType::Pawn ||
-                                                piece.m_CharacterType == CharacterType::Knight)) {
-    // Black pawns and knights face white.
-    object.transform().rotation(engine::AngleAxis(-180, {0, 1, 0}) * object.transform().rotation());
-  }
-  SmoothMovement::AttachTo(object, piece.m_CharacterType);
-  board.m_ActivePieces.push_back(&piece);
+  piece->AttachBoard(&board);
+  board.m_Piece[x][y] = piece;
+  piece->SetPosition(x, y);
+  board.m_ActivePieces.push_back(piece);
 }
 
 engine::Vector3 GamePlayManager::GetTileCenter(int x, int y) {

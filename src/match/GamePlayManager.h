@@ -12,7 +12,9 @@
 #include "engine/Behaviour.h"
 #include "engine/Math.h"
 #include "engine/Prefab.h"
+#include "match/BoardPresentation.h"
 #include "match/MatchContext.h"
+#include "match/MoveCommit.h"
 #include "match/MoveLegality.h"
 #include "rules/BoardModel.h"
 #include "rules/MoveRecord.h"
@@ -46,6 +48,9 @@ class GamePlayManager : public engine::Behaviour {
   // m_SelectedPiece and allowedMoves.
   BoardModel board;
   MoveLegality legality{board};
+  // Every move enters the board through `commit`; `presentation` shows it.
+  BoardPresentation presentation{*this};
+  MoveCommit commit{*this};
   std::vector<engine::GameObject*> m_InactiveWhite;
   std::vector<engine::GameObject*> m_InactiveBlack;
 
@@ -271,10 +276,13 @@ class GamePlayManager : public engine::Behaviour {
   // Sets the winner and shows the mate alert when the side to move has no move.
   void EndOfMoveSearch();
   void CheckTest();
-  void Capture(ChessPiece& victim);
-  void Glide(ChessPiece& piece, int x, int y);
-  // A pawn's first straight move to column x fixes its axis for good.
-  static void CommitPawnAxis(Pawn& pawn, int x);
+  // Who makes the move the side to move makes here: the player or the computer.
+  MoveSource MoverSource() const;
+  // Commits a move with what the turn change and the check test found.
+  void Commit(CommittedMove& move, int promotion);
+  // Followers of every committed move.
+  void PlayOwnSounds(const CommittedMove& move);
+  void SendMove(const CommittedMove& move);
   void PromotionPath(ChessPiece& pawn, int x, int y);
   engine::Routine GameOverSequence();
   engine::Routine DrawSequence();

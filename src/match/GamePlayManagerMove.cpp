@@ -12,11 +12,10 @@
 #include "match/BoardHighlights.h"
 #include "match/GamePlayManager.h"
 #include "match/GameTypes.h"
+#include "match/MatchSender.h"
 #include "match/PieceHost.h"
 #include "match/ProjectManager.h"
 #include "match/TurnManager.h"
-#include "online/NetworkController.h"
-#include "presentation/SmoothMovement.h"
 #include "rules/Castling.h"
 #include "rules/King.h"
 #include "rules/MoveRecord.h"
@@ -24,16 +23,6 @@
 #include "rules/Rook.h"
 
 namespace {
-
-SmoothMovement* MovementOf(const ChessPiece& piece) {
-  auto* host = PieceHost::Of(&piece);
-  return host ? host->gameObject().GetComponent<SmoothMovement>() : nullptr;
-}
-
-engine::GameObject* ObjectOf(const ChessPiece& piece) {
-  auto* host = PieceHost::Of(&piece);
-  return host ? &host->gameObject() : nullptr;
-}
 
 bool Online() {
   return ProjectManager::Mode() == GameType::Online;
@@ -69,128 +58,113 @@ void GamePlayManager::MoveChessman(int x, int y, [[maybe_unused]] int prevX,
 
   auto* pawn = dynamic_cast<Pawn*>(&p);
   if (pawn && !pawn->DirectionConfirmed) {
-    const bool straight = x == p.currentX || y == p.currentY;
-    if (straight) {
+    if (x == p.currentX || y == p.currentY) {
       auto* host = PieceHost::Of(&p);
       const engine::Vector3 from =
           host ? host->transform().position() : GetTileCenter(p.currentX, p.currentY);
-      const engine::Quaternion q = CalculateAngle(from, GetTileCenter(x, y));
-      if (auto* move = MovementOf(p)) {
-        engine::Vector3 facing = engine::EulerAngles(q);
-        facing.y += 6;
-        move->TargetTransform().eulerAngles(facing);
-      }
+      PawnRotationAngle = presentation.FacePawnAxis(p, from, GetTileCenter(x, y));
       MovedPawn = true;
-      PawnRotationAngle = q;
-      CommitPawnAxis(*pawn, x);
     }
   } else {
     PawnRotationAngle = engine::Quaternion{1, 0, 0, 0};
   }
 
   if (pawn && Pawn::OnPromotionLine(TurnManager::CurrentTurn(), x, y)) {
+    MoveCommit::SetMovedFlags(p, MakeMoveRecord(p.currentX, p.currentY, x, y));
     PromotionPath(p, x, y);
     TurnManager::StopTimer();
     M_ResetTime();
     return;
   }
 
-  if (auto* rook = dynamic_cast<Rook*>(&p)) {
-    rook->isMove = true;
-  }
-
-  if (target && target->m_PieceType != TurnManager::CurrentTurn()) {
-    Capture(*target);
-    hasMoved = false;
-    hasKilled = true;
+  CommittedMove move;
+  move.source = MoverSource();
+  move.side = TurnManager::CurrentTurn();
+  hasKilled = target && target->m_PieceType != TurnManager::CurrentTurn();
+  hasMoved = !hasKilled;
+  if (hasKilled) {
     engine().Vibrate();
-  } else {
-    hasMoved = true;
-    hasKilled = false;
   }
-
-  const int fromX = p.currentX;
-  const int fromY = p.currentY;
-  board.m_Piece[fromX][fromY] = nullptr;
-  AllMoves.push_back(MakeMoveRecord(fromX, fromY, x, y));
-  Glide(p, x, y);
+  AllMoves.push_back(MakeMoveRecord(p.currentX, p.currentY, x, y));
+  if (auto* king = dynamic_cast<King*>(&p); king && !king->isMove) {
+    if (const CastlingRoute* castling = FindCastlingRoute(p.currentX, p.currentY, x, y);
+        castling && board.m_Piece[castling->rookX][castling->rookY]) {
+      AllMoves.push_back(
+          MakeMoveRecord(castling->rookX, castling->rookY, castling->rookToX, castling->rookToY));
+    }
+  }
+  move.records = AllMoves;
+  commit.Apply(move);
 
   if (m_CheckAlert) {
     m_CheckAlert->SetActive(false);
   }
   m_InCheck() = false;
 
-  if (auto* king = dynamic_cast<King*>(&p)) {
-    const CastlingRoute* castling = king->isMove ? nullptr : FindCastlingRoute(fromX, fromY, x, y);
-    if (ChessPiece* rook = castling ? board.m_Piece[castling->rookX][castling->rookY] : nullptr) {
-      AllMoves.push_back(
-          MakeMoveRecord(castling->rookX, castling->rookY, castling->rookToX, castling->rookToY));
-      board.m_Piece[castling->rookX][castling->rookY] = nullptr;
-      Glide(*rook, castling->rookToX, castling->rookToY);
-    }
-    king->isMove = true;
-  }
-
   M_ChangeTurn();
   EndOfMoveSearch();
   board.m_SelectedPiece = nullptr;
   CheckTest();
-
-  if (Online()) {
-    if (auto* net = NetworkController::instance()) {
-      net->PlaySounds(hasMoved, hasKilled, hasPromoted, RPC_check, RPC_checkMate);
-      if (RPC_checkMate) {
-        net->InstantGameOver(PlayerManager::m_WinnerName(), PlayerManager::m_WinnerAvatarIndex());
-        // The loser's phone ends its match on the call; this one must not wait
-        // for the loser to leave, which may never come.
-        M_OnGameOver();
-      } else {
-        net->MoveOpponentpiece(PawnRotationAngle,
-                               static_cast<std::int16_t>(TurnManager::CurrentTurn()), AllMoves, 0,
-                               RPC_draw, RPC_checkMate, RPC_check, MovedPawn);
-      }
-    }
-  } else {
-    PlaySounds(hasMoved, hasKilled, hasPromoted, RPC_check, RPC_checkMate);
-    if (RPC_checkMate) {
-      M_OnGameOver();
-    }
+  Commit(move, 0);
+  if (RPC_checkMate) {
+    // Online, the loser's phone ends its match on the call; this one must not
+    // wait for the loser to leave, which may never come.
+    M_OnGameOver();
   }
   board.m_SelectedPiece = nullptr;
   TurnManager::StopTimer();
   M_ResetTime();
 }
 
-void GamePlayManager::CommitPawnAxis(Pawn& pawn, int x) {
-  pawn.DirectionConfirmed = true;
-  if (pawn.m_PieceType == PieceType::Black) {
-    const bool leftwards = x < pawn.currentX;
-    pawn.left = leftwards;
-    pawn.down = !leftwards;
+MoveSource GamePlayManager::MoverSource() const {
+  const bool computer =
+      !Online() && TurnManager::CurrentTurn() == PieceType::Black && computerPlaysBlack;
+  return computer ? MoveSource::Computer : MoveSource::Player;
+}
+
+void GamePlayManager::Commit(CommittedMove& move, int promotion) {
+  move.promotion = promotion;
+  move.moved = hasMoved;
+  move.killed = hasKilled;
+  move.check = RPC_check;
+  move.checkMate = RPC_checkMate;
+  move.draw = RPC_draw;
+  move.movedPawn = MovedPawn;
+  move.pawnRotation = PawnRotationAngle;
+  commit.Commit(move);
+}
+
+// Offline the sounds play here; online both phones play them on the mover's call.
+void GamePlayManager::PlayOwnSounds(const CommittedMove& move) {
+  if (!Online()) {
+    PlaySounds(move.moved, move.killed, move.promotion != 0, move.check, move.checkMate);
+  }
+}
+
+void GamePlayManager::SendMove(const CommittedMove& move) {
+  MatchSender* net = MatchContext::Current().sender;
+  if (!Online() || !net) {
+    return;
+  }
+  if (move.source == MoveSource::Opponent) {
+    if (move.promotion != 0) {
+      net->PlaySounds(false, false, true, move.check, move.checkMate);
+    }
+    net->ChangeTurnData();
+    return;
+  }
+  // A promotion's sounds reach the other phone with its replay.
+  if (move.promotion == 0 || move.checkMate) {
+    net->PlaySounds(move.moved, move.killed, false, move.check, move.checkMate);
+  }
+  if (move.checkMate) {
+    net->InstantGameOver(MatchContext::Current().m_WinnerName,
+                         MatchContext::Current().m_WinnerAvatarIndex);
   } else {
-    const bool rightwards = x > pawn.currentX;
-    pawn.right = rightwards;
-    pawn.up = !rightwards;
+    net->MoveOpponentpiece(move.pawnRotation, static_cast<std::int16_t>(TurnManager::CurrentTurn()),
+                           move.records, static_cast<std::int16_t>(move.promotion), move.draw,
+                           move.checkMate, move.check, move.movedPawn);
   }
-}
-
-void GamePlayManager::Glide(ChessPiece& piece, int x, int y) {
-  const engine::Vector3 centre = GetTileCenter(x, y);
-  if (auto* move = MovementOf(piece)) {
-    const float distance = glm::length(centre - move->transform().position());
-    move->_positionDamp = std::clamp(distance / 5.0f, 0.2f, 0.5f);
-    move->TargetPosition(centre);
-  }
-  piece.SetPosition(x, y);
-  board.m_Piece[x][y] = &piece;
-}
-
-void GamePlayManager::Capture(ChessPiece& victim) {
-  std::erase(board.m_ActivePieces, &victim);
-  if (auto* object = ObjectOf(victim)) {
-    (victim.m_PieceType == PieceType::Black ? m_InactiveBlack : m_InactiveWhite).push_back(object);
-  }
-  RepositionInactivePieces();
 }
 
 void GamePlayManager::EndOfMoveSearch() {
@@ -260,22 +234,7 @@ void GamePlayManager::PlaySounds(bool moved, bool killed, bool promoted, bool ch
 }
 
 void GamePlayManager::RepositionInactivePieces() {
-  auto layOut = [](const std::vector<engine::GameObject*>& pieces, float firstColumnX,
-                   float columnStep) {
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-      auto* move = pieces[k]->GetComponent<SmoothMovement>();
-      if (!move) {
-        continue;
-      }
-      move->m_CanSlide = false;
-      const float column = static_cast<float>(k / 10);
-      const float row = static_cast<float>(k % 10);
-      move->TargetTransform().position({firstColumnX + column * columnStep,
-                                        SmoothMovement::kBesideBoardHeight, 7.5f - row * 0.75f});
-    }
-  };
-  layOut(m_InactiveWhite, -2.0f, -0.75f);
-  layOut(m_InactiveBlack, 10.0f, 0.75f);
+  presentation.LayOutCaptured();
 }
 
 void GamePlayManager::M_ResetTime() {
@@ -316,18 +275,15 @@ void GamePlayManager::M_PawnEndPosition(int index) {
     engine::Log::Error("piece " + std::to_string(index) + " is no promotion choice for this side");
     return;
   }
-  if (!Online()) {
-    hasPromoted = true;
-    PlaySounds(hasMoved, hasKilled, true, RPC_check, RPC_checkMate);
-    hasPromoted = false;
-  }
+  CommittedMove move;
+  move.source = MoverSource();
+  move.side = TurnManager::CurrentTurn();
+  move.records = AllMoves;
   ChessPiece* victim = whitePieceToRemove ? whitePieceToRemove : board.m_Piece[m_HoldX][m_HoldY];
   if (victim && victim != pawn && victim->m_PieceType != TurnManager::CurrentTurn()) {
-    Capture(*victim);
+    commit.Take(move, *victim);
   }
-  Capture(*pawn);
-  SpawnChessMan(index, m_HoldX, m_HoldY);
-  board.m_SelectedPiece = board.m_ActivePieces.back();
+  board.m_SelectedPiece = commit.Promote(move, *pawn, index, m_HoldX, m_HoldY);
   M_ChangeTurn();
   // A promotion that leaves the other side without a move ends the match like any move.
   EndOfMoveSearch();
@@ -347,21 +303,8 @@ void GamePlayManager::M_PawnEndPosition(int index) {
   }
   m_InCheck() = false;
   CheckTest();
-
-  if (Online()) {
-    if (auto* net = NetworkController::instance()) {
-      if (RPC_checkMate) {
-        net->PlaySounds(hasMoved, hasKilled, hasPromoted, RPC_check, true);
-        net->InstantGameOver(PlayerManager::m_WinnerName(), PlayerManager::m_WinnerAvatarIndex());
-        M_OnGameOver();
-      } else {
-        net->MoveOpponentpiece(
-            PawnRotationAngle, static_cast<std::int16_t>(TurnManager::CurrentTurn()), AllMoves,
-            static_cast<std::int16_t>(index), RPC_draw, RPC_checkMate, RPC_check, MovedPawn);
-      }
-    }
-  } else if (RPC_checkMate) {
-    PlaySounds(hasMoved, hasKilled, false, RPC_check, true);
+  Commit(move, index);
+  if (RPC_checkMate) {
     M_OnGameOver();
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "match/GameTypes.h"
 #include "rules/PieceTypes.h"
@@ -9,6 +10,7 @@
 class AdsManager;
 class BoardHighlights;
 class GamePlayManager;
+class MatchSender;
 class NetworkController;
 class ProjectManager;
 class UIManager;
@@ -32,6 +34,8 @@ struct MatchContext {
   GameType lastMode = GameType::Offline;
   // The side to move is in check.
   bool m_InCheck = false;
+  // Every move of the running match, in the rules tool's notation (d4d5, h7h8q).
+  std::vector<std::string> moveLog;
 
   // The players of the running session.
   std::string m_MyPlayerName = "Guest";
@@ -56,6 +60,8 @@ struct MatchContext {
   NetworkController* networkController = nullptr;
   AdsManager* adsManager = nullptr;
   gameMusic* music = nullptr;
+  // Online: where the match sends what the other phone must know.
+  MatchSender* sender = nullptr;
 
   static MatchContext& Current() { return *current_; }
   // Makes `context` current (nullptr: the process's own) and returns the one

@@ -31,6 +31,7 @@ void NetworkController::Awake() {
     return;
   }
   instance() = this;
+  MatchContext::Current().sender = this;
   engine().DontDestroyOnLoad(gameObject());
   if (!link_ && linkFactory) {
     SetLink(linkFactory());
@@ -47,6 +48,7 @@ void NetworkController::OnDestroy() {
   }
   if (instance() == this) {
     instance() = nullptr;
+    MatchContext::Current().sender = nullptr;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "match/MatchContext.h"
+#include "match/MatchSender.h"
 #include "online/RoomLink.h"
 #include "rules/MoveRecord.h"
 
@@ -23,7 +24,7 @@ class UIManager;
 // The online controller: matchmaking, the room of two, the calls that keep
 // both phones' matches in step and the two clocks. One per run; it lives on
 // the loader scene's object and survives every scene load.
-class NetworkController : public engine::Behaviour, private RoomLink::Listener {
+class NetworkController : public engine::Behaviour, public MatchSender, private RoomLink::Listener {
  public:
   static NetworkController*& instance() { return MatchContext::Current().networkController; }
   // Makes the link to the room service for a new controller (tests); unset,
@@ -77,16 +78,17 @@ class NetworkController : public engine::Behaviour, private RoomLink::Listener {
   // The menu controller, looked up again whenever the cached one is gone.
   UIManager* UI();
 
-  // Senders of the match messages.
+  // Senders of the match messages (MatchSender).
   void PlaySounds(bool hasMoved, bool hasKilled, bool hasPromoted, bool hasChecked,
-                  bool hasCheckMated);
+                  bool hasCheckMated) override;
   void MoveOpponentpiece(const engine::Quaternion& PawnRotAng, std::int16_t turnIndex,
                          const std::vector<MoveRecord>& Moves, std::int16_t PromotionIndex,
-                         bool RPC_draw, bool RPC_checkMate, bool RPC_check, bool MovedPawn);
+                         bool RPC_draw, bool RPC_checkMate, bool RPC_check,
+                         bool MovedPawn) override;
   // Publishes the turn change through the service, so both phones start the
   // next turn's clock on its relay.
-  void ChangeTurnData();
-  void InstantGameOver(const std::string& PlayerName, std::uint8_t AvtarIndex);
+  void ChangeTurnData() override;
+  void InstantGameOver(const std::string& PlayerName, std::uint8_t AvtarIndex) override;
 
   // Receivers: a received call, checked first.
   void RPC_MoveOpponentpiece(const protocol::Value::Array& args);

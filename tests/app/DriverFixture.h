@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/cli/MatchDriver.h"
-#include "app/cli/Notation.h"
 #include "match/GamePlayManager.h"
+#include "match/Notation.h"
 #include "rules/ChessPiece.h"
 
 // A real match opened by the rules tool's driver.

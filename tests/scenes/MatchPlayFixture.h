@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "MatchSceneFixture.h"
 #include "engine/AudioSource.h"
@@ -43,6 +44,9 @@ class MatchPlayFixture : public MatchSceneFixture {
   };
   // An empty board with just these pieces, started (pawns know their start square).
   void SetUp(GamePlayManager& gm, std::initializer_list<Placed> pieces) {
+    SetUp(gm, std::vector<Placed>(pieces));
+  }
+  void SetUp(GamePlayManager& gm, const std::vector<Placed>& pieces) {
     ClearBoard(gm);
     for (const Placed& p : pieces) {
       Put(gm, p.templateIndex, p.x, p.y);

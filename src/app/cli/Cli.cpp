@@ -5,8 +5,8 @@
 
 #include "app/cli/CompactBoard.h"
 #include "app/cli/MatchBoard.h"
-#include "app/cli/Notation.h"
 #include "engine/Log.h"
+#include "match/Notation.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/Notation.h"
 #include "app/cli/RulesBoard.h"
 #include "engine/Log.h"
+#include "match/Notation.h"
 
 class GamePlayManager;
 class MatchSnapshot;

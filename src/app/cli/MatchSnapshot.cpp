@@ -96,6 +96,7 @@ void MatchSnapshot::Capture(GamePlayManager& gm) {
   currentTurn_ = TurnManager::CurrentTurn();
   inCheck_ = GamePlayManager::m_InCheck();
   gameState_ = ProjectManager::CurrentGameState();
+  movesLogged_ = MoveCommit::Log().size();
   routinesMark_ = gm.engine().scheduler().Mark();
 }
 
@@ -183,4 +184,5 @@ void MatchSnapshot::Restore(GamePlayManager& gm) const {
   TurnManager::CurrentTurn() = currentTurn_;
   GamePlayManager::m_InCheck() = inCheck_;
   ProjectManager::CurrentGameState() = gameState_;
+  MoveCommit::Log().resize(movesLogged_);
 }

@@ -18,8 +18,8 @@ class GameObject;
 
 // What the rules tool needs to try a move in the running match and take it back
 // (--through-match): the board model, every piece's square and moved-flags and
-// axes, the captured lists, the turn and the match state, the last move's
-// records and flags, a pending promotion. Pieces spawned since (promotions)
+// axes, the captured lists, the turn and the match state, the move log, the
+// last move's records and flags, a pending promotion. Pieces spawned since (promotions)
 // are destroyed and routines started since are stopped. Where pieces are
 // heading on screen, the alerts and panels, the clocks and the winner are not
 // taken back: no rule reads them, and nobody watches the tool's match. Nor is
@@ -70,5 +70,6 @@ class MatchSnapshot {
   PieceType currentTurn_ = PieceType::White;
   bool inCheck_ = false;
   GameState gameState_ = GameState::Over;
+  std::size_t movesLogged_ = 0;
   std::uint64_t routinesMark_ = 0;
 };

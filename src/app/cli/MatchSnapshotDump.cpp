@@ -65,6 +65,11 @@ std::string MatchSnapshot::Dump(const GamePlayManager& gm) {
   }
   out << "turn " << int(TurnManager::CurrentTurn()) << " inCheck " << GamePlayManager::m_InCheck()
       << " state " << int(ProjectManager::CurrentGameState()) << "\n";
+  out << "log";
+  for (const std::string& move : MoveCommit::Log()) {
+    out << " " << move;
+  }
+  out << "\n";
   out << "flags check " << gm.RPC_check << " mate " << gm.RPC_checkMate << " draw " << gm.RPC_draw
       << " movedPawn " << gm.MovedPawn << " moved " << gm.hasMoved << " killed " << gm.hasKilled
       << " promoted " << gm.hasPromoted << "\n";

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/cli/Notation.h"
 #include "app/cli/RulesBoard.h"
+#include "match/Notation.h"
 
 class MatchDriver;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/Notation.h"
+#include "match/Notation.h"
 #include "rules/PieceTypes.h"
 
 // How the present position ended: the turn change declared a draw, or the

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/Notation.h"
+#include "match/Notation.h"
 
 // Whole offline matches played headless through the real match scene: white
 // plays uniformly random legal moves, the computer opponent plays black, and

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/cli/Notation.h"
+#include "match/Notation.h"
 
 namespace {
 
@@ -68,6 +68,14 @@ TEST(NotationTest, PromotionLettersNameTheTemplatesOfTheMoversColour) {
   for (const Case c : {Case{'q', 1}, Case{'n', 2}, Case{'b', 3}, Case{'r', 4}}) {
     EXPECT_EQ(PromotionTemplate(c.letter, PieceType::White), c.white) << c.letter;
     EXPECT_EQ(PromotionTemplate(c.letter, PieceType::Black), c.white + 6) << c.letter;
+    // And back, as the move log writes a promotion.
+    EXPECT_EQ(PromotionLetter(c.white), c.letter);
+    EXPECT_EQ(PromotionLetter(c.white + 6), c.letter);
+  }
+  EXPECT_EQ(PromotionLetter(12), 'b');  // the second bishop models
+  EXPECT_EQ(PromotionLetter(13), 'b');
+  for (int none : {0, 5, 6, 11, 14, -1}) {
+    EXPECT_EQ(PromotionLetter(none), 0) << none;
   }
   EXPECT_EQ(PromotionTemplate('k', PieceType::White), std::nullopt);
   EXPECT_EQ(PromotionTemplate(0, PieceType::Black), std::nullopt);

@@ -1,4 +1,4 @@
-#include "app/cli/Notation.h"
+#include "match/Notation.h"
 
 #include <tuple>
 
@@ -88,6 +88,25 @@ std::optional<int> PromotionTemplate(char promotion, PieceType side) {
       return piece_template::Index(side, CharacterType::Rook);
     default:
       return std::nullopt;
+  }
+}
+
+char PromotionLetter(int index) {
+  const auto kind = piece_template::KindOf(index);
+  if (!kind) {
+    return 0;
+  }
+  switch (kind->kind) {
+    case CharacterType::Queen:
+      return 'q';
+    case CharacterType::Knight:
+      return 'n';
+    case CharacterType::Bishop:
+      return 'b';
+    case CharacterType::Rook:
+      return 'r';
+    default:
+      return 0;
   }
 }
 

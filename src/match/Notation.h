@@ -48,6 +48,10 @@ bool MoveTextLess(const BoardMove& a, const BoardMove& b);
 // six more); none for a letter that names no promotion piece.
 std::optional<int> PromotionTemplate(char promotion, PieceType side);
 
+// The letter of the piece template `index` (either colour) as a promotion: q,
+// r, b or n; 0 for a template no pawn becomes.
+char PromotionLetter(int index);
+
 // The promotion letters, in the order the tool lists them.
 inline constexpr char kPromotionLetters[] = {'b', 'n', 'q', 'r'};
 
