@@ -17,7 +17,7 @@ struct Options {
   std::optional<std::uint64_t> seed;
   std::string scene;        // the scene to open; empty means the first one
   std::string script;       // a file of scripted input to play; empty for none
-  bool debugLines = false;  // record the debug overlay (the board grid) for the backend
+  bool debugLines = false;  // draw the debug overlay (the board grid, the touched square)
   int windowWidth = 1280;   // the window's size in pixels
   int windowHeight = 720;
   bool help = false;

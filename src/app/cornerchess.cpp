@@ -96,22 +96,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  const auto dir = engine::DataDirectory(engine::ProcessEnvironment);
-  if (dir.empty()) {
-    std::fputs("cornerchess: no place for saved data: set CORNERCHESS_DATA_DIR or HOME\n", stderr);
-    return 1;
-  }
-  auto opened = engine::PrefStore::Open(dir / engine::PrefStore::kFileName);
-  if (!opened) {
-    // The store keeps the player's coins and history: never start over it.
-    std::fprintf(stderr, "cornerchess: %s\n", opened.error.c_str());
-    return 1;
-  }
-
-  // Read before the engine, so that they outlive it.
-  const engine::Settings settings = engine::Settings::Load(dir, engine::ProcessEnvironment);
-
-  // The backend outlives the engine, which plays through it.
+  // The backend outlives the engine, which plays through it. It opens first,
+  // so that a start with no display leaves nothing behind.
   std::unique_ptr<engine::Backend> backend;
   if (options.headless) {
     backend = std::make_unique<engine::NullBackend>();
@@ -129,6 +115,21 @@ int main(int argc, char** argv) {
     }
     backend = std::move(sdl);
   }
+  const auto dir = engine::DataDirectory(engine::ProcessEnvironment);
+  if (dir.empty()) {
+    std::fputs("cornerchess: no place for saved data: set CORNERCHESS_DATA_DIR or HOME\n", stderr);
+    return 1;
+  }
+  auto opened = engine::PrefStore::Open(dir / engine::PrefStore::kFileName);
+  if (!opened) {
+    // The store keeps the player's coins and history: never start over it.
+    std::fprintf(stderr, "cornerchess: %s\n", opened.error.c_str());
+    return 1;
+  }
+
+  // Read before the engine, so that they outlive it.
+  const engine::Settings settings = engine::Settings::Load(dir, engine::ProcessEnvironment);
+
   // The room client outlives the engine, so that behaviours may let go of it
   // as the world is torn down; it stops being pumped just before that.
   engine::RoomClient rooms;

@@ -95,23 +95,27 @@ TEST(GameBinaryTest, AFullDiskIsNamed) {
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
-// Without a display the game says so once, pointing at --headless, and never
-// starts drawing into nothing.
+// Without a display the game says so once, pointing at xvfb-run and at a
+// script played headless, never starts drawing into nothing, and leaves no
+// store behind.
 TEST(GameBinaryTest, WithNoDisplayItSaysSoInOneLineAndExitsWithTwo) {
   for (const char* display : {"", "DISPLAY=:987 "}) {
     TempDir dir;
     const auto err = dir.path() / "stderr.txt";
     // The system's display libraries keep what they allocated until exit.
+    const auto data = dir.path() / "data";
     const std::string command =
         "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(display) +
-        "ASAN_OPTIONS=detect_leaks=0 CORNERCHESS_DATA_DIR='" + dir.path().string() +
+        "ASAN_OPTIONS=detect_leaks=0 CORNERCHESS_DATA_DIR='" + data.string() +
         "' '" CORNERCHESS_BIN "' --frames 1 >/dev/null 2>'" + err.string() + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << display;
     EXPECT_EQ(WEXITSTATUS(status), 2) << display;
     const std::string said = Slurp(err);
-    EXPECT_NE(said.find("--headless"), std::string::npos) << said;
+    EXPECT_NE(said.find("xvfb-run"), std::string::npos) << said;
+    EXPECT_NE(said.find("--headless --script FILE"), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_FALSE(std::filesystem::exists(data)) << "no data directory, no store: " << display;
   }
 }
 

@@ -143,14 +143,15 @@ Board ProjectSquares(const std::filesystem::path& dataDir, int frames) {
 }
 
 // Two rasteriser threads: the tests beside this one keep their share of the machine.
-int RunWindowed(const std::filesystem::path& dir, const std::string& script) {
+int RunWindowed(const std::filesystem::path& dir, const std::string& script,
+                const std::string& options = "") {
   const std::string command =
       "cd '" + dir.string() + "' && xvfb-run -a -s '-screen 0 " + std::to_string(kWidth) + "x" +
       std::to_string(kHeight) +
       "x24' env ASAN_OPTIONS=detect_leaks=0 LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 "
       "CORNERCHESS_DATA_DIR='" +
-      dir.string() + "' '" CORNERCHESS_BIN "' --scene Game --virtual-time --seed 7 --script '" +
-      script + "' > run.log 2>&1";
+      dir.string() + "' '" CORNERCHESS_BIN "' --scene Game --virtual-time --seed 7 " + options +
+      " --script '" + script + "' > run.log 2>&1";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -244,6 +245,43 @@ TEST(WindowEndToEndTest, PlaysACaptureAndTurnsTheBoardAsTheScreenshotsShow) {
   // The overview turns the board: the middle of the picture changes a lot.
   EXPECT_GT(Difference(after, overview, kWidth / 4, kHeight / 4, 3 * kWidth / 4, 3 * kHeight / 4),
             15);
+}
+
+// --debug-lines draws the board's grid and a red cross on the touched square
+// over the world.
+TEST(WindowEndToEndTest, DebugLinesCrossTheTouchedSquareInRed) {
+  if (!HaveXvfb()) {
+    GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+  }
+  TempDir dir;
+  {
+    auto store = engine::PrefStore::Open(dir.path() / engine::PrefStore::kFileName);
+    ASSERT_TRUE(store) << store.error;
+    store.store->SetString("TableType", "park");
+  }
+  constexpr int kSettle = 30;
+  const Board board = ProjectSquares(dir.path(), kSettle);
+  std::ofstream(dir.path() / "touch.txt") << "wait " << kSettle << "\nsquare c6\nwait 2\n"
+                                          << "screenshot touched.png\nquit\n";
+  ASSERT_EQ(RunWindowed(dir.path(), "touch.txt", "--debug-lines"), 0)
+      << Slurp(dir.path() / "run.log");
+  const Picture shot = ReadPng((dir.path() / "touched.png").string());
+  ASSERT_TRUE(shot.error.empty()) << shot.error;
+  // The cross's two strokes meet at the square's centre.
+  const auto red = [&](int x, int y) {
+    int n = 0;
+    for (int py = y - 2; py <= y + 2; ++py) {
+      for (int px = x - 2; px <= x + 2; ++px) {
+        const unsigned char* c = &shot.rgb[(static_cast<std::size_t>(py) * shot.width + px) * 3];
+        n += c[0] > 170 && c[1] < 90 && c[2] < 90;
+      }
+    }
+    return n;
+  };
+  const engine::Vector2 touched = board.px[2][5];
+  const engine::Vector2 other = board.px[5][2];
+  EXPECT_GE(red(static_cast<int>(touched.x), static_cast<int>(touched.y)), 3);
+  EXPECT_EQ(red(static_cast<int>(other.x), static_cast<int>(other.y)), 0);
 }
 
 }  // namespace

@@ -172,4 +172,15 @@ TEST(SoundRunTest, WithNoSoundDeviceTheGameSaysSoOnceAndPlaysOnSilently) {
   EXPECT_NE(run.errors.find("playing without sound"), std::string::npos) << run.errors;
 }
 
+// ALSA finding no card has lines of its own to say; the player still reads
+// only the game's one. A machine with a card plays, and says nothing.
+TEST(SoundRunTest, WhatAlsaSaysAboutAMissingCardStaysOutOfSight) {
+  TempDir dir;
+  const Recording run = PlayWindowed(dir, "wait 30\nquit\n", "alsa", "--virtual-time");
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.errors.find("ALSA lib"), std::string::npos) << run.errors;
+  const bool silent = run.errors.find("playing without sound") != std::string::npos;
+  EXPECT_EQ(std::ranges::count(run.errors, '\n'), silent ? 1 : 0) << run.errors;
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/backend/sdl_gl/AlsaQuiet.h"
+
 namespace engine {
 
 // A card that stops asking for sound must not hold the game's exit for long.
@@ -40,6 +42,7 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::OpenInBackground(
 }
 
 std::string SdlAudioDevice::OpenOutput() {
+  QuietAlsa();
   std::string error;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("no sound device (") + SDL_GetError() + ")";

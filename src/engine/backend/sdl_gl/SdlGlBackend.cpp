@@ -110,7 +110,9 @@ std::unique_ptr<SdlGlBackend> SdlGlBackend::Open(const WindowOptions& options, s
   // mouse events from touches.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  constexpr const char* kHeadless = "; run with --headless to play without one";
+  // What to do instead: a virtual display, or a script played without a window.
+  constexpr const char* kHeadless =
+      "; start it under xvfb-run, or play a script without a window: --headless --script FILE";
   if (std::string none = PickVideoDriver(); !none.empty()) {
     error = none + kHeadless;
     return nullptr;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/backend/sdl_gl/SpriteArt.h"
@@ -155,6 +156,7 @@ bool UiRenderer::Prepare(Engine& engine, int widthPx, int heightPx) {
   ImGui::NewFrame();
   ImDrawList& dl = *ImGui::GetBackgroundDrawList();
   streams_.Prune();
+  DrawDebugLines(dl, engine);
 
   for (Widget* w : widgets_) {
     DrawWidget(dl, engine, *w);
@@ -176,6 +178,21 @@ void UiRenderer::Render(const PixelRect* within) {
   }
   ImGui::SetCurrentContext(context_);
   gl_->Render(*ImGui::GetDrawData(), renderWidth_, renderHeight_, within);
+}
+
+void UiRenderer::DrawDebugLines(ImDrawList& dl, Engine& engine) {
+  const Camera* camera = Camera::main(engine);
+  if (!camera) {
+    return;
+  }
+  for (const auto& line : engine.debugLines().lines()) {
+    const Vector3 a = camera->WorldToScreenPoint(line.from);
+    const Vector3 b = camera->WorldToScreenPoint(line.to);
+    if (a.z <= 0 || b.z <= 0) {
+      continue;  // behind the camera
+    }
+    dl.AddLine({a.x, height_ - a.y}, {b.x, height_ - b.y}, U32(line.color), 2.0f);
+  }
 }
 
 void UiRenderer::DrawWidget(ImDrawList& dl, Engine& engine, Widget& widget) {

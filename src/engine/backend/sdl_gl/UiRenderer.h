@@ -62,6 +62,12 @@ class UiRenderer {
     bool selected = false;
   };
 
+  // The debug overlay (--debug-lines) over the world and under the interface,
+
+  // through the main camera.
+
+  void DrawDebugLines(ImDrawList& dl, Engine& engine);
+
   void DrawWidget(ImDrawList& dl, Engine& engine, Widget& widget);
   void DrawOpenList(ImDrawList& dl, Engine& engine, const Dropdown& dropdown);
   void DrawImage(ImDrawList& dl, const Image& image, const Rect& r, float scale, const Look* look,
