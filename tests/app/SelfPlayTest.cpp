@@ -79,12 +79,18 @@ void ExpectReplaysAsPrinted(const PrintedGame& game) {
   }
 }
 
-TEST(SelfPlayTest, TwoHundredGamesEndAndReplayMoveByMoveAsPrinted) {
-  const Outcome run = Cli({"selfplay", "--games", "200", "--seed", "1"});
+// Two hundred games in four runs of fifty, one seed each, so that each run
+// fits its limit on a slow machine and the runs share the cores.
+class SelfPlayBatchTest : public ::testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(FourSeeds, SelfPlayBatchTest, ::testing::Values(1, 2, 3, 4),
+                         [](const auto& p) { return "Seed" + std::to_string(p.param); });
+
+TEST_P(SelfPlayBatchTest, FiftyGamesEndAndReplayMoveByMoveAsPrinted) {
+  const Outcome run = Cli({"selfplay", "--games", "50", "--seed", std::to_string(GetParam())});
   ASSERT_EQ(run.code, kExitOk) << run.err;
   EXPECT_EQ(run.err, "");
   const std::vector<std::string> lines = Lines(run.out);
-  ASSERT_EQ(lines.size(), 200u);
+  ASSERT_EQ(lines.size(), 50u);
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const PrintedGame game = Parse(lines[k]);
     EXPECT_EQ(game.label, "game " + std::to_string(k + 1) + ":");
