@@ -3,6 +3,7 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <utility>
 
 #include "rules/Move.h"
 
@@ -23,6 +24,9 @@ class MoveList {
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   const Move& operator[](std::size_t i) const { return moves_[i]; }
+  void Swap(std::size_t a, std::size_t b) { std::swap(moves_[a], moves_[b]); }
+  Move* begin() { return moves_.data(); }
+  Move* end() { return moves_.data() + size_; }
   const Move* begin() const { return moves_.data(); }
   const Move* end() const { return moves_.data() + size_; }
 

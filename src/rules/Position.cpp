@@ -6,6 +6,7 @@
 #include "rules/InitialSetUp.h"
 #include "rules/MoveGenerator.h"
 #include "rules/MoveRecord.h"
+#include "rules/Zobrist.h"
 
 namespace rules {
 
@@ -21,8 +22,34 @@ Position Position::Initial() {
 
 Position Position::Empty(PieceType sideToMove) {
   Position p;
-  p.side_ = sideToMove;
+  p.SetSideToMove(sideToMove);
   return p;
+}
+
+void Position::SetSideToMove(PieceType side) {
+  if (side != side_) {
+    key_ ^= Zobrist::Get().BlackToMove();
+    side_ = side;
+  }
+}
+
+void Position::SetStart(int square, std::uint8_t start) {
+  const Zobrist& z = Zobrist::Get();
+  if (pawnStart_[square] != kNoSquare) {
+    key_ ^= z.PawnStart(square, pawnStart_[square]);
+  }
+  pawnStart_[square] = start;
+  if (start != kNoSquare) {
+    key_ ^= z.PawnStart(square, start);
+  }
+}
+
+void Position::SetBit(Bitboard& field, int square, bool on, std::uint64_t key) {
+  const Bitboard b = Bit(square);
+  if (((field & b) != 0) != on) {
+    field ^= b;
+    key_ ^= key;
+  }
 }
 
 void Position::Put(int square, PieceType colour, CharacterType kind) {
@@ -36,31 +63,20 @@ void Position::Remove(int square) {
 
 void Position::SetPawnState(int square, PawnState state) {
   assert(kind_[Kind(CharacterType::Pawn)] & Bit(square));
-  const Bitboard b = Bit(square);
-  pawnAxisX_ &= ~b;
-  pawnAxisY_ &= ~b;
-  switch (state) {
-    case PawnState::OnStart:
-      pawnStart_[square] = static_cast<std::uint8_t>(square);
-      break;
-    case PawnState::Uncommitted:
-      if (pawnStart_[square] == square) {
-        pawnStart_[square] = kNoSquare;
-      }
-      break;
-    case PawnState::AxisX:
-      pawnAxisX_ |= b;
-      break;
-    case PawnState::AxisY:
-      pawnAxisY_ |= b;
-      break;
+  const Zobrist& z = Zobrist::Get();
+  SetBit(pawnAxisX_, square, state == PawnState::AxisX, z.AxisX(square));
+  SetBit(pawnAxisY_, square, state == PawnState::AxisY, z.AxisY(square));
+  if (state == PawnState::OnStart) {
+    SetStart(square, static_cast<std::uint8_t>(square));
+  } else if (state == PawnState::Uncommitted && pawnStart_[square] == square) {
+    SetStart(square, kNoSquare);
   }
   UpdateOnStart(square);
 }
 
 void Position::SetPawnStart(int square, int start) {
   assert(kind_[Kind(CharacterType::Pawn)] & Bit(square));
-  pawnStart_[square] = static_cast<std::uint8_t>(start);
+  SetStart(square, static_cast<std::uint8_t>(start));
   UpdateOnStart(square);
 }
 
@@ -76,11 +92,14 @@ void Position::UpdateOnStart(int square) {
 
 void Position::SetRookMoved(int square, bool moved) {
   assert(kind_[Kind(CharacterType::Rook)] & Bit(square));
-  unmovedRooks_ = moved ? unmovedRooks_ & ~Bit(square) : unmovedRooks_ | Bit(square);
+  SetBit(unmovedRooks_, square, !moved, Zobrist::Get().UnmovedRook(square));
 }
 
 void Position::SetKingMoved(PieceType colour, bool moved) {
-  kingMoved_[Side(colour)] = moved;
+  if (kingMoved_[Side(colour)] != moved) {
+    kingMoved_[Side(colour)] = moved;
+    key_ ^= Zobrist::Get().KingMoved(colour);
+  }
 }
 
 std::optional<PlacedPiece> Position::At(int square) const {
@@ -110,6 +129,14 @@ PawnState Position::PawnStateAt(int square) const {
 }
 
 void Position::Lift(int square) {
+  if (const auto piece = At(square)) {
+    key_ ^= Zobrist::Get().Piece(piece->colour, piece->kind, square);
+  }
+  const Zobrist& z = Zobrist::Get();
+  SetBit(pawnAxisX_, square, false, z.AxisX(square));
+  SetBit(pawnAxisY_, square, false, z.AxisY(square));
+  SetBit(unmovedRooks_, square, false, z.UnmovedRook(square));
+  SetStart(square, kNoSquare);
   const Bitboard keep = ~Bit(square);
   for (Bitboard& b : colour_) {
     b &= keep;
@@ -118,25 +145,38 @@ void Position::Lift(int square) {
     b &= keep;
   }
   pawnOnStart_ &= keep;
-  pawnAxisX_ &= keep;
-  pawnAxisY_ &= keep;
-  unmovedRooks_ &= keep;
-  pawnStart_[square] = kNoSquare;
 }
 
 void Position::Place(int square, PieceType colour, CharacterType kind) {
   const Bitboard b = Bit(square);
+  const Zobrist& z = Zobrist::Get();
   colour_[Side(colour)] |= b;
   kind_[Kind(kind)] |= b;
+  key_ ^= z.Piece(colour, kind, square);
   if (kind == CharacterType::Pawn) {
-    pawnStart_[square] = static_cast<std::uint8_t>(square);  // where it was put
+    SetStart(square, static_cast<std::uint8_t>(square));  // where it was put
     pawnOnStart_ |= b;
   } else if (kind == CharacterType::Rook) {
-    unmovedRooks_ |= b;
+    SetBit(unmovedRooks_, square, true, z.UnmovedRook(square));
   }
 }
 
 void Position::Shift(int from, int to) {
+  const Zobrist& z = Zobrist::Get();
+  if (const auto piece = At(from)) {
+    key_ ^= z.Piece(piece->colour, piece->kind, from) ^ z.Piece(piece->colour, piece->kind, to);
+  }
+  if (pawnAxisX_ & Bit(from)) {
+    key_ ^= z.AxisX(from) ^ z.AxisX(to);
+  }
+  if (pawnAxisY_ & Bit(from)) {
+    key_ ^= z.AxisY(from) ^ z.AxisY(to);
+  }
+  if (unmovedRooks_ & Bit(from)) {
+    key_ ^= z.UnmovedRook(from) ^ z.UnmovedRook(to);
+  }
+  const std::uint8_t start = pawnStart_[from];
+  SetStart(from, kNoSquare);
   const Bitboard both = Bit(from) | Bit(to);
   const auto move = [&](Bitboard& b) {
     if (b & Bit(from)) {
@@ -153,8 +193,7 @@ void Position::Shift(int from, int to) {
   move(pawnAxisX_);
   move(pawnAxisY_);
   move(unmovedRooks_);
-  pawnStart_[to] = pawnStart_[from];
-  pawnStart_[from] = kNoSquare;
+  SetStart(to, start);
 }
 
 MoveEffect Position::Apply(Move move) {
@@ -182,7 +221,12 @@ MoveEffect Position::Apply(Move move) {
       Lift(to);
       Shift(from, to);
       if (effect.committedAxis) {
-        (*effect.committedAxis == PawnAxis::X ? pawnAxisX_ : pawnAxisY_) |= toBit;
+        const Zobrist& z = Zobrist::Get();
+        if (*effect.committedAxis == PawnAxis::X) {
+          SetBit(pawnAxisX_, to, true, z.AxisX(to));
+        } else {
+          SetBit(pawnAxisY_, to, true, z.AxisY(to));
+        }
       }
       UpdateOnStart(to);
     }
@@ -190,7 +234,8 @@ MoveEffect Position::Apply(Move move) {
     Lift(to);
     Shift(from, to);
     if (kind_[Kind(CharacterType::Rook)] & toBit) {
-      unmovedRooks_ &= ~toBit;  // its own move; castling leaves the flag as it was
+      // Its own move; castling leaves the flag as it was.
+      SetBit(unmovedRooks_, to, false, Zobrist::Get().UnmovedRook(to));
     } else if (kind_[Kind(CharacterType::King)] & toBit) {
       // Whatever stands on the rook's square goes along; legal castling has
       // only ever an unmoved rook there.
@@ -203,10 +248,10 @@ MoveEffect Position::Apply(Move move) {
         Shift(rook, rookTo);
         effect.castlingRook = std::array<int, 2>{rook, rookTo};
       }
-      kingMoved_[Side(side_)] = true;
+      SetKingMoved(side_, true);
     }
   }
-  side_ = Opposite(side_);
+  SetSideToMove(Opposite(side_));
   lastMoved_ = static_cast<std::uint8_t>(to);
   return effect;
 }

@@ -64,7 +64,7 @@ class Position {
   void SetPawnStart(int square, int start);
   void SetRookMoved(int square, bool moved);  // the square holds a rook
   void SetKingMoved(PieceType colour, bool moved);
-  void SetSideToMove(PieceType side) { side_ = side; }
+  void SetSideToMove(PieceType side);
   void SetLastMoved(int square) { lastMoved_ = static_cast<std::uint8_t>(square); }
 
   PieceType SideToMove() const { return side_; }
@@ -113,6 +113,9 @@ class Position {
   bool InCheck() const;
   Ending Outcome() const;
 
+  // The position's Zobrist key, kept up to date by every change.
+  std::uint64_t Key() const { return key_; }
+
   bool operator==(const Position&) const = default;
 
  private:
@@ -129,6 +132,9 @@ class Position {
   void Place(int square, PieceType colour, CharacterType kind);
   // Moves whatever stands on `from`, with its flags, onto an empty `to`.
   void Shift(int from, int to);
+  void SetStart(int square, std::uint8_t start);  // pawnStart_, with the key
+  // Sets or clears the square's bit in `field`, toggling `key` with it.
+  void SetBit(Bitboard& field, int square, bool on, std::uint64_t key);
 
   std::array<Bitboard, 2> colour_{};
   std::array<Bitboard, 6> kind_{};
@@ -140,6 +146,7 @@ class Position {
   std::array<bool, 2> kingMoved_{};
   PieceType side_ = PieceType::White;
   std::uint8_t lastMoved_ = kNoSquare;
+  std::uint64_t key_ = 0;
 };
 
 }  // namespace rules
