@@ -15,6 +15,9 @@ constexpr CliCommand kCommands[] = {
     {"perft", "[--through-match] DEPTH [MOVE ...]", RunPerftCommand},
     {"divide", "[--through-match] DEPTH [MOVE ...]", RunDivideCommand},
     {"selfplay", "[--games N] [--seed S]", RunSelfPlayCommand},
+    {"search", "[MOVE ...] [--depth D | --movetime MS | --nodes N]", RunSearchCommand},
+    {"bench", "", RunBenchCommand},
+    {"match", "A B --games N [--seed S] [--movetime MS] [--nodes N]", RunMatchCommand},
 };
 
 }  // namespace
@@ -32,7 +35,8 @@ std::string CliUsage() {
       "Moves are from-square and to-square, plus q, r, b or n for a promotion: d4d5, h7h8q.\n"
       "They are played from the initial position, white first.\n"
       "--through-match answers through the game's match scene instead of the compact\n"
-      "position; the answers are the same.\n";
+      "position; the answers are the same.\n"
+      "match players are classic (the rule-based opponent) or a level from 1 to 10.\n";
   return text;
 }
 

@@ -61,3 +61,9 @@ int RunPerftCommand(const CliArgs& args, std::ostream& out, std::ostream& err);
 int RunDivideCommand(const CliArgs& args, std::ostream& out, std::ostream& err);
 // selfplay [--games N] [--seed S]: whole matches against the computer, one line each.
 int RunSelfPlayCommand(const CliArgs& args, std::ostream& out, std::ostream& err);
+// search [MOVE ...] [--depth D | --movetime MS | --nodes N]: the best move and its line.
+int RunSearchCommand(const CliArgs& args, std::ostream& out, std::ostream& err);
+// bench: fixed positions to a fixed depth, and the speed.
+int RunBenchCommand(const CliArgs& args, std::ostream& out, std::ostream& err);
+// match A B --games N [--seed S] [--movetime MS] [--nodes N]: computers against each other.
+int RunMatchCommand(const CliArgs& args, std::ostream& out, std::ostream& err);

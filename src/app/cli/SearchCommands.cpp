@@ -1,0 +1,238 @@
+// search, bench and match: the searching computer from the rules tool.
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <ostream>
+
+#include "app/cli/Cli.h"
+#include "app/cli/LevelMatch.h"
+#include "app/cli/Notation.h"
+#include "engine/Log.h"
+#include "rules/MoveGenerator.h"
+#include "rules/Search.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Reads a whole number in [lowest, highest]; none after writing the error line.
+template <class T>
+std::optional<T> Number(std::string_view option, std::string_view text, T lowest, T highest,
+                        std::ostream& err) {
+  T value{};
+  const char* end = text.data() + text.size();
+  const auto [stop, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc{} || stop != end || value < lowest || value > highest) {
+    CliUsageError(err, std::string(option) + " takes a whole number from " +
+                           std::to_string(lowest) + " to " + std::to_string(highest) + ", not '" +
+                           engine::Log::Escape(text) + "'");
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::function<double()> MillisSince(Clock::time_point start) {
+  return
+      [start] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); };
+}
+
+std::string ScoreText(int score) {
+  if (rules::IsMateScore(score)) {
+    // Plies to the end: positive when the side to move wins.
+    const int plies = rules::kMateScore - std::abs(score);
+    return "mate " + std::string(score > 0 ? "" : "-") + std::to_string(plies);
+  }
+  return std::to_string(score);
+}
+
+// The bench's positions: the start and three middle games reached by fixed lines.
+const std::vector<std::vector<std::string>> kBenchLines = {
+    {},
+    {"d4d6", "e5e3", "c3c5", "f6f4", "b4b6", "g5g3", "d2e3", "e7d6"},
+    {"a4a6", "h5h3", "d4f4", "e5c5", "c1e3", "f8d6", "b1c3", "g8f6", "c3e4", "f6d5"},
+    {"e1g1", "d8b8", "d4d6", "e5e3", "d2e3", "f6e5", "c3c5", "e7c5", "d1d4", "g5g4"},
+};
+constexpr int kBenchDepth = 8;
+
+}  // namespace
+
+int RunSearchCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> moves;
+  rules::SearchLimits limits;
+  int bounds = 0;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a != "--depth" && a != "--movetime" && a != "--nodes") {
+      if (a.starts_with("--")) {
+        return CliUsageError(err, "search takes --depth D, --movetime MS or --nodes N, not '" +
+                                      engine::Log::Escape(a) + "'");
+      }
+      moves.push_back(a);
+      continue;
+    }
+    if (i + 1 == args.size()) {
+      return CliUsageError(err, a + " needs a value");
+    }
+    const std::string& value = args[++i];
+    ++bounds;
+    if (a == "--depth") {
+      const auto d = Number<int>(a, value, 1, 64, err);
+      if (!d) {
+        return kExitUsage;
+      }
+      limits.depth = *d;
+    } else if (a == "--movetime") {
+      const auto ms = Number<int>(a, value, 1, 3600000, err);
+      if (!ms) {
+        return kExitUsage;
+      }
+      limits.movetimeMillis = *ms;
+    } else {
+      const auto n = Number<std::uint64_t>(a, value, 1, 100000000000ULL, err);
+      if (!n) {
+        return kExitUsage;
+      }
+      limits.nodes = *n;
+    }
+  }
+  if (bounds > 1) {
+    return CliUsageError(err, "search takes one of --depth, --movetime and --nodes");
+  }
+  if (bounds == 0) {
+    limits.depth = 8;
+  }
+  const CliBoard open = OpenCliBoard(moves, false, err);
+  if (!open.board) {
+    return open.exitCode;
+  }
+  rules::Position position = rules::Position::Initial();
+  for (const std::string& m : moves) {
+    position.Apply(CompactMoveOf(*ParseMove(m).move));
+  }
+  if (const MatchEnding ending = open.board->Ending(); ending != MatchEnding::None) {
+    out << "terminal: " << EndingName(ending) << "\n";
+    return kExitOk;
+  }
+  limits.elapsedMillis = MillisSince(Clock::now());
+  rules::Search search;
+  const rules::SearchResult r = search.Run(position, limits);
+  out << "best " << FormatMove(BoardMoveOf(r.best)) << " score " << ScoreText(r.score) << " pv";
+  for (const rules::Move& m : r.pv) {
+    out << " " << FormatMove(BoardMoveOf(m));
+  }
+  out << " depth " << r.depth << " nodes " << r.nodes << "\n";
+  return kExitOk;
+}
+
+int RunBenchCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
+  if (!args.empty()) {
+    return CliUsageError(err, "bench takes no arguments");
+  }
+  std::uint64_t nodes = 0;
+  const Clock::time_point start = Clock::now();
+  for (const auto& line : kBenchLines) {
+    rules::Position p = rules::Position::Initial();
+    for (const std::string& m : line) {
+      p.Apply(CompactMoveOf(*ParseMove(m).move));
+    }
+    rules::Search search;
+    rules::SearchLimits limits;
+    limits.depth = kBenchDepth;
+    nodes += search.Run(p, limits).nodes;
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  char text[128];
+  std::snprintf(text, sizeof text, "bench: %llu nodes in %.3f s: %.0f nodes/s\n",
+                static_cast<unsigned long long>(nodes), seconds, nodes / std::max(seconds, 1e-9));
+  out << text;
+  return kExitOk;
+}
+
+int RunMatchCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
+  std::vector<Opponent> sides;
+  int games = 0;
+  LevelMatchSettings settings;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (!a.starts_with("--")) {
+      const auto who = ParseOpponent(a);
+      if (!who || sides.size() == 2) {
+        return CliUsageError(err, "match takes two players, each classic or 1 to 10, not '" +
+                                      engine::Log::Escape(a) + "'");
+      }
+      sides.push_back(*who);
+      continue;
+    }
+    if (a != "--games" && a != "--seed" && a != "--movetime" && a != "--nodes") {
+      return CliUsageError(err,
+                           "match takes --games N, --seed S, --movetime MS and --nodes N, not '" +
+                               engine::Log::Escape(a) + "'");
+    }
+    if (i + 1 == args.size()) {
+      return CliUsageError(err, a + " needs a value");
+    }
+    const std::string& value = args[++i];
+    if (a == "--games") {
+      const auto n = Number<int>(a, value, 1, 1000000, err);
+      if (!n) {
+        return kExitUsage;
+      }
+      games = *n;
+    } else if (a == "--seed") {
+      const auto s = Number<std::uint64_t>(a, value, 0, UINT64_MAX, err);
+      if (!s) {
+        return kExitUsage;
+      }
+      settings.seed = *s;
+    } else if (a == "--movetime") {
+      const auto ms = Number<int>(a, value, 1, 600000, err);
+      if (!ms) {
+        return kExitUsage;
+      }
+      settings.movetimeMillis = *ms;
+    } else {
+      const auto n = Number<std::uint64_t>(a, value, 1, 100000000000ULL, err);
+      if (!n) {
+        return kExitUsage;
+      }
+      settings.nodes = *n;
+    }
+  }
+  if (sides.size() != 2) {
+    return CliUsageError(err, "match needs two players, each classic or 1 to 10");
+  }
+  if (games == 0) {
+    return CliUsageError(err, "match needs --games N");
+  }
+  if (sides[0].classic() && sides[1].classic()) {
+    return CliUsageError(err, "Classic cannot play itself");
+  }
+  LevelMatchTally tally;
+  std::vector<BoardMove> opening;
+  for (int k = 1; k <= games; ++k) {
+    // Pairs from one opening, A with white first, then with black.
+    const bool aWhite = k % 2 == 1;
+    if (aWhite) {
+      opening = LevelMatchOpening(settings.seed, (k + 1) / 2);
+    }
+    const Opponent white = aWhite ? sides[0] : sides[1];
+    const Opponent black = aWhite ? sides[1] : sides[0];
+    const LevelMatchOutcome outcome =
+        PlayLevelMatchGame(white, black, opening, settings, settings.seed * 1000003ULL + k);
+    if (!outcome) {
+      err << "cornerchess-cli: game " << k << ": " << outcome.error << "\n";
+      return kExitFailure;
+    }
+    const LevelMatchGame& g = *outcome.game;
+    out << FormatLevelMatchLine(k, white, black, g) << std::endl;
+    if (g.winner == LevelMatchWinner::Draw) {
+      ++tally.draws;
+    } else if ((g.winner == LevelMatchWinner::White) == aWhite) {
+      ++tally.wins;
+    } else {
+      ++tally.losses;
+    }
+  }
+  out << FormatLevelMatchSummary(sides[0], sides[1], tally) << "\n";
+  return kExitOk;
+}
