@@ -20,6 +20,7 @@
 #include "engine/backend/null/NullBackend.h"
 #include "engine/backend/sdl_gl/SdlGlBackend.h"
 #include "engine/net/RoomClient.h"
+#include "frontend/OpponentChoice.h"
 #include "frontend/PlayerManager.h"
 #include "match/ProjectManager.h"
 #include "scenes/Scenes.h"
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
   if (first == kGameScene) {
     // Straight into a match, as the menu's Play starts one offline: against
     // the computer, with the match under way.
-    PlayerManager::m_OppositePlayerName() = "AI";
+    PlayerManager::m_OppositePlayerName() = OpponentChoice::OpponentName(engine.prefs());
     PlayerManager::m_OpponentPlayerAvatarIndex() = 1;
     ProjectManager::CurrentGameState() = GameState::Play;
   }

@@ -10,6 +10,7 @@
 #include "engine/PrefStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "frontend/OpponentChoice.h"
 #include "frontend/PlayerManager.h"
 #include "frontend/UIManager.h"
 #include "match/GameTypes.h"
@@ -56,10 +57,10 @@ void UIManager::M_OnClickPlayBTN() {
 engine::Routine UIManager::OfflineStartRoutine() {
   M_ActivatePanel(m_GameWaitingPanel);
   co_await engine::WaitForSeconds{2};
-  PlayerManager::m_OppositePlayerName() = "AI";
+  PlayerManager::m_OppositePlayerName() = OpponentChoice::OpponentName(engine().prefs());
   PlayerManager::m_OpponentPlayerAvatarIndex() = 1;
   if (m_PlayerName_Waiting[1]) {
-    m_PlayerName_Waiting[1]->text = "AI";
+    m_PlayerName_Waiting[1]->text = PlayerManager::m_OppositePlayerName();
   }
   if (m_PlayerAvatar_Waiting[1] && m_PiecesSprite.size() > 1) {
     m_PlayerAvatar_Waiting[1]->sprite = m_PiecesSprite[1];

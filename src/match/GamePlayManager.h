@@ -240,6 +240,7 @@ class GamePlayManager : public engine::Behaviour {
                                   std::vector<KillCountEntry>& killcount);
 
  private:
+  friend class LevelPlayer;  // the searching levels play through the same helpers
   engine::Routine ThinkingTime();
   engine::Routine AddDelayForCalculation(std::vector<ChessPiece*> cp, bool isSaving,
                                          ChessPiece* pieceToSave);

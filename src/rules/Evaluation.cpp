@@ -50,34 +50,38 @@ SideTerms Terms(const Position& p, PieceType side) {
   const int king = p.KingSquare(side);
   const int enemyKing = p.KingSquare(other);
   SideTerms t;
-  for (Bitboard b = own & ~p.Pieces(CharacterType::King); b;) {
-    const int s = PopLowest(b);
-    const auto piece = p.At(s);
-    const int kind = static_cast<int>(piece->kind);
-    t.material += kValue[kind];
-    Bitboard reach = 0;
-    switch (piece->kind) {
-      case CharacterType::Pawn:
-        t.positional += kPawnToGo[PawnToGo(p, side, s)];
-        continue;
-      case CharacterType::Knight:
-        reach = at.Knight(s);
-        break;
-      case CharacterType::Bishop:
-        reach = at.Bishop(s, occupied);
-        break;
-      case CharacterType::Rook:
-        reach = at.Rook(s, occupied);
-        break;
-      default:
-        reach = at.Rook(s, occupied) | at.Bishop(s, occupied);
-        break;
-    }
-    t.nonPawn += kValue[kind];
-    t.positional += kMobility[kind] * (Count(reach & ~own) - kMobilityBase[kind]);
-    // Pieces near the enemy king press on it.
-    if (enemyKing != kNoSquare && Chebyshev(s, enemyKing) <= 2) {
-      t.positional += 6;
+  for (Bitboard b = own & p.Pieces(CharacterType::Pawn); b;) {
+    t.material += kValue[static_cast<int>(CharacterType::Pawn)];
+    t.positional += kPawnToGo[PawnToGo(p, side, PopLowest(b))];
+  }
+  const Bitboard nearEnemyKing = enemyKing == kNoSquare ? 0 : at.King(enemyKing);
+  for (CharacterType kind : {CharacterType::Knight, CharacterType::Bishop, CharacterType::Rook,
+                             CharacterType::Queen}) {
+    const int k = static_cast<int>(kind);
+    for (Bitboard b = own & p.Pieces(kind); b;) {
+      const int s = PopLowest(b);
+      t.material += kValue[k];
+      t.nonPawn += kValue[k];
+      Bitboard reach = 0;
+      switch (kind) {
+        case CharacterType::Knight:
+          reach = at.Knight(s);
+          break;
+        case CharacterType::Bishop:
+          reach = at.Bishop(s, occupied);
+          break;
+        case CharacterType::Rook:
+          reach = at.Rook(s, occupied);
+          break;
+        default:
+          reach = at.Rook(s, occupied) | at.Bishop(s, occupied);
+          break;
+      }
+      t.positional += kMobility[k] * (Count(reach & ~own) - kMobilityBase[k]);
+      // Pieces that reach the enemy king's ring press on it.
+      if (reach & nearEnemyKing) {
+        t.positional += 6;
+      }
     }
   }
   if (king != kNoSquare) {

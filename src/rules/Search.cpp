@@ -155,8 +155,7 @@ int StaticExchange(const Position& p, Move m) {
 }
 
 int CapturedValue(const Position& p, Move m) {
-  const auto victim = p.At(m.to);
-  return victim ? Evaluation::PieceValue(victim->kind) : 0;
+  return ValueOn(p, m.to);
 }
 
 }  // namespace
@@ -261,25 +260,26 @@ int Search::Quiescence(const Position& p, int alpha, int beta, int ply) {
     alpha = std::max(alpha, standPat);
     best = standPat;
   }
-  const Bitboard enemy = p.Pieces(Opposite(p.SideToMove()));
+  if (!inCheck) {
+    // Captures and queen promotions only; a capture that cannot lift the score
+    // near alpha, or that loses material, is not worth a look.
+    const Bitboard enemy = p.Pieces(Opposite(p.SideToMove()));
+    MoveList tactical;
+    for (const Move& m : moves) {
+      if (m.Promotes() ? m.PromotionKind() == CharacterType::Queen
+                       : (enemy & Bit(m.to)) && standPat + ValueOn(p, m.to) + 200 >= alpha) {
+        tactical.Add(m);
+      }
+    }
+    moves = tactical;
+  }
   std::array<int, MoveList::kCapacity> scores;
   ScoreMoves(p, moves, Move{}, std::min(ply, kMaxPly), scores);
   for (std::size_t i = 0; i < moves.size(); ++i) {
     PickNext(moves, scores, i);
     const Move m = moves[i];
-    const bool capture = (enemy & Bit(m.to)) != 0;
-    if (!inCheck) {
-      if (m.Promotes() ? m.PromotionKind() != CharacterType::Queen : !capture) {
-        continue;
-      }
-      // A capture that cannot lift the score near alpha, or that loses
-      // material, is not worth a look.
-      if (!m.Promotes() && standPat + CapturedValue(p, m) + 200 < alpha) {
-        continue;
-      }
-      if (scores[i] < (1 << 28)) {
-        continue;
-      }
+    if (!inCheck && scores[i] < (1 << 28)) {
+      break;  // only losing captures are left
     }
     Position child = p;
     child.Apply(m);

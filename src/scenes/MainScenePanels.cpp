@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
+#include "frontend/OpponentChoice.h"
 #include "frontend/PlayerManager.h"
 #include "frontend/SavePlayerSettings.h"
 #include "frontend/StatRow.h"
@@ -242,6 +243,19 @@ void BuildSettingsChoices(engine::Engine& e, engine::GameObject& popup, UIManage
       Color::white);
   ui.toggleSound = sw.gameObject().GetComponent<engine::Image>();
   ui.toggleSound->sprite = ui.ToggleOn;
+
+  // The offline opponent: Classic or a level, stepped with the arrows.
+  auto& opponent = scenekit::Label(e, popup.transform(), "OpponentCaption",
+                                   {{0.5f, 0.5f}, {-300, -200}, {260, 90}}, "Opponent", 44);
+  opponent.alignment = engine::TextAlignment::MiddleLeft;
+  auto& picker = popup.AddComponent<OpponentChoice>();
+  picker.label = &scenekit::Label(e, popup.transform(), "OpponentLabel",
+                                  {{0.5f, 0.5f}, {150, -200}, {300, 90}}, "Classic", 40, kGold);
+  picker.label->bold = true;
+  MenuButton(e, popup.transform(), "OpponentPrevious", {{0.5f, 0.5f}, {-50, -200}, {90, 90}}, "<",
+             [&picker] { picker.Step(-1); });
+  MenuButton(e, popup.transform(), "OpponentNext", {{0.5f, 0.5f}, {350, -200}, {90, 90}}, ">",
+             [&picker] { picker.Step(+1); });
 }
 
 void BuildShopLists(engine::Engine& e, engine::GameObject& shop, UIManager& ui,
@@ -620,7 +634,7 @@ void BuildPopups(engine::Engine& e, engine::Transform& canvas, UIManager& ui) {
       .bold = true;
   BuildSettingsChoices(e, settings, ui);
   MenuButton(
-      e, settings.transform(), "SettingsClose", {{0.5f, 0.5f}, {0, -270}, {360, 110}}, "CLOSE",
+      e, settings.transform(), "SettingsClose", {{0.5f, 0.5f}, {0, -305}, {360, 100}}, "CLOSE",
       [&ui] { ui.M_HideAllPopups(); }, kBackColour);
 
   auto& bonus = Panel(e, canvas, "DailyBonusPanel", dim);

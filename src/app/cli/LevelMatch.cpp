@@ -132,7 +132,7 @@ LevelMatchOutcome PlayWithClassic(Opponent white, Opponent black,
   }
   StillPresentation(gm);
   if (turned) {
-    TurnManager::CurrentTurn = PieceType::Black;  // white moves first, turned round
+    TurnManager::CurrentTurn() = PieceType::Black;  // white moves first, turned round
   }
   const auto sceneMove = [&](const BoardMove& m) { return turned ? Turned(m) : m; };
 
@@ -152,14 +152,14 @@ LevelMatchOutcome PlayWithClassic(Opponent white, Opponent black,
   };
   for (std::size_t i = 0; i < opening.size(); ++i) {
     // Classic takes over when the turn first passes to its side of the scene.
-    if (i + 1 == opening.size() && TurnManager::CurrentTurn == PieceType::White) {
+    if (i + 1 == opening.size() && TurnManager::CurrentTurn() == PieceType::White) {
       gm.computerPlaysBlack = true;
     }
     if (std::string why = play(opening[i]); !why.empty()) {
       return {std::nullopt, why};
     }
   }
-  if (TurnManager::CurrentTurn == PieceType::Black && !gm.computerPlaysBlack) {
+  if (TurnManager::CurrentTurn() == PieceType::Black && !gm.computerPlaysBlack) {
     gm.computerPlaysBlack = true;
     gm.ComputerThinkingTime();
   }
@@ -173,7 +173,7 @@ LevelMatchOutcome PlayWithClassic(Opponent white, Opponent black,
         game.ending = LevelMatchEnding::BareKing;
         return {std::move(game), ""};
       case MatchEnding::NoMove: {
-        const PieceType moved = Opposite(TurnManager::CurrentTurn);
+        const PieceType moved = Opposite(TurnManager::CurrentTurn());
         game.winner = WinnerOf(turned ? Opposite(moved) : moved);
         game.ending = LevelMatchEnding::NoMove;
         return {std::move(game), ""};
@@ -181,10 +181,10 @@ LevelMatchOutcome PlayWithClassic(Opponent white, Opponent black,
       case MatchEnding::None:
         break;
     }
-    if (ProjectManager::CurrentGameState != GameState::Play) {
+    if (ProjectManager::CurrentGameState() != GameState::Play) {
       // Only a clock ends a match without a move: the side to move ran out.
       const PieceType loser =
-          turned ? Opposite(TurnManager::CurrentTurn) : TurnManager::CurrentTurn;
+          turned ? Opposite(TurnManager::CurrentTurn()) : TurnManager::CurrentTurn();
       game.winner = WinnerOf(Opposite(loser));
       game.ending = LevelMatchEnding::Time;
       return {std::move(game), ""};
@@ -194,7 +194,7 @@ LevelMatchOutcome PlayWithClassic(Opponent white, Opponent black,
       game.ending = LevelMatchEnding::PlyLimit;
       return {std::move(game), ""};
     }
-    if (TurnManager::CurrentTurn == PieceType::White) {
+    if (TurnManager::CurrentTurn() == PieceType::White) {
       const BoardMove m = BoardMoveOf(level.Move(position, settings, Mix(gameSeed, ply)));
       if (std::string why = play(m); !why.empty()) {
         return {std::nullopt, why};
@@ -203,15 +203,15 @@ LevelMatchOutcome PlayWithClassic(Opponent white, Opponent black,
     }
     // Classic thinks on the stepped clock until it has moved.
     const auto before = gm.board.m_Piece;
-    while (TurnManager::CurrentTurn == PieceType::Black &&
-           ProjectManager::CurrentGameState == GameState::Play) {
+    while (TurnManager::CurrentTurn() == PieceType::Black &&
+           ProjectManager::CurrentGameState() == GameState::Play) {
       if (++frames > kMaxClassicFrames) {
         return {std::nullopt,
                 "Classic did not move within " + std::to_string(kMaxClassicFrames) + " frames"};
       }
       world.Tick(kFrame);
     }
-    if (TurnManager::CurrentTurn == PieceType::Black) {
+    if (TurnManager::CurrentTurn() == PieceType::Black) {
       --ply;
       continue;  // its clock ran out
     }

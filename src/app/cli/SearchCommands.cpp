@@ -45,14 +45,16 @@ std::string ScoreText(int score) {
   return std::to_string(score);
 }
 
-// The bench's positions: the start and three middle games reached by fixed lines.
+// The bench's positions: the start, the middle game of docs/levels.md and
+// three more reached by lines of self-played games.
 const std::vector<std::vector<std::string>> kBenchLines = {
     {},
-    {"d4d6", "e5e3", "c3c5", "f6f4", "b4b6", "g5g3", "d2e3", "e7d6"},
-    {"a4a6", "h5h3", "d4f4", "e5c5", "c1e3", "f8d6", "b1c3", "g8f6", "c3e4", "f6d5"},
-    {"e1g1", "d8b8", "d4d6", "e5e3", "d2e3", "f6e5", "c3c5", "e7c5", "d1d4", "g5g4"},
+    {"d4f4", "g5f4", "b4c4", "d8c8", "b3b4", "h4h3", "a5a6", "h7g5", "c4d4", "e5d4"},
+    {"e1e3", "e5d4", "b4b5", "d4c3", "a5a6", "c3b2", "c1b2", "f6f5", "b1c3", "e7e6"},
+    {"d2e2", "e5d4", "a5a6", "d4c3", "e1g1", "c3b2", "c1b2", "d8c8", "g1h1r", "f6e6"},
+    {"c3c5", "e5d4", "d2d3", "d4c5", "b4c5", "f6d6", "a4c4", "g7b2", "a1b2", "d6c5"},
 };
-constexpr int kBenchDepth = 8;
+constexpr int kBenchDepth = 12;
 
 }  // namespace
 
@@ -133,7 +135,10 @@ int RunBenchCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   for (const auto& line : kBenchLines) {
     rules::Position p = rules::Position::Initial();
     for (const std::string& m : line) {
-      p.Apply(CompactMoveOf(*ParseMove(m).move));
+      if (!rules::MoveGenerator::PlayIfLegal(p, CompactMoveOf(*ParseMove(m).move))) {
+        err << "cornerchess-cli: the bench line's move " << m << " is not legal\n";
+        return kExitFailure;
+      }
     }
     rules::Search search;
     rules::SearchLimits limits;

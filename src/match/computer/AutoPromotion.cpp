@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "match/GamePlayManager.h"
 #include "match/PieceHost.h"
+#include "match/computer/LevelPlayer.h"
 #include "match/computer/PieceNames.h"
 #include "rules/ChessPiece.h"
 
@@ -34,6 +35,16 @@ int TemplateOf(const std::string& name) {
 }  // namespace
 
 void GamePlayManager::AutoPromoteBlackPieces() {
+  // A searching level has chosen its piece with its move.
+  if (const auto* level = gameObject().GetComponent<LevelPlayer>()) {
+    if (const auto kind = level->PendingPromotion()) {
+      M_PawnEndPosition(*kind == CharacterType::Rook     ? kRook
+                        : *kind == CharacterType::Knight ? kKnight
+                        : *kind == CharacterType::Bishop ? kBishop
+                                                         : kQueen);
+      return;
+    }
+  }
   StartCoroutine(AddDelay({kQueen, kRook, kKnight, kBishop}));
 }
 

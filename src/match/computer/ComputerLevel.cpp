@@ -4,6 +4,7 @@
 #include <cassert>
 #include <charconv>
 
+#include "engine/PrefStore.h"
 #include "engine/Random.h"
 #include "rules/MoveGenerator.h"
 
@@ -50,6 +51,10 @@ std::optional<Opponent> ParseOpponent(std::string_view text) {
 
 std::string OpponentLabel(Opponent opponent) {
   return opponent.classic() ? "Classic" : "Level " + std::to_string(opponent.level);
+}
+
+Opponent StoredOpponent(const engine::PrefStore& prefs) {
+  return ParseOpponent(prefs.GetString(kOpponentPrefKey, "classic")).value_or(Opponent{});
 }
 
 LevelMove PlayLevel(const ComputerLevel& level, rules::Search& search,

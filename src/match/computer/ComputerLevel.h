@@ -9,6 +9,10 @@
 #include "rules/Position.h"
 #include "rules/Search.h"
 
+namespace engine {
+class PrefStore;
+}  // namespace engine
+
 // The searching computer's levels, 1 (a beginner beats it) to 10. Each bounds
 // the search by depth, nodes and a time budget, and plays with some freedom:
 // any root move scoring within `margin` of the best may be chosen, and with
@@ -40,6 +44,11 @@ std::string OpponentKey(Opponent opponent);
 std::optional<Opponent> ParseOpponent(std::string_view text);
 // "Classic" or "Level 7", as the game shows it.
 std::string OpponentLabel(Opponent opponent);
+
+// Where the player's choice is stored (an OpponentKey text); absent, or
+// unreadable, means Classic.
+inline constexpr const char* kOpponentPrefKey = "ComputerOpponent";
+Opponent StoredOpponent(const engine::PrefStore& prefs);
 
 // One move of a level on `position`, which has not ended: the search within
 // the level's bounds, then the level's free choice, drawn from `seed`. The

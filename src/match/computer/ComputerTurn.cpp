@@ -10,6 +10,8 @@
 #include "match/GameTypes.h"
 #include "match/ProjectManager.h"
 #include "match/TurnManager.h"
+#include "match/computer/ComputerLevel.h"
+#include "match/computer/LevelPlayer.h"
 #include "rules/ChessPiece.h"
 
 int GamePlayManager::ComputerPieceValue(CharacterType type) {
@@ -49,6 +51,13 @@ MoveGrid GamePlayManager::ComputerLegalSquares(ChessPiece& piece) {
 
 void GamePlayManager::ComputerThinkingTime() {
   noSafeSquareThisTurn_.clear();
+  // A searching level when the player chose one; Classic otherwise, and when
+  // the board cannot be searched.
+  if (const Opponent o = StoredOpponent(engine().prefs()); !o.classic()) {
+    if (LevelPlayer::Of(*this).Think(o.level)) {
+      return;
+    }
+  }
   StartCoroutine(ThinkingTime());
 }
 
