@@ -102,7 +102,9 @@ TEST_P(CliTest, BadCommandLinesAndIllegalMovesGetOneLineAndExitTwo) {
   };
   const Case cases[] = {
       {{}, "no command given; try 'cornerchess-cli help'"},
-      {{"play"}, "unknown command 'play'; the commands are moves, perft, divide, selfplay"},
+      {{"play"},
+       "unknown command 'play'; the commands are moves, perft, divide, selfplay, search, bench, "
+       "match"},
       {{"perft"}, "perft needs a DEPTH"},
       {{"divide"}, "divide needs a DEPTH"},
       {{"moves", "d4"},

@@ -136,7 +136,8 @@ TEST_F(MenuKeyboardTest, EachPanelTabsThroughItsOwnControlsInReadingOrder) {
          TabTo("SettingsButton");
          Key("return");
        },
-       {"TavernToggle", "BlackWhiteToggle", "WhiteBrownToggle", "MusicSwitch", "SettingsClose"}},
+       {"TavernToggle", "BlackWhiteToggle", "WhiteBrownToggle", "MusicSwitch", "OpponentPrevious",
+        "OpponentNext", "SettingsClose"}},
       {"the waiting room",
        [&] {
          Key("escape");
