@@ -55,8 +55,8 @@ SideTerms Terms(const Position& p, PieceType side) {
     t.positional += kPawnToGo[PawnToGo(p, side, PopLowest(b))];
   }
   const Bitboard nearEnemyKing = enemyKing == kNoSquare ? 0 : at.King(enemyKing);
-  for (CharacterType kind : {CharacterType::Knight, CharacterType::Bishop, CharacterType::Rook,
-                             CharacterType::Queen}) {
+  for (CharacterType kind :
+       {CharacterType::Knight, CharacterType::Bishop, CharacterType::Rook, CharacterType::Queen}) {
     const int k = static_cast<int>(kind);
     for (Bitboard b = own & p.Pieces(kind); b;) {
       const int s = PopLowest(b);

@@ -25,6 +25,17 @@ class MoveList {
   bool empty() const { return size_ == 0; }
   const Move& operator[](std::size_t i) const { return moves_[i]; }
   void Swap(std::size_t a, std::size_t b) { std::swap(moves_[a], moves_[b]); }
+  // Keeps the moves `keep` accepts, in their order.
+  template <class Keep>
+  void KeepIf(Keep keep) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < size_; ++i) {
+      if (keep(moves_[i])) {
+        moves_[kept++] = moves_[i];
+      }
+    }
+    size_ = kept;
+  }
   Move* begin() { return moves_.data(); }
   Move* end() { return moves_.data() + size_; }
   const Move* begin() const { return moves_.data(); }

@@ -264,14 +264,10 @@ int Search::Quiescence(const Position& p, int alpha, int beta, int ply) {
     // Captures and queen promotions only; a capture that cannot lift the score
     // near alpha, or that loses material, is not worth a look.
     const Bitboard enemy = p.Pieces(Opposite(p.SideToMove()));
-    MoveList tactical;
-    for (const Move& m : moves) {
-      if (m.Promotes() ? m.PromotionKind() == CharacterType::Queen
-                       : (enemy & Bit(m.to)) && standPat + ValueOn(p, m.to) + 200 >= alpha) {
-        tactical.Add(m);
-      }
-    }
-    moves = tactical;
+    moves.KeepIf([&](const Move& m) {
+      return m.Promotes() ? m.PromotionKind() == CharacterType::Queen
+                          : (enemy & Bit(m.to)) && standPat + ValueOn(p, m.to) + 200 >= alpha;
+    });
   }
   std::array<int, MoveList::kCapacity> scores;
   ScoreMoves(p, moves, Move{}, std::min(ply, kMaxPly), scores);

@@ -121,8 +121,11 @@ TEST(LevelMatchTest, SearchPrintsItsMoveScoreLineDepthAndNodes) {
       << run.out;
   const Outcome legal = Cli({"moves", "d4d6"});
   EXPECT_NE(legal.out.find(m[1].str() + "\n"), std::string::npos) << m[1];
-  // A bare king has nothing to search.
-  EXPECT_EQ(Cli({"search", "--nodes", "5000"}).code, kExitOk);
+  // An ended game has nothing to search: it says how it ended.
+  const Outcome ended = Cli({"search", "d4e5", "f6e5", "a5a6", "g7f6", "d2d3", "h6g7", "c3c5",
+                             "h4h2", "e1g1", "e5d5", "c1e3", "f6b2"});
+  EXPECT_EQ(ended.code, kExitOk);
+  EXPECT_EQ(ended.out, "terminal: no-move\n");
 }
 
 TEST(LevelMatchTest, BadCommandLinesAreRefusedWithOneLine) {

@@ -1,5 +1,6 @@
 #include "match/computer/ComputerLevel.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <charconv>
@@ -12,16 +13,16 @@ namespace {
 
 // Depth, nodes, time, margin, blunders: tuned by self-play (docs/levels.md).
 constexpr std::array<ComputerLevel, kHighestLevel> kLevels = {{
-    {1, 1, 300, 100, 260, 54},
-    {2, 1, 400, 150, 220, 44},
-    {3, 2, 600, 250, 180, 36},
-    {4, 2, 900, 350, 150, 28},
-    {5, 2, 1300, 500, 120, 21},
-    {6, 3, 2000, 700, 95, 15},
-    {7, 3, 3000, 1000, 70, 9},
-    {8, 3, 4000, 1400, 60, 0},
-    {9, 4, 6000, 2000, 40, 0},
-    {10, 5, 12000, 2500, 15, 0},
+    {1, 1, 300, 100, 260, 54, 0},
+    {2, 1, 470, 150, 205, 41, 0},
+    {3, 2, 740, 250, 167, 33, 0},
+    {4, 2, 900, 350, 151, 29, 0},
+    {5, 2, 1030, 500, 141, 26, 0},
+    {6, 2, 1420, 700, 116, 19, 0},
+    {7, 3, 1880, 1000, 100, 15, 0},
+    {8, 3, 2200, 1400, 90, 35, 280},
+    {9, 3, 2700, 2000, 75, 22, 280},
+    {10, 3, 4000, 2500, 40, 6, 280},
 }};
 
 }  // namespace
@@ -63,11 +64,17 @@ LevelMove PlayLevel(const ComputerLevel& level, rules::Search& search,
   engine::Random random(seed);
   limits.depth = level.depth;
   limits.nodes = level.nodes;
-  limits.margin = level.margin;
+  limits.margin = std::max(level.margin, level.blunderMargin);
   LevelMove out;
   out.search = search.Run(position, limits);
   out.move = out.search.best;
+  const auto& near = out.search.near;
   if (level.blunderPercent > 0 && random.Range(100) < level.blunderPercent) {
+    if (level.blunderMargin > 0) {
+      // near holds every move the search scored within the blunder margin.
+      out.move = near[static_cast<std::size_t>(random.Range(static_cast<int>(near.size())))].move;
+      return out;
+    }
     rules::MoveList moves;
     rules::MoveGenerator::LegalMoves(position, moves);
     if (!moves.empty()) {
@@ -77,16 +84,18 @@ LevelMove PlayLevel(const ComputerLevel& level, rules::Search& search,
   }
   // Among the moves within the margin, the better ones more often: each is
   // weighted by how close it came to the best.
-  const auto& near = out.search.near;
   if (level.margin > 0 && near.size() > 1) {
     const int best = near.front().score;
     int total = 0;
+    const auto weight = [&](const rules::RootScore& r) {
+      return std::max(0, level.margin + 1 - (best - r.score));
+    };
     for (const rules::RootScore& r : near) {
-      total += level.margin + 1 - (best - r.score);
+      total += weight(r);
     }
     int pick = random.Range(total);
     for (const rules::RootScore& r : near) {
-      pick -= level.margin + 1 - (best - r.score);
+      pick -= weight(r);
       if (pick < 0) {
         out.move = r.move;
         break;

@@ -25,6 +25,7 @@ struct ComputerLevel {
   int movetimeMillis = 0;  // in a real-time game; a run on a stepped clock goes by nodes
   int margin = 0;
   int blunderPercent = 0;
+  int blunderMargin = 0;  // 0: any legal move
 };
 
 inline constexpr int kLowestLevel = 1;
