@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/Notation.h"
+#include "match/Notation.h"
 #include "match/computer/ComputerLevel.h"
 
 // Games between two computers, each "classic" (the rule-based opponent, played

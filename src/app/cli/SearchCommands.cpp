@@ -6,8 +6,8 @@
 
 #include "app/cli/Cli.h"
 #include "app/cli/LevelMatch.h"
-#include "app/cli/Notation.h"
 #include "engine/Log.h"
+#include "match/Notation.h"
 #include "rules/MoveGenerator.h"
 #include "rules/Search.h"
 
