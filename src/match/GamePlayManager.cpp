@@ -91,12 +91,15 @@ void GamePlayManager::checkPlayerSettings() {
     }
   }
 
-  if (inTavern) {
-    // The joiner plays black: its view of the tavern comes from black's side.
-    if (ProjectManager::Mode() == GameType::Online && TurnManager::myTurnIndex() != 1 &&
-        m_CameraTavern) {
-      m_CameraTavern->transform().eulerAngles({45, 180, 0});
+  // The joiner plays black: its view comes from black's side.
+  if (ProjectManager::Mode() == GameType::Online && TurnManager::myTurnIndex() != 1) {
+    for (engine::GameObject* rig : {m_CameraTavern, m_CameraPark}) {
+      if (rig) {
+        rig->transform().eulerAngles({45, 180, 0});
+      }
     }
+  }
+  if (inTavern) {
     SetLights(28, 1, 1);
     render.fog = true;
     SetShown(m_ChessBoardToggle, false);

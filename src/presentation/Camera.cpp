@@ -42,3 +42,12 @@ void Camera::M_RotateBoard() {
     table->transform().eulerAngles(toOverview ? kTableOverviewEuler : kTableEuler);
   }
 }
+
+void Camera::RestartAt(const engine::Quaternion& rigRotation,
+                       const engine::Vector3& localPosition) {
+  if (const engine::Transform* rig = transform().parent()) {
+    startRigRotation_ = rigRotation;
+    m_Position = rig->position() + rigRotation * localPosition;
+    m_Rotation = rigRotation * transform().localRotation();
+  }
+}

@@ -40,6 +40,10 @@ class Camera : public engine::Behaviour {
   // own axes and a tilt never rolls it.
   void M_RotateBoard();
 
+  // Makes the starting pose the rig's `rigRotation` with the camera at
+  // `localPosition` below it, for a view framed anew.
+  void RestartAt(const engine::Quaternion& rigRotation, const engine::Vector3& localPosition);
+
  private:
   engine::Quaternion startRigRotation_{1, 0, 0, 0};
 };

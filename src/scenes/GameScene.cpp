@@ -18,9 +18,11 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/Widget.h"
 #include "frontend/gameMusic.h"
 #include "match/BoardHighlights.h"
 #include "match/GamePlayManager.h"
+#include "presentation/BoardFraming.h"
 #include "scenes/GameViews.h"
 #include "scenes/LeaveViews.h"
 #include "scenes/PieceTemplates.h"
@@ -314,4 +316,16 @@ void BuildGameScene(engine::Engine& e) {
   gm.m_BlackChessManPiecesPanel = &PromotionPanel(e, canvas.transform(), gm, "BlackPromotion", 6);
   EndPanels(e, canvas.transform(), gm);
   gameviews::LeaveControls(e, canvas.transform(), gm);
+
+  // Both rigs frame the board clear of the players' panels and the corners'
+  // controls.
+  for (engine::GameObject* rig : {gm.m_CameraTavern, gm.m_CameraPark}) {
+    auto* framing = rig->GetComponentInChildren<BoardFraming>();
+    for (const char* control :
+         {"PlayerPanel", "OpponentPanel", "LeaveButton", "ChessBoardToggle"}) {
+      framing->m_KeepClear.emplace_back(canvas.FindChild(control)->GetComponent<engine::Widget>());
+    }
+    framing->m_KeepClear.emplace_back(
+        park.FindChild(gameviews::kSkyDropdown)->GetComponent<engine::Widget>());
+  }
 }

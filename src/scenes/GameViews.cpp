@@ -13,6 +13,7 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
+#include "presentation/BoardFraming.h"
 #include "presentation/Camera.h"
 #include "presentation/CameraTest.h"
 #include "presentation/LookCamera.h"
@@ -26,10 +27,10 @@ namespace {
 using engine::Color;
 using engine::Vector3;
 
-// The rigs' starting view: from white's side (the joiner's tavern rig is turned
-// to black's), framing the board and the captured pieces beside it on a wide
-// screen, with room to zoom out. The pivot sits below the board's centre so
-// that the near corners clear the player's panel.
+// The rigs' starting view: from white's side (the joiner's rigs are turned to
+// black's), framing the board and the captured pieces beside it on a wide
+// screen, with room to zoom out; a narrower window moves the camera back. The pivot sits below the
+// board's centre so that the near corners clear the player's panel.
 constexpr Vector3 kRigPivot{4, -0.8f, 4};
 constexpr Vector3 kRigEuler{45, 0, 0};
 constexpr float kRigDistance = 15;
@@ -56,6 +57,8 @@ engine::GameObject& CameraRig(engine::Engine& e, const char* name, engine::GameO
   auto& lens = cam.AddComponent<engine::Camera>();
   lens.fieldOfView = kRigFieldOfView;
   lens.skybox = sky;
+  // The framing first: the board-view switch keeps the framed pose.
+  cam.AddComponent<BoardFraming>().m_MinDistance = kRigDistance;
   cam.AddComponent<Camera>().m_Table = &table;
   // After the camera: the orbit looks for it when it wakes.
   auto& orbit = rig.AddComponent<CameraTest>();

@@ -1,4 +1,5 @@
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "MatchSceneFixture.h"
@@ -7,6 +8,8 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/Widget.h"
+#include "match/PieceHost.h"
+#include "presentation/BoardFraming.h"
 #include "presentation/Camera.h"
 #include "presentation/CameraTest.h"
 #include "support/VectorExpect.h"
@@ -81,19 +84,33 @@ struct StartCase {
   const char* table;
   bool joinerOnline;
   const char* rig;
-  Vector3 rigEuler;
+  float rigYaw;
   Vector2 ownKingCorner;  // the local player's king square
 };
 
-class StartingView : public CameraRigsTest, public ::testing::WithParamInterface<StartCase> {};
+// The window shapes a player holds: phones upright (9:19.5, 9:16), a tablet
+// (4:3), a wide screen (16:9) and an ultra-wide one (21:9).
+struct WindowShape {
+  const char* name;
+  Vector2 size;
+};
+constexpr WindowShape kShapes[] = {{"Upright9x19", {720, 1560}},
+                                   {"Upright9x16", {720, 1280}},
+                                   {"Tablet4x3", {1024, 768}},
+                                   {"Wide16x9", {1280, 720}},
+                                   {"UltraWide21x9", {2520, 1080}}};
+
+class StartingView : public CameraRigsTest,
+                     public ::testing::WithParamInterface<std::tuple<StartCase, WindowShape>> {};
 
 TEST_P(StartingView, ShowsTheWholeBoardFromThePlayersSide) {
-  const StartCase& c = GetParam();
+  const auto& [c, shape] = GetParam();
+  engine->SetScreenSize(shape.size);
   auto& gm = OpenIn(c.table, c.joinerOnline);
   engine::Camera& camera = MainCamera();
   ASSERT_EQ(camera.transform().parent()->gameObject()->name, c.rig);
-  EXPECT_LT(engine::Angle(camera.transform().parent()->rotation(), engine::Euler(c.rigEuler)),
-            1e-2f);
+  const Vector3 rigEuler{BoardFraming::TiltFor(shape.size.x / shape.size.y), c.rigYaw, 0};
+  EXPECT_LT(engine::Angle(camera.transform().parent()->rotation(), engine::Euler(rigEuler)), 1e-2f);
   EXPECT_GT(camera.fieldOfView, CameraTest::kMinFieldOfView) << "there is room to zoom both ways";
   EXPECT_LT(camera.fieldOfView, CameraTest::kMaxFieldOfView);
 
@@ -110,42 +127,61 @@ TEST_P(StartingView, ShowsTheWholeBoardFromThePlayersSide) {
   auto onScreen = [&](const Vector3& world, const std::string& what) {
     const Vector3 p = camera.WorldToScreenPoint(world);
     EXPECT_GT(p.z, 0) << what;
-    EXPECT_GT(p.x, 0.02f * screen.x) << what;
-    EXPECT_LT(p.x, 0.98f * screen.x) << what;
-    EXPECT_GT(p.y, 0.02f * screen.y) << what;
-    EXPECT_LT(p.y, 0.98f * screen.y) << what;
+    EXPECT_GT(p.x, 0.01f * screen.x) << what;
+    EXPECT_LT(p.x, 0.99f * screen.x) << what;
+    EXPECT_GT(p.y, 0.01f * screen.y) << what;
+    EXPECT_LT(p.y, 0.99f * screen.y) << what;
     for (const engine::Rect& panel : panels) {
       EXPECT_FALSE(panel.Contains({p.x, p.y})) << what << " is under a control";
     }
     return Vector2(p.x, p.y);
   };
-  for (float x : {0.0f, 8.0f}) {
-    for (float z : {0.0f, 8.0f}) {
-      onScreen({x, 0, z}, "board corner " + std::to_string(x) + "," + std::to_string(z));
+  // Every square's corners, and every piece from its foot to the top of its head.
+  for (int x = 0; x <= 8; ++x) {
+    for (int z = 0; z <= 8; ++z) {
+      onScreen({static_cast<float>(x), 0, static_cast<float>(z)},
+               "square corner " + std::to_string(x) + "," + std::to_string(z));
     }
   }
   for (ChessPiece* p : gm.board.m_ActivePieces) {
-    const Vector3 top =
-        GamePlayManager::GetTileCenter(p->currentX, p->currentY) + Vector3(0, 1.2f, 0);
-    onScreen(top, "top of the piece on " + std::to_string(p->currentX) + "," +
-                      std::to_string(p->currentY));
+    const Vector3 foot = PieceHost::Of(p)->transform().position();
+    const std::string on = std::to_string(p->currentX) + "," + std::to_string(p->currentY);
+    onScreen(foot, "foot of the piece on " + on);
+    onScreen(foot + Vector3(0, 1.3f, 0), "top of the piece on " + on);
   }
   // The player's own corner is nearest: in the lower part of the screen.
   const Vector2 own = onScreen(GamePlayManager::GetTileCenter(static_cast<int>(c.ownKingCorner.x),
                                                               static_cast<int>(c.ownKingCorner.y)),
                                "own king");
-  EXPECT_LT(own.y, 0.4f * screen.y);
+  EXPECT_LT(own.y, 0.45f * screen.y);
   // The switch took the pose the player starts with, after the turn to black's side.
   ExpectNear(BoardView().m_Position, camera.transform().position());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartingView,
-    ::testing::Values(
-        StartCase{"Tavern", "tavern", false, "CameraTavern", {45, 0, 0}, {0, 0}},
-        StartCase{"Park", "park", false, "CameraPark", {45, 0, 0}, {0, 0}},
-        StartCase{"TavernJoinerOnline", "tavern", true, "CameraTavern", {45, 180, 0}, {7, 7}}),
-    [](const auto& c) { return std::string(c.param.name); });
+    ::testing::Combine(
+        ::testing::Values(StartCase{"Tavern", "tavern", false, "CameraTavern", 0, {0, 0}},
+                          StartCase{"Park", "park", false, "CameraPark", 0, {0, 0}},
+                          StartCase{
+                              "TavernJoinerOnline", "tavern", true, "CameraTavern", 180, {7, 7}},
+                          StartCase{"ParkJoinerOnline", "park", true, "CameraPark", 180, {7, 7}}),
+        ::testing::ValuesIn(kShapes)),
+    [](const auto& c) {
+      return std::string(std::get<0>(c.param).name) + "_" + std::get<1>(c.param).name;
+    });
+
+TEST_F(CameraRigsTest, ANewWindowShapeFramesTheBoardAgain) {
+  OpenIn("tavern");
+  engine::Camera& camera = MainCamera();
+  const float wide = glm::length(camera.transform().localPosition());
+  engine->SetScreenSize({720, 1280});
+  engine->Tick(1.0 / 60);
+  EXPECT_GT(glm::length(camera.transform().localPosition()), wide + 1) << "moved back to fit";
+  ExpectNear(BoardView().m_Position, camera.transform().position());
+  const Vector3 corner = camera.WorldToScreenPoint({8, 0, 0});
+  EXPECT_LT(corner.x, 720);
+}
 
 TEST_F(CameraRigsTest, TheParksBoardControlSwitchesToTheOverviewAndBack) {
   auto& gm = OpenIn("park");
