@@ -13,6 +13,7 @@
 #include "engine/Math.h"
 #include "engine/Prefab.h"
 #include "match/BoardPresentation.h"
+#include "match/BoardTap.h"
 #include "match/MatchContext.h"
 #include "match/MoveCommit.h"
 #include "match/MoveLegality.h"
@@ -288,4 +289,6 @@ class GamePlayManager : public engine::Behaviour {
   engine::Routine GameOverSequence();
   engine::Routine DrawSequence();
   bool gameOverRunning_ = false;
+  // A touch acts on the board when it is released without having dragged.
+  BoardTap tap_;
 };

@@ -17,18 +17,9 @@
 
 namespace {
 
-struct Pointer {
-  engine::Vector2 position;
-  bool wentDown;
-};
-
 // The primary touch, or the mouse standing in for it on the desktop.
-Pointer PrimaryPointer(const engine::Input& input) {
-  if (input.touchCount() > 0) {
-    const auto& t = input.GetTouch(0);
-    return {t.position, t.phase == engine::TouchPhase::Began};
-  }
-  return {input.mousePosition(), input.GetMouseButtonDown(0)};
+engine::Vector2 PointerPosition(const engine::Input& input) {
+  return input.touchCount() > 0 ? input.GetTouch(0).position : input.mousePosition();
 }
 
 }  // namespace
@@ -39,11 +30,14 @@ void GamePlayManager::Update() {
   if (ProjectManager::Mode() == GameType::Offline) {
     UpdateTimer();
   }
-  // The board takes no touches once the match has ended (a late mate would turn
-  // a loss into a win), nor while a promotion waits (a second move call would
-  // drop the waiting pawn, and the choice could never complete).
-  if (ProjectManager::CurrentGameState() == GameState::Play && !m_DontRayCast &&
-      PrimaryPointer(engine().input()).wentDown && selectionX >= 0 && selectionY >= 0) {
+  // A touch acts when it is lifted, and only if it did not drag: a drag turns
+  // the view and must never play a move. The board takes no touches once the
+  // match has ended (a late mate would turn a loss into a win), nor while a
+  // promotion waits (a second move call would drop the waiting pawn, and the
+  // choice could never complete).
+  const bool tapped = tap_.Update(engine().input(), engine().screenSize());
+  if (ProjectManager::CurrentGameState() == GameState::Play && !m_DontRayCast && tapped &&
+      selectionX >= 0 && selectionY >= 0) {
     if (!board.m_SelectedPiece) {
       SelectChessman(selectionX, selectionY);
     } else {
@@ -57,7 +51,7 @@ void GamePlayManager::UpdateSelection() {
   if (!camera || m_DontRayCast) {
     return;
   }
-  const engine::Vector2 point = PrimaryPointer(engine().input()).position;
+  const engine::Vector2 point = PointerPosition(engine().input());
   // A press on the interface (a panel's button, the board toggle, a popup's
   // backdrop) is not a touch on the board.
   if (engine::IsPointerOverUi(engine(), point)) {

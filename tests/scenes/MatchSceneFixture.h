@@ -57,8 +57,9 @@ class MatchSceneFixture : public ::testing::Test {
     return *GamePlayManager::instance();
   }
 
-  // Touches the centre of square (x, y) through the main camera, as a player
-  // would, and runs that frame.
+  // Taps the centre of square (x, y) through the main camera, as a player
+  // would: the finger goes down in one frame of `dt` and lifts in the next,
+  // which takes no time, so the clocks see only the first.
   void TouchSquare(int x, int y, double dt = 1.0 / 60) { TouchScreen(ScreenPointOf(x, y), dt); }
   void TouchScreen(engine::Vector2 point, double dt = 1.0 / 60) {
     engine::Touch t;
@@ -66,7 +67,9 @@ class MatchSceneFixture : public ::testing::Test {
     t.phase = engine::TouchPhase::Began;
     engine->input().SetTouches({t});
     engine->Tick(dt);
-    // Lift the finger so the next touch begins anew.
+    t.phase = engine::TouchPhase::Ended;
+    engine->input().SetTouches({t});
+    engine->Tick(0);
     engine->input().SetTouches({});
   }
   engine::Vector2 ScreenPointOf(int x, int y) const {

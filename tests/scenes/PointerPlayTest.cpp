@@ -26,6 +26,19 @@ class PointerPlayTest : public MatchSceneFixture {
     Click(Window(o->GetComponent<engine::Widget>()->screenRect().center()));
   }
   void ClickSquare(int x, int y) { Click(Window(ScreenPointOf(x, y))); }
+  // Presses on square (x, y), moves by `step` window pixels a frame, releases.
+  void DragFromSquare(int x, int y, engine::Vector2 step, int frames) {
+    engine::Vector2 at = Window(ScreenPointOf(x, y));
+    feed.MouseButton(0, true, at);
+    engine->Tick(1.0 / 60);
+    for (int i = 0; i < frames; ++i) {
+      at += step;
+      feed.MouseMove(at);
+      engine->Tick(1.0 / 60);
+    }
+    feed.MouseButton(0, false, at);
+    engine->Tick(1.0 / 60);
+  }
 
   engine::InputFeed feed{*engine};
 };
@@ -87,6 +100,34 @@ TEST_F(PointerPlayTest, ABackdropOverTheBoardTakesThePressButALabelDoesNot) {
   backdrop.raycastTarget = false;  // now only drawn, like a label
   ClickSquare(3, 3);
   EXPECT_NE(gm.board.m_SelectedPiece, nullptr);
+}
+
+// A drag turns the view: it must never select a piece or play a move, even
+// when it starts on a legal target and ends on the same square. A press that
+// wobbles by a pixel or two is still a tap.
+TEST_F(PointerPlayTest, ADragTurnsTheViewAndNeverSelectsOrMoves) {
+  GamePlayManager& gm = OpenMatch();
+  engine::Transform& rig = *engine::Camera::main(*engine)->transform().parent();
+
+  DragFromSquare(3, 3, {6, 0}, 10);
+  EXPECT_EQ(gm.board.m_SelectedPiece, nullptr) << "a drag from an own piece selects nothing";
+
+  ClickSquare(3, 3);
+  ChessPiece* pawn = gm.board.m_SelectedPiece;
+  ASSERT_NE(pawn, nullptr);
+  const engine::Quaternion before = rig.rotation();
+  // Out and back: the release lands on the target square it started from.
+  DragFromSquare(3, 4, {8, 0}, 6);
+  DragFromSquare(3, 4, {-8, 0}, 6);
+  EXPECT_GT(engine::Angle(rig.rotation(), before), 0.1f) << "the view turned";
+  EXPECT_EQ(gm.board.m_Piece[3][3], pawn) << "no move was played";
+  EXPECT_EQ(gm.board.m_SelectedPiece, pawn) << "the selection stands";
+  EXPECT_EQ(TurnManager::CurrentTurn, PieceType::White);
+
+  // A tap that wobbles a pixel a frame still plays the move.
+  DragFromSquare(3, 4, {1, 1}, 3);
+  EXPECT_EQ(gm.board.m_Piece[3][4], pawn);
+  EXPECT_EQ(TurnManager::CurrentTurn, PieceType::Black);
 }
 
 }  // namespace

@@ -46,8 +46,8 @@ TEST_F(PromotionTest, AWhitePawnOnTheLastRowWaitsForTheChoiceThenBecomesIt) {
   EXPECT_NEAR(gm.playerRemainingTime, clock - 1000, 1e-6);
   EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::White);
 
-  // Touching the board meanwhile changes nothing.
-  TouchSquare(2, 2);
+  // Touching the board meanwhile (clear of the panel) changes nothing.
+  TouchSquare(1, 0);
   TouchSquare(0, 0);
   EXPECT_EQ(gm.board.m_SelectedPiece, pawn);
   EXPECT_TRUE(gm.m_WhiteChessManPiecesPanel->activeSelf());
