@@ -122,12 +122,12 @@ TEST_F(PointerPlayTest, ADragTurnsTheViewAndNeverSelectsOrMoves) {
   EXPECT_GT(engine::Angle(rig.rotation(), before), 0.1f) << "the view turned";
   EXPECT_EQ(gm.board.m_Piece[3][3], pawn) << "no move was played";
   EXPECT_EQ(gm.board.m_SelectedPiece, pawn) << "the selection stands";
-  EXPECT_EQ(TurnManager::CurrentTurn, PieceType::White);
+  EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::White);
 
   // A tap that wobbles a pixel a frame still plays the move.
   DragFromSquare(3, 4, {1, 1}, 3);
   EXPECT_EQ(gm.board.m_Piece[3][4], pawn);
-  EXPECT_EQ(TurnManager::CurrentTurn, PieceType::Black);
+  EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::Black);
 }
 
 }  // namespace
