@@ -6,6 +6,8 @@
 
 #include "engine/Engine.h"
 #include "engine/Layers.h"
+#include "engine/PrefStore.h"
+#include "engine/RenderQuality.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -219,23 +221,53 @@ void BuildSettingsChoices(engine::Engine& e, engine::GameObject& popup, UIManage
     });
     return toggle;
   };
-  auto& places = row("EnvironmentChoice", "Place", 160);
-  settings.tavern = &choice(places, "TavernToggle", "TAVERN", 10, 160);
-  settings.park = &choice(places, "ParkToggle", "PARK", 290, 160);
+  auto& places = row("EnvironmentChoice", "Place", 230);
+  settings.tavern = &choice(places, "TavernToggle", "TAVERN", 10, 230);
+  settings.park = &choice(places, "ParkToggle", "PARK", 290, 230);
   settings.park->interactable = false;  // until the park is bought
   ui.ParkToggle = settings.park;
-  auto& boards = row("BoardChoice", "Board", 35);
-  settings.black_white = &choice(boards, "BlackWhiteToggle", "BLACK/WHITE", 10, 35);
-  settings.white_brown = &choice(boards, "WhiteBrownToggle", "WHITE/BROWN", 290, 35);
+  auto& boards = row("BoardChoice", "Board", 115);
+  settings.black_white = &choice(boards, "BlackWhiteToggle", "BLACK/WHITE", 10, 115);
+  settings.white_brown = &choice(boards, "WhiteBrownToggle", "WHITE/BROWN", 290, 115);
+
+  // How the world is drawn: stored under a key of the desktop game's own,
+  // which the backend reads every frame.
+  auto& quality = row("QualityChoice", "Quality", 0);
+  const engine::RenderQuality stored = engine::RenderQualityFromName(
+      e.hasPrefs() ? e.prefs().GetString(engine::kRenderQualityKey) : "");
+  const struct {
+    const char* name;
+    const char* caption;
+    float x;
+  } qualities[] = {{"QualityAutoToggle", "AUTO", -35},
+                   {"QualityHighToggle", "HIGH", 150},
+                   {"QualityFastToggle", "FAST", 335}};
+  for (std::size_t i = 0; i < std::size(qualities); ++i) {
+    auto& face = scenekit::Picture(e, quality, qualities[i].name,
+                                   {{0.5f, 0.5f}, {qualities[i].x, 0}, {170, 100}},
+                                   Color::FromBytes(110, 74, 48));
+    face.raycastTarget = true;
+    scenekit::Label(e, face.transform(), std::string(qualities[i].name) + "Label",
+                    {{0.5f, 0.5f}, {0, 0}, {160, 100}}, qualities[i].caption, 28)
+        .bold = true;
+    auto& toggle = face.gameObject().AddComponent<engine::Toggle>();
+    toggle.group(quality.gameObject()->GetComponent<engine::ToggleGroup>());
+    toggle.SetIsOnWithoutNotify(static_cast<std::size_t>(stored) == i);
+    toggle.onValueChanged.AddListener([&e, i](bool on) {
+      if (on && e.hasPrefs()) {
+        e.prefs().SetString(engine::kRenderQualityKey, engine::kRenderQualityNames[i]);
+      }
+    });
+  }
 
   auto& music = scenekit::Label(e, popup.transform(), "MusicCaption",
-                                {{0.5f, 0.5f}, {-300, -95}, {260, 90}}, "Music", 44);
+                                {{0.5f, 0.5f}, {-300, -115}, {260, 90}}, "Music", 44);
   music.alignment = engine::TextAlignment::MiddleLeft;
   ui.ToggleOn = scenekit::UiSprite("UI/SwitchOn");
   ui.ToggleOff = scenekit::UiSprite("UI/SwitchOff");
   // A note while the music plays, struck through while it is muted.
   auto& sw = MenuButton(
-      e, popup.transform(), "MusicSwitch", {{0.5f, 0.5f}, {-65, -95}, {110, 110}}, "",
+      e, popup.transform(), "MusicSwitch", {{0.5f, 0.5f}, {-65, -115}, {110, 110}}, "",
       [&ui] {
         ui.ToggleSwitch();
         ui.Togggle_Button(*ui.toggleSound);
@@ -246,15 +278,15 @@ void BuildSettingsChoices(engine::Engine& e, engine::GameObject& popup, UIManage
 
   // The offline opponent: Classic or a level, stepped with the arrows.
   auto& opponent = scenekit::Label(e, popup.transform(), "OpponentCaption",
-                                   {{0.5f, 0.5f}, {-300, -200}, {260, 90}}, "Opponent", 44);
+                                   {{0.5f, 0.5f}, {-300, -230}, {260, 90}}, "Opponent", 44);
   opponent.alignment = engine::TextAlignment::MiddleLeft;
   auto& picker = popup.AddComponent<OpponentChoice>();
   picker.label = &scenekit::Label(e, popup.transform(), "OpponentLabel",
-                                  {{0.5f, 0.5f}, {150, -200}, {300, 90}}, "Classic", 40, kGold);
+                                  {{0.5f, 0.5f}, {150, -230}, {300, 90}}, "Classic", 40, kGold);
   picker.label->bold = true;
-  MenuButton(e, popup.transform(), "OpponentPrevious", {{0.5f, 0.5f}, {-50, -200}, {90, 90}}, "<",
+  MenuButton(e, popup.transform(), "OpponentPrevious", {{0.5f, 0.5f}, {-50, -230}, {90, 90}}, "<",
              [&picker] { picker.Step(-1); });
-  MenuButton(e, popup.transform(), "OpponentNext", {{0.5f, 0.5f}, {350, -200}, {90, 90}}, ">",
+  MenuButton(e, popup.transform(), "OpponentNext", {{0.5f, 0.5f}, {350, -230}, {90, 90}}, ">",
              [&picker] { picker.Step(+1); });
 }
 
@@ -626,15 +658,15 @@ void BuildPopups(engine::Engine& e, engine::Transform& canvas, UIManager& ui) {
 
   auto& settings = Panel(e, canvas, "SettingsPopup", dim);
   ui.m_SettingsPopup = &settings;
-  scenekit::Picture(e, settings.transform(), "SettingsCard", {{0.5f, 0.5f}, {0, 0}, {1000, 720}},
+  scenekit::Picture(e, settings.transform(), "SettingsCard", {{0.5f, 0.5f}, {0, 0}, {1000, 860}},
                     card)
       .raycastTarget = true;
-  scenekit::Label(e, settings.transform(), "SettingsTitle", {{0.5f, 0.5f}, {0, 285}, {900, 100}},
+  scenekit::Label(e, settings.transform(), "SettingsTitle", {{0.5f, 0.5f}, {0, 355}, {900, 100}},
                   "SETTINGS", 76, kGold)
       .bold = true;
   BuildSettingsChoices(e, settings, ui);
   MenuButton(
-      e, settings.transform(), "SettingsClose", {{0.5f, 0.5f}, {0, -305}, {360, 100}}, "CLOSE",
+      e, settings.transform(), "SettingsClose", {{0.5f, 0.5f}, {0, -350}, {360, 100}}, "CLOSE",
       [&ui] { ui.M_HideAllPopups(); }, kBackColour);
 
   auto& bonus = Panel(e, canvas, "DailyBonusPanel", dim);

@@ -136,8 +136,9 @@ TEST_F(MenuKeyboardTest, EachPanelTabsThroughItsOwnControlsInReadingOrder) {
          TabTo("SettingsButton");
          Key("return");
        },
-       {"TavernToggle", "BlackWhiteToggle", "WhiteBrownToggle", "MusicSwitch", "OpponentPrevious",
-        "OpponentNext", "SettingsClose"}},
+       {"TavernToggle", "BlackWhiteToggle", "WhiteBrownToggle", "QualityAutoToggle",
+        "QualityHighToggle", "QualityFastToggle", "MusicSwitch", "OpponentPrevious", "OpponentNext",
+        "SettingsClose"}},
       {"the waiting room",
        [&] {
          Key("escape");

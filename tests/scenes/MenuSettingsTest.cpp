@@ -64,6 +64,26 @@ TEST_F(MenuSettingsTest, ThePlaceDecidesTheBoardAndBothAreStored) {
   EXPECT_EQ(prefs->GetString("TableType"), "park");
 }
 
+TEST_F(MenuSettingsTest, TheQualityChoiceIsStoredAndShownOnTheNextVisit) {
+  OpenWith(0);
+  Press("SettingsButton");
+  EXPECT_TRUE(On("QualityAutoToggle")) << "nothing stored reads as auto";
+  EXPECT_FALSE(prefs->HasKey("RenderQuality")) << "looking stores nothing";
+  Press("QualityFastToggle");
+  EXPECT_EQ(prefs->GetString("RenderQuality"), "fast");
+  EXPECT_FALSE(On("QualityAutoToggle"));
+  Press("QualityHighToggle");
+  EXPECT_EQ(prefs->GetString("RenderQuality"), "high");
+  OpenMenu();
+  Press("SettingsButton");
+  EXPECT_TRUE(On("QualityHighToggle"));
+  EXPECT_FALSE(On("QualityFastToggle"));
+  prefs->SetString("RenderQuality", "ultra");  // from another version, say
+  OpenMenu();
+  Press("SettingsButton");
+  EXPECT_TRUE(On("QualityAutoToggle"));
+}
+
 TEST_F(MenuSettingsTest, StoredLooksThatAreNoneOfTheChoicesBecomeTheTavern) {
   prefs->SetString("TableType", "moon");
   prefs->SetString("BoardType", "plaid");
