@@ -29,7 +29,9 @@ long GameLoop::Run() {
     }
     engine.Tick(dt);
     backend.Render(engine);
-    ++n;
+    if (++n == 1 && firstFrameDrawn) {
+      firstFrameDrawn();
+    }
     if (script && (!script->AfterFrame() || (endWithScript && script->done()))) {
       break;
     }

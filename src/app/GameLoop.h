@@ -26,6 +26,8 @@ struct GameLoop {
   // stops it, or when its last command is done if `endWithScript`.
   ScriptRunner* script = nullptr;
   bool endWithScript = false;
+  // Called once, when the first frame has been drawn.
+  std::function<void()> firstFrameDrawn = nullptr;
 
   // Returns the number of frames run.
   long Run();

@@ -1,11 +1,19 @@
 // The game: opens the preference store, registers the scenes and runs the
 // frame loop on the chosen backend.
+#include <unistd.h>
+
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "app/GameLoop.h"
@@ -40,6 +48,31 @@ engine::WallTime RealWallTime() {
 double RealSeconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// How long ago the process started (its exec), from the kernel's own record;
+// none where /proc cannot tell.
+std::optional<double> SecondsSinceStart() {
+  std::ifstream in("/proc/self/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The name in parentheses may hold spaces: fields count from its end. The
+  // start time is field 22, in clock ticks since boot.
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) {
+    return std::nullopt;
+  }
+  std::istringstream fields(stat.substr(close + 1));
+  std::string field;
+  for (int i = 3; i <= 22 && fields >> field; ++i) {
+  }
+  char* end = nullptr;
+  const double ticks = std::strtod(field.c_str(), &end);
+  timespec now{};
+  if (!fields || end == field.c_str() || clock_gettime(CLOCK_BOOTTIME, &now) != 0) {
+    return std::nullopt;
+  }
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 -
+         ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // Whether `name` is a scene of the game; if not, says which ones there are.
@@ -175,6 +208,15 @@ int main(int argc, char** argv) {
   GameLoop loop{engine, *backend,
                 options.virtualTime ? nullptr : std::function<double()>(RealSeconds),
                 options.frames, /*pace=*/!options.virtualTime};
+  // How long a player waits for the window's first picture.
+  if (!options.headless) {
+    loop.firstFrameDrawn = [] {
+      if (const std::optional<double> seconds = SecondsSinceStart()) {
+        engine::Log::Info("first frame drawn " + std::to_string(std::lround(*seconds * 1000)) +
+                          " ms after the start");
+      }
+    };
+  }
   // Headless, nobody can take over once the script is done: the run ends there.
   std::optional<ScriptRunner> runner;
   if (!options.script.empty()) {
