@@ -1,11 +1,11 @@
 #include "engine/assets/SoundPack.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace assets {
@@ -76,13 +76,19 @@ std::string SoundPack::Write(const std::filesystem::path& path) const {
 
 SoundPack SoundPack::Read(const std::filesystem::path& path, std::string& error) {
   SoundPack pack;
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (!file) {
     error = "no sounds in " + path.string() + " (cannot open it)";
     return pack;
   }
-  const std::vector<char> bytes{std::istreambuf_iterator<char>(file),
-                                std::istreambuf_iterator<char>()};
+  // In one read: the pack is megabytes, and a start waits for it.
+  std::vector<char> bytes(static_cast<std::size_t>(std::max<std::streamoff>(file.tellg(), 0)));
+  file.seekg(0);
+  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!file) {
+    error = "no sounds in " + path.string() + " (cannot read it)";
+    return pack;
+  }
   auto fail = [&](const std::string& why) {
     error = "the sounds in " + path.string() + " are unusable (" + why + ")";
     return SoundPack{};
