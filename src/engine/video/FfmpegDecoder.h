@@ -12,6 +12,8 @@ struct SwsContext;
 
 namespace video {
 
+struct FfmpegLibraries;
+
 // Decodes a clip's first picture stream with libavformat and libavcodec and
 // converts its frames to RGBA with libswscale.
 class FfmpegDecoder : public VideoDecoder {
@@ -38,6 +40,7 @@ class FfmpegDecoder : public VideoDecoder {
   Step Finish();
 
   std::string path_;
+  const FfmpegLibraries* ff_ = nullptr;  // once opened
   AVFormatContext* format_ = nullptr;
   AVCodecContext* codec_ = nullptr;
   AVPacket* packet_ = nullptr;
