@@ -17,7 +17,7 @@ std::int64_t NowNs() {
 // The move list of an ordinary move is about this long on the wire.
 constexpr std::size_t kMoveBytes = 160;
 // A fixed-rate call of 122 bytes on the wire, its frame header included.
-constexpr std::size_t kRateMoveBytes = 67;
+constexpr std::size_t kRateMoveBytes = 61;
 
 const std::shared_ptr<const Bytes>& SoundsFrame() {
   static const auto frame = std::make_shared<const Bytes>(Encode(ClientMessage{
@@ -89,9 +89,9 @@ void LoadMatch::OnMessage(int side, const ServerMessage& message) {
         }
         self->sides_[1].conn->Listen([self](const ServerMessage& m) { self->OnMessage(1, m); },
                                      [self](bool) {
-                                         std::lock_guard lock(self->statsMutex_);
-                                         self->stats_.errors += !self->stopped_;
-                                       });
+                                       std::lock_guard lock(self->statsMutex_);
+                                       self->stats_.errors += !self->stopped_;
+                                     });
         self->sides_[1].conn->Send(SetPlayer{"LoadB", {{"AX", 4}}});
         self->sides_[1].conn->Send(JoinRandom{});
       });
@@ -248,11 +248,10 @@ void LoadMatch::CallAfter(int side) {
 
 std::size_t LoadMatch::RateCallBytes() {
   Bytes moves(kRateMoveBytes, 0x5a);
-  const Bytes call = Encode(ClientMessage{Call{Target::Others,
-                                               "RPC_MoveOpponentpiece",
-                                               {Value::Array{0.0f, 0.0f, 0.0f, 1.0f}, 1,
-                                                std::move(moves), 0, false, false, false,
-                                                false}}});
+  const Bytes call = Encode(ClientMessage{Call{
+      Target::Others,
+      "RPC_MoveOpponentpiece",
+      {Value::Array{0.0f, 0.0f, 0.0f, 1.0f}, 1, std::move(moves), 0, false, false, false, false}}});
   return call.size() + 6;  // a client frame's header with its mask
 }
 

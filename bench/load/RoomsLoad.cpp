@@ -1,6 +1,7 @@
 // cornerchess-rooms-load: matches of two players against a running room
 // service, and optionally idle connections, with relay latency, the server's
 // processor time per relayed call and the rate at which it breaks.
+#include <dirent.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -11,7 +12,6 @@
 #include <boost/asio/steady_timer.hpp>
 #include <charconv>
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
 #include <iostream>
 #include <regex>
@@ -182,10 +182,9 @@ void PrintStep(const Config& cfg, Step& step) {
   LoadMatch::Stats& s = step.stats;
   std::sort(s.latenciesUs.begin(), s.latenciesUs.end());
   auto at = [&s](double q) -> std::uint32_t {
-    return s.latenciesUs.empty()
-               ? 0
-               : s.latenciesUs[static_cast<std::size_t>(q * static_cast<double>(
-                                                                s.latenciesUs.size() - 1))];
+    return s.latenciesUs.empty() ? 0
+                                 : s.latenciesUs[static_cast<std::size_t>(
+                                       q * static_cast<double>(s.latenciesUs.size() - 1))];
   };
   std::cout << "matches=" << cfg.matches;
   if (step.calls > 0) {
@@ -348,8 +347,7 @@ int main(int argc, char** argv) {
       std::cout << " server_rss_kb=" << rssBefore << "->" << rssAfter << " bytes_per_idle="
                 << (idleOpened > 0 ? (rssAfter - rssBefore) * 1024 / idleOpened : 0)
                 << " server_cpu_pct_of_core="
-                << (after.cpuSeconds - before.cpuSeconds) / cfg.seconds * 100
-                << " switches_per_s="
+                << (after.cpuSeconds - before.cpuSeconds) / cfg.seconds * 100 << " switches_per_s="
                 << static_cast<double>(after.switches - before.switches) / cfg.seconds;
     }
     std::cout << std::endl;
@@ -357,8 +355,8 @@ int main(int argc, char** argv) {
       for (auto& c : idle) {
         c->Cut();
       }
-      Wait([&] { return idleOpen > 0; }, 30000);
-      std::this_thread::sleep_for(std::chrono::seconds(3));
+      idleOpen = 0;
+      std::this_thread::sleep_for(std::chrono::seconds(4));
       const long left = cfg.serverPid ? ServerRssKb(cfg.serverPid) : -1;
       if (cycle == cfg.cycles) {
         std::cout << "cycle=" << cycle << " server_rss_kb_after_leaving=" << left << std::endl;
@@ -389,8 +387,7 @@ int main(int argc, char** argv) {
     for (auto& match : matches) {
       match->Stop();
     }
-    step.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    step.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // What is still on its way counts; what has not come after a second is lost.
     std::this_thread::sleep_for(std::chrono::milliseconds(calls > 0 ? 1000 : 100));
     step.after = cfg.serverPid ? ServerUsage(cfg.serverPid) : Usage{};
@@ -418,11 +415,11 @@ int main(int argc, char** argv) {
     if (cfg.rampTo == 0) {
       break;
     }
-    const std::uint32_t p99 = step.stats.latenciesUs.empty()
-                                  ? 0
-                                  : step.stats.latenciesUs[static_cast<std::size_t>(
-                                        0.99 * static_cast<double>(
-                                                   step.stats.latenciesUs.size() - 1))];
+    const std::uint32_t p99 =
+        step.stats.latenciesUs.empty()
+            ? 0
+            : step.stats.latenciesUs[static_cast<std::size_t>(
+                  0.99 * static_cast<double>(step.stats.latenciesUs.size() - 1))];
     if (p99 > static_cast<std::uint32_t>(cfg.p99LimitMs) * 1000 || relayed < sent ||
         step.stats.errors > 0) {
       std::cout << "break_point_relays_per_s=" << breakPoint << " (p99 <= " << cfg.p99LimitMs
@@ -437,8 +434,8 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
   }
   if (cfg.rampTo > 0 && breakPoint >= 0) {
-    std::cout << "break_point_relays_per_s>=" << breakPoint << " (never broke up to "
-              << lastCalls << " calls per player a second)" << std::endl;
+    std::cout << "break_point_relays_per_s>=" << breakPoint << " (never broke up to " << lastCalls
+              << " calls per player a second)" << std::endl;
   }
   loops.Stop();
   return 0;

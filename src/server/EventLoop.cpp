@@ -215,9 +215,7 @@ void EventLoop::OnTick() {
     CloseNoisiest();
   }
   if (now - windowStartMs_ >= 1000) {
-    for (auto& [id, session] : sessions_) {
-      session->NextWindow();
-    }
+    ++window_;
     windowStartMs_ = now;
   }
 
@@ -263,7 +261,7 @@ void EventLoop::OnTick() {
 void EventLoop::CloseNoisiest() {
   std::vector<std::pair<std::uint32_t, ConnId>> noisy;
   for (auto& [id, session] : sessions_) {
-    const std::uint32_t n = session->RecentMessages();
+    const std::uint32_t n = session->RecentMessages(window_);
     if (n > 0 && !session->Closing()) {
       noisy.emplace_back(n, id);
     }

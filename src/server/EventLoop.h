@@ -65,6 +65,8 @@ class EventLoop {
   void Ended(ConnId id);
   void StartedClosing(ConnId id);
   void MarkDirty(std::shared_ptr<Session> session);
+  // The window of about a second that messages are counted in for shedding.
+  std::uint32_t Window() const { return window_; }
   // A read buffer shared by the loop's sessions: valid until the next read.
   std::span<std::uint8_t> Scratch() { return scratch_; }
 
@@ -104,6 +106,7 @@ class EventLoop {
   std::int64_t tickMs_;
   std::int64_t dueMs_ = 0;
   std::int64_t windowStartMs_ = 0;
+  std::uint32_t window_ = 0;
   std::int64_t lastTickMs_ = 0;
   std::int64_t lastCpuNs_ = 0;
   // Memory of connections that left, given back once the leaving calms down.

@@ -2,6 +2,7 @@
 
 #include <boost/asio/post.hpp>
 #include <cerrno>
+#include <exception>
 
 namespace server {
 
@@ -9,7 +10,7 @@ namespace net = boost::asio;
 using net::ip::tcp;
 
 Listener::Listener(std::vector<std::unique_ptr<EventLoop>>& loops, SessionHost& host)
-    : loops_(loops), host_(host), acceptor_(loops.front()->Io()), backoff_(loops.front()->Io()) {}
+    : loops_(loops), host_(host), acceptor_(io_), backoff_(io_) {}
 
 bool Listener::Open(const tcp::endpoint& endpoint, boost::system::error_code& ec) {
   acceptor_.open(endpoint.protocol(), ec);
@@ -30,12 +31,20 @@ tcp::endpoint Listener::LocalEndpoint() const {
   return acceptor_.local_endpoint(ec);
 }
 
-void Listener::Start() {
-  net::post(acceptor_.get_executor(), [self = shared_from_this()] { self->Accept(); });
+void Listener::Run() {
+  Accept();
+  while (true) {
+    try {
+      io_.run();
+      return;
+    } catch (const std::exception& e) {
+      host_.Log(std::string("internal error: ") + e.what());
+    }
+  }
 }
 
 void Listener::Stop() {
-  net::post(acceptor_.get_executor(), [self = shared_from_this()] {
+  net::post(io_, [self = shared_from_this()] {
     boost::system::error_code ignored;
     self->acceptor_.close(ignored);
     self->backoff_.cancel();

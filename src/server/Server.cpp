@@ -61,8 +61,8 @@ void Server::Run() {
       Stop();
     }
   });
-  listener_->Start();
   std::vector<std::thread> threads;
+  threads.emplace_back([this] { listener_->Run(); });
   for (std::size_t i = 1; i < loops_.size(); ++i) {
     threads.emplace_back([loop = loops_[i].get()] { loop->Run(); });
   }

@@ -51,7 +51,7 @@ Session::Session(net::ip::tcp::socket socket, EventLoop& loop, ConnId id)
       reader_(protocol::Limits::kMaxFrameBytes) {}
 
 void Session::Start() {
-  parser_.emplace();
+  parser_ = std::make_unique<http::request_parser<http::empty_body>>();
   parser_->header_limit(4096);
   beast::get_lowest_layer(*handshake_).expires_after(loop_.Settings().handshakeTimeout);
   http::async_read(
@@ -129,44 +129,50 @@ void Session::OnAccept(beast::error_code ec) {
   }
   requestBuffer_ = beast::flat_buffer();
   if (!ended_) {
-    WaitReadable();
+    Read();
   }
 }
 
-void Session::WaitReadable() {
-  socket_.async_wait(
-      net::ip::tcp::socket::wait_read,
-      [self = shared_from_this()](boost::system::error_code ec) { self->OnReadable(ec); });
+void Session::Read() {
+  // Asio reads at once when the socket may hold data and otherwise waits for
+  // the next edge, with no system call to re-arm the wait.
+  socket_.async_read_some(net::buffer(first_),
+                          [self = shared_from_this()](boost::system::error_code ec, std::size_t n) {
+                            self->OnRead(ec, n);
+                          });
 }
 
-void Session::OnReadable(boost::system::error_code ec) {
+void Session::OnRead(boost::system::error_code ec, std::size_t n) {
   if (ended_) {
     return;
   }
   if (ec) {
-    return End();
+    return End();  // the peer's end, after its close or without one
   }
   const std::span<std::uint8_t> buffer = loop_.Scratch();
-  // Bounded, so that one fast peer cannot keep the loop from the others.
-  for (int reads = 0; reads < 4; ++reads) {
-    const std::size_t n = socket_.read_some(net::buffer(buffer.data(), buffer.size()), ec);
-    if (ec == net::error::would_block || ec == net::error::try_again) {
-      break;
-    }
-    if (ec) {
-      return End();  // the peer's end, after its close or without one
-    }
-    if (!halfClosed_) {
-      reader_.Feed(buffer.first(n), *this);
-    }
-    if (ended_) {
-      return;
-    }
-    if (n < buffer.size()) {
-      break;
+  std::copy_n(first_.begin(), n, buffer.begin());
+  std::size_t got = n;
+  // A full first read: the rest is read on, bounded, so that one fast peer
+  // cannot keep the loop from the others.
+  if (n == first_.size()) {
+    while (got < buffer.size()) {
+      const std::size_t more =
+          socket_.read_some(net::buffer(buffer.data() + got, buffer.size() - got), ec);
+      if (ec) {
+        break;  // would block; or the end, which the next read reports
+      }
+      got += more;
+      if (more == 0) {
+        break;
+      }
     }
   }
-  WaitReadable();
+  if (!halfClosed_) {
+    reader_.Feed(buffer.first(got), *this);
+  }
+  if (!ended_) {
+    Read();
+  }
 }
 
 void Session::OnFrame(const FrameReader::Event& event) {
@@ -175,6 +181,11 @@ void Session::OnFrame(const FrameReader::Event& event) {
   switch (event.kind) {
     case FrameReader::Kind::Message:
       lastMessageMs_ = now;
+      if (const std::uint32_t w = loop_.Window(); w != window_) {
+        previousMessages_ = w == window_ + 1 ? recentMessages_ : 0;
+        recentMessages_ = 0;
+        window_ = w;
+      }
       ++recentMessages_;
       if (!closing_) {
         host_.Received(id_, event.payload, event.binary);
@@ -259,9 +270,11 @@ void Session::Cut() {
   }
 }
 
-void Session::NextWindow() {
-  previousMessages_ = recentMessages_;
-  recentMessages_ = 0;
+std::uint32_t Session::RecentMessages(std::uint32_t window) const {
+  if (window == window_) {
+    return recentMessages_ + previousMessages_;
+  }
+  return window == window_ + 1 ? recentMessages_ : 0;
 }
 
 void Session::Dirty() {

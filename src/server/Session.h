@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -53,9 +54,9 @@ class Session : public std::enable_shared_from_this<Session>, private FrameReade
   void Cut();
   // Writes what the turn queued.
   void Flush();
-  // Messages of this window and the one before, to find the noisiest.
-  std::uint32_t RecentMessages() const { return recentMessages_ + previousMessages_; }
-  void NextWindow();
+  // Messages in the loop's window `window` and the one before, to find the
+  // noisiest.
+  std::uint32_t RecentMessages(std::uint32_t window) const;
 
   ConnId Id() const { return id_; }
   const std::string& Peer() const { return peer_; }
@@ -67,8 +68,8 @@ class Session : public std::enable_shared_from_this<Session>, private FrameReade
   void OnRequest(boost::beast::error_code ec);
   void Refuse(boost::beast::http::status status);
   void OnAccept(boost::beast::error_code ec);
-  void WaitReadable();
-  void OnReadable(boost::system::error_code ec);
+  void Read();
+  void OnRead(boost::system::error_code ec, std::size_t n);
   void OnFrame(const FrameReader::Event& event) override;
   void Dirty();
   void Write();
@@ -84,15 +85,19 @@ class Session : public std::enable_shared_from_this<Session>, private FrameReade
   // Only until the upgrade is done.
   std::unique_ptr<Stream> handshake_;
   boost::beast::flat_buffer requestBuffer_;
-  std::optional<boost::beast::http::request_parser<boost::beast::http::empty_body>> parser_;
+  std::unique_ptr<boost::beast::http::request_parser<boost::beast::http::empty_body>> parser_;
   std::shared_ptr<boost::beast::http::response<boost::beast::http::empty_body>> refusal_;
   boost::asio::ip::tcp::socket socket_;
   FrameReader reader_;
+  // Where the next read lands: small, so that an idle connection holds
+  // little; what does not fit is read on into the loop's buffer.
+  std::array<std::uint8_t, 128> first_{};
   // Frames of this turn, and those being written.
   std::vector<std::uint8_t> out_;
   std::vector<std::uint8_t> writing_;
   std::int64_t lastHeardMs_ = 0;
   std::int64_t lastMessageMs_ = 0;
+  std::uint32_t window_ = 0;
   std::uint32_t recentMessages_ = 0;
   std::uint32_t previousMessages_ = 0;
   bool opened_ = false;
