@@ -172,6 +172,8 @@ class Engine {
   int vibrations() const { return vibrations_; }
   // Opens a web or mail address with the system.
   void OpenURL(std::string url) { Request({PlatformRequest::Kind::OpenUrl, std::move(url)}); }
+  // Puts text on the system's clipboard, where there is one.
+  void CopyText(std::string text) { Request({PlatformRequest::Kind::CopyText, std::move(text)}); }
 
   Vector2 screenSize() const { return screenSize_; }
   void SetScreenSize(Vector2 size) { screenSize_ = size; }

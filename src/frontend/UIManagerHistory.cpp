@@ -6,6 +6,7 @@
 #include "engine/PrefStore.h"
 #include "engine/ui/Widget.h"
 #include "frontend/GameStat.h"
+#include "frontend/MoveLogStore.h"
 #include "frontend/PlayerManager.h"
 #include "frontend/StatRow.h"
 #include "frontend/UIManager.h"
@@ -28,8 +29,14 @@ void UIManager::AddMatchIntoStat(const std::string& opponent) {
     engine::Log::Error("match history is unreadable (" + why + ") and was left as stored");
     return;
   }
-  stat._Match.emplace_back(static_cast<int>(stat._Match.size()) + 1, opponent, "lose");
+  const int id = static_cast<int>(stat._Match.size()) + 1;
+  stat._Match.emplace_back(id, opponent, "lose");
+  // The record and its (still empty) moves land together. Moves kept under
+  // this id or above belong to no record any more: the history began anew.
+  engine::PrefStore::Transaction together(prefs);
   prefs.SetString("STAT", stat.ToJson());
+  move_log_store::Write(prefs, id, {}, true);
+  together.Commit();
 }
 
 void UIManager::UpdateLast(const std::string& result) {

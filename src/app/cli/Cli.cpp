@@ -11,9 +11,9 @@
 namespace {
 
 constexpr CliCommand kCommands[] = {
-    {"moves", "[--through-match] [MOVE ...]", RunMovesCommand},
-    {"perft", "[--through-match] DEPTH [MOVE ...]", RunPerftCommand},
-    {"divide", "[--through-match] DEPTH [MOVE ...]", RunDivideCommand},
+    {"moves", "[--through-match] [--file FILE] [MOVE ...]", RunMovesCommand},
+    {"perft", "[--through-match] [--file FILE] DEPTH [MOVE ...]", RunPerftCommand},
+    {"divide", "[--through-match] [--file FILE] DEPTH [MOVE ...]", RunDivideCommand},
     {"selfplay", "[--games N] [--seed S]", RunSelfPlayCommand},
     {"search", "[MOVE ...] [--depth D | --movetime MS | --nodes N]", RunSearchCommand},
     {"bench", "", RunBenchCommand},
@@ -34,6 +34,7 @@ std::string CliUsage() {
   text +=
       "Moves are from-square and to-square, plus q, r, b or n for a promotion: d4d5, h7h8q.\n"
       "They are played from the initial position, white first.\n"
+      "--file FILE reads the moves of a move list the game exported, before the others.\n"
       "--through-match answers through the game's match scene instead of the compact\n"
       "position; the answers are the same.\n"
       "match players are classic (the rule-based opponent) or a level from 1 to 10.\n";

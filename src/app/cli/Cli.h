@@ -44,6 +44,9 @@ std::optional<int> ParseCliDepth(std::string_view text, int lowest, int highest,
 // The option that runs a rules command through the real match scene instead of
 // the compact position, as a cross-check; the output is the same.
 inline constexpr const char* kThroughMatchOption = "--through-match";
+// The option that reads the moves from a move list the game exported (FILE),
+// before any given on the command line.
+inline constexpr const char* kMoveFileOption = "--file";
 // Opens a board (the compact position, or the match scene when throughMatch)
 // and plays `moves` (texts) from the initial position. On a malformed or
 // illegal move, or a match that cannot open, the board is null and exitCode

@@ -344,6 +344,11 @@ void SdlGlBackend::Serve(const PlatformRequest& request) {
     case PlatformRequest::Kind::OpenUrl:
       OpenUrl(request.url);
       break;
+    case PlatformRequest::Kind::CopyText:
+      if (SDL_SetClipboardText(request.url.c_str()) != 0) {
+        Log::Warning(std::string("cannot copy to the clipboard: ") + SDL_GetError());
+      }
+      break;
     case PlatformRequest::Kind::Vibrate:
       if (rumble_) {
         rumble_->Vibrate();

@@ -1,0 +1,61 @@
+#include "frontend/MoveLogStore.h"
+
+#include "engine/Log.h"
+#include "frontend/GameStat.h"
+#include "frontend/UnreadableRecord.h"
+
+namespace move_log_store {
+
+std::optional<MoveLogRecord> Read(const engine::PrefStore& prefs, std::string* whyNot) {
+  const engine::PrefStore::Value stored = prefs.Read(kKey);
+  std::string why = unreadable_record::WhyNotText(stored);
+  if (why.empty() && stored.text.empty()) {
+    return MoveLogRecord{};
+  }
+  std::optional<MoveLogRecord> record;
+  if (why.empty()) {
+    record = MoveLogRecord::FromJson(stored.text, &why);
+  }
+  if (!record && whyNot != nullptr) {
+    *whyNot = why;
+  }
+  return record;
+}
+
+std::optional<MoveLogRecord> ReadForWriting(engine::PrefStore& prefs) {
+  std::string why;
+  if (auto record = Read(prefs, &why)) {
+    return record;
+  }
+  if (!unreadable_record::KeepAside(prefs, kKey, "the matches' moves", why)) {
+    engine::Log::Error("the matches' moves are unreadable (" + why + ") and were left as stored");
+    return std::nullopt;
+  }
+  return MoveLogRecord{};
+}
+
+bool Write(engine::PrefStore& prefs, int id, std::vector<std::string> moves, bool startsAnew) {
+  std::optional<MoveLogRecord> record = ReadForWriting(prefs);
+  if (!record) {
+    return false;
+  }
+  if (startsAnew) {
+    record->DropFrom(id);
+  }
+  record->Put(id, std::move(moves));
+  return prefs.SetString(kKey, record->ToJson());
+}
+
+std::optional<int> LastHistoryId(const engine::PrefStore& prefs) {
+  const engine::PrefStore::Value stored = prefs.Read("STAT");
+  if (!unreadable_record::WhyNotText(stored).empty() || stored.text.empty()) {
+    return std::nullopt;
+  }
+  const std::optional<GameStat> stat = GameStat::FromJson(stored.text);
+  if (!stat || stat->_Match.empty()) {
+    return std::nullopt;
+  }
+  return stat->_Match.back().id;
+}
+
+}  // namespace move_log_store
