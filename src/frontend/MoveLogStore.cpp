@@ -1,7 +1,6 @@
 #include "frontend/MoveLogStore.h"
 
 #include "engine/Log.h"
-#include "frontend/GameStat.h"
 #include "frontend/UnreadableRecord.h"
 
 namespace move_log_store {
@@ -46,16 +45,14 @@ bool Write(engine::PrefStore& prefs, int id, std::vector<std::string> moves, boo
   return prefs.SetString(kKey, record->ToJson());
 }
 
-std::optional<int> LastHistoryId(const engine::PrefStore& prefs) {
-  const engine::PrefStore::Value stored = prefs.Read("STAT");
-  if (!unreadable_record::WhyNotText(stored).empty() || stored.text.empty()) {
-    return std::nullopt;
+void KeepRunningMatch(engine::PrefStore& prefs, int id, const std::vector<std::string>& log) {
+  if (id == 0) {
+    return;
   }
-  const std::optional<GameStat> stat = GameStat::FromJson(stored.text);
-  if (!stat || stat->_Match.empty()) {
-    return std::nullopt;
+  engine::PrefStore::Transaction together(prefs);
+  if (Write(prefs, id, log)) {
+    together.Commit();
   }
-  return stat->_Match.back().id;
 }
 
 }  // namespace move_log_store

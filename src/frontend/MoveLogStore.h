@@ -28,8 +28,8 @@ std::optional<MoveLogRecord> Read(const engine::PrefStore& prefs, std::string* w
 bool Write(engine::PrefStore& prefs, int id, std::vector<std::string> moves,
            bool startsAnew = false);
 
-// The id of the history's last record: the running match once it is
-// recorded. None when there is no history or it cannot be read.
-std::optional<int> LastHistoryId(const engine::PrefStore& prefs);
+// After each committed move: the running match's moves so far (`log`) under
+// its history record `id`, in one transaction. Nothing for id 0.
+void KeepRunningMatch(engine::PrefStore& prefs, int id, const std::vector<std::string>& log);
 
 }  // namespace move_log_store

@@ -14,6 +14,7 @@
 
 void UIManager::AddMatchIntoStat(const std::string& opponent) {
   auto& prefs = engine::Engine::Current().prefs();
+  MatchContext::Current().historyId = 0;  // until this match has its record
   const engine::PrefStore::Value stored = prefs.Read("STAT");
   GameStat stat;
   std::string why = unreadable_record::WhyNotText(stored);
@@ -36,7 +37,9 @@ void UIManager::AddMatchIntoStat(const std::string& opponent) {
   engine::PrefStore::Transaction together(prefs);
   prefs.SetString("STAT", stat.ToJson());
   move_log_store::Write(prefs, id, {}, true);
-  together.Commit();
+  if (together.Commit()) {
+    MatchContext::Current().historyId = id;
+  }
 }
 
 void UIManager::UpdateLast(const std::string& result) {

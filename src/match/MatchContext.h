@@ -36,6 +36,9 @@ struct MatchContext {
   bool m_InCheck = false;
   // Every move of the running match, in the rules tool's notation (d4d5, h7h8q).
   std::vector<std::string> moveLog;
+  // The history record the running match's moves are kept under; 0 for none
+  // (a match nobody recorded, such as the rules tool's).
+  int historyId = 0;
 
   // The players of the running session.
   std::string m_MyPlayerName = "Guest";

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "DriverFixture.h"
 #include "app/cli/Cli.h"
+#include "frontend/MoveListText.h"
+#include "support/TempDir.h"
 #include "support/TextLines.h"
 
 namespace {
@@ -133,6 +136,29 @@ TEST_P(CliTest, BadCommandLinesAndIllegalMovesGetOneLineAndExitTwo) {
   EXPECT_EQ(afterMate.code, kExitUsage);
   EXPECT_EQ(afterMate.err,
             "cornerchess-cli: illegal move 'h8g7': the match has ended (no-move) (move 8)\n");
+}
+
+// A move list the game exported reads back as the same moves, before any on
+// the command line; a file that cannot be one says where it goes wrong.
+TEST_P(CliTest, MovesReadAnExportedMoveListAsTheSameMoves) {
+  TempDir dir;
+  const auto file = (dir.path() / "moves.txt").string();
+  const std::vector<std::string> firstFive(kMateLine.begin(), kMateLine.begin() + 5);
+  std::ofstream(file) << move_list_text::Write({"match 4: Kim v/s AI, lose"}, firstFive);
+  const Outcome direct = Cli(With({"moves"}, kMateLine));
+  const Outcome read = Cli(With({"moves", "--file", file}, {kMateLine[5], kMateLine[6]}));
+  EXPECT_EQ(read.code, kExitOk) << read.err;
+  EXPECT_EQ(read.out, direct.out);
+  EXPECT_NE(read.out.find("terminal:"), std::string::npos);
+  EXPECT_EQ(Cli({"perft", "--file", file, "1"}).out, Cli(With({"perft", "1"}, firstFive)).out);
+
+  std::ofstream(dir.path() / "bad.txt") << "# a list\n1. d4e5 e7c7\n2. e5f6 x9\n";
+  const Outcome bad = Cli({"moves", "--file", (dir.path() / "bad.txt").string()});
+  EXPECT_EQ(bad.code, kExitUsage);
+  EXPECT_NE(bad.err.find("bad.txt, line 3: 'x9' is not a move"), std::string::npos) << bad.err;
+  EXPECT_EQ(Cli({"moves", "--file", (dir.path() / "none.txt").string()}).code, kExitFailure);
+  EXPECT_EQ(Cli({"moves", "--file"}).code, kExitUsage);
+  EXPECT_EQ(Cli({"moves", "--file", file, "--file", file}).code, kExitUsage);
 }
 
 // The depth is checked before any board opens; the match scene, slower per

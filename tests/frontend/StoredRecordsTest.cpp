@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/ui/Text.h"
+#include "frontend/MoveLogStore.h"
 #include "frontend/PlayerManager.h"
 #include "frontend/UIManager.h"
 #include "support/Child.h"
@@ -229,3 +230,51 @@ TEST_F(StoredRecordsTest, StoredTextInTheLogCannotForgeLinesOrFloodIt) {
 }
 
 }  // namespace
+
+TEST_F(StoredRecordsTest, EachRecordedMatchKeepsItsMovesUnderItsIdBesideAnUnchangedHistory) {
+  UIManager::AddMatchIntoStat("AI");
+  EXPECT_EQ(MatchContext::Current().historyId, 1);
+  move_log_store::KeepRunningMatch(*prefs, 1, {"d4e5", "f6e5"});
+  UIManager::UpdateLast("Win");
+  UIManager::AddMatchIntoStat("Rook");
+  move_log_store::KeepRunningMatch(*prefs, MatchContext::Current().historyId, {"h2h3"});
+  EXPECT_EQ(prefs->GetString("STAT"), R"({"_Match":[{"id":1,"opponent":"AI","result":"Win"},)"
+                                      R"({"id":2,"opponent":"Rook","result":"lose"}]})");
+  EXPECT_EQ(prefs->GetString("MOVELOG"),
+            R"({"matches":[{"id":1,"moves":["d4e5","f6e5"]},{"id":2,"moves":["h2h3"]}]})");
+
+  // A match nobody recorded keeps nothing.
+  move_log_store::KeepRunningMatch(*prefs, 0, {"a1a2"});
+  EXPECT_EQ(prefs->GetString("MOVELOG"),
+            R"({"matches":[{"id":1,"moves":["d4e5","f6e5"]},{"id":2,"moves":["h2h3"]}]})");
+
+  // A history begun anew (kept aside, unreadable) reuses ids: their old moves go.
+  engine::LogCapture quiet;
+  Edit("UPDATE prefs SET value = 'garbage' WHERE key = 'STAT'");
+  UIManager::AddMatchIntoStat("AI");
+  EXPECT_EQ(prefs->GetString("MOVELOG"), R"({"matches":[{"id":1,"moves":[]}]})");
+}
+
+TEST_F(StoredRecordsTest, UnreadableMovesAreKeptAsideOnceAndTheHistoryStillGrows) {
+  for (const char* value : {"'{\"matches\":[{\"id\":1,\"moves\":[\"zz\"]}]}'", "x'00ff'", "5"}) {
+    SCOPED_TRACE(value);
+    Edit(std::string("DELETE FROM prefs; INSERT INTO prefs VALUES('MOVELOG', ") + value + ")");
+    const std::string stored = Raw("MOVELOG");
+    engine::LogCapture log;
+    UIManager::AddMatchIntoStat("AI");
+    EXPECT_EQ(prefs->GetString("MOVELOG"), R"({"matches":[{"id":1,"moves":[]}]})");
+    EXPECT_EQ(Raw("MOVELOG.unreadable"), stored) << "kept aside exactly as it was";
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("kept as \"MOVELOG.unreadable\" and started anew"),
+              std::string::npos)
+        << log.Lines()[0];
+
+    // A second unreadable one stays as stored; the history is still kept.
+    Edit("INSERT OR REPLACE INTO prefs VALUES('MOVELOG', 'x')");
+    UIManager::AddMatchIntoStat("AI");
+    move_log_store::KeepRunningMatch(*prefs, 2, {"d4e5"});
+    EXPECT_EQ(Raw("MOVELOG"), "text:'x'");
+    EXPECT_EQ(Raw("MOVELOG.unreadable"), stored);
+    EXPECT_NE(prefs->GetString("STAT").find(R"("id":2)"), std::string::npos);
+  }
+}
