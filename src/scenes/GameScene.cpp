@@ -23,12 +23,14 @@
 #include "frontend/gameMusic.h"
 #include "match/BoardHighlights.h"
 #include "match/GamePlayManager.h"
+#include "match/MatchSigns.h"
 #include "presentation/BoardFraming.h"
 #include "scenes/GameViews.h"
 #include "scenes/LeaveViews.h"
 #include "scenes/PieceTemplates.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenery.h"
+#include "scenes/SignColours.h"
 
 namespace {
 
@@ -80,11 +82,22 @@ void PlayerPanels(engine::Engine& e, GamePlayManager& gm) {
   gm.m_ChessBoardToggle = &toggle.gameObject();
 }
 
-engine::Prefab Marker(const char* name, Color colour) {
-  return {name, [colour](engine::GameObject& g) {
+// A sign on the board: a solid shape in a bright colour over a wider dark
+// outline of the same shape, so that it stands out on light and dark squares.
+engine::Prefab Sign(const char* name, const char* shape, Color fill, Color outline) {
+  return {name, [shape = std::string(shape), fill, outline](engine::GameObject& g) {
+            // See-through things draw in the order they were made: the
+            // outline first, so that the fill lies over it.
+            auto& under = g.engine().CreateObject(std::string(g.name) + "Outline", &g.transform());
+            under.transform().localPosition({0, -0.005f, 0});
+            auto& rim = under.AddComponent<engine::Renderable>();
+            rim.mesh = "Board/" + shape + "Outline";
+            rim.material = "Marker";
+            rim.color = outline;
             auto& look = g.AddComponent<engine::Renderable>();
-            look.mesh = "Board/Marker";
-            look.color = colour;
+            look.mesh = "Board/" + shape;
+            look.material = "Marker";
+            look.color = fill;
           }};
 }
 
@@ -202,17 +215,22 @@ void EndPanels(engine::Engine& e, engine::Transform& canvas, GamePlayManager& gm
   gm.GameExitPopup = &exit.gameObject();
 }
 
+// CHECK! and CHECKMATE! stand beside the panel of the side they concern; the
+// match's signs move them there with every move.
 void Alerts(engine::Engine& e, engine::Transform& canvas, GamePlayManager& gm) {
-  auto& check = scenekit::Label(e, canvas, "CheckAlert", {{0.5f, 0.5f}, {0, 300}, {600, 120}},
-                                "CHECK!", 84, Color::FromBytes(255, 90, 60));
+  auto& signs = gm.gameObject().AddComponent<MatchSigns>();
+  auto& check = scenekit::Label(e, canvas, "CheckAlert", {{0, 0}, {30, 190}, {640, 100}}, "CHECK!",
+                                72, Color::FromBytes(255, 90, 60));
   check.bold = true;
   check.gameObject().SetActive(false);
   gm.m_CheckAlert = &check.gameObject();
-  auto& mate = scenekit::Label(e, canvas, "CheckMateAlert", {{0.5f, 0.5f}, {0, 300}, {800, 120}},
-                               "CHECKMATE!", 84, Color::FromBytes(255, 60, 40));
+  signs.m_CheckAlert = &check;
+  auto& mate = scenekit::Label(e, canvas, "CheckMateAlert", {{0, 0}, {30, 190}, {640, 100}},
+                               "CHECKMATE!", 72, Color::FromBytes(255, 60, 40));
   mate.bold = true;
   mate.gameObject().SetActive(false);
   gm.m_CheckMateAlert = &mate.gameObject();
+  signs.m_CheckMateAlert = &mate;
 }
 
 // The computer opponent's turn: shown while it thinks.
@@ -312,8 +330,14 @@ void BuildGameScene(engine::Engine& e) {
   Sounds(e, gm);
 
   auto& highlights = controller.AddComponent<BoardHighlights>();
-  highlights.m_GreenHighlight = Marker("GreenHighlight", Color::FromBytes(80, 220, 100));
-  highlights.m_BlueHighlight = Marker("BlueHighlight", Color::FromBytes(70, 140, 255));
+  using signs::kSigns;
+  highlights.m_GreenHighlight = Sign("GreenHighlight", "Dot", kSigns[0].fill, kSigns[0].outline);
+  highlights.m_CaptureHighlight =
+      Sign("CaptureHighlight", "Ring", kSigns[1].fill, kSigns[1].outline);
+  highlights.m_BlueHighlight = Sign("BlueHighlight", "Frame", kSigns[2].fill, kSigns[2].outline);
+  highlights.m_LastMoveHighlight =
+      Sign("LastMoveHighlight", "Corners", kSigns[3].fill, kSigns[3].outline);
+  highlights.m_CheckHighlight = Sign("CheckHighlight", "Square", kSigns[4].fill, kSigns[4].outline);
 
   auto& canvas = *e.Find("Canvas");
   Alerts(e, canvas.transform(), gm);

@@ -1,7 +1,9 @@
 #include "engine/assets/BoardMeshes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace assets {
 
@@ -17,7 +19,106 @@ void Quad(Mesh& m, const Vertex& a, const Vertex& b, const Vertex& c, const Vert
   m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
+// A closed outline round the square's centre, its points in increasing angle.
+std::vector<glm::vec2> Circle(float radius) {
+  constexpr int kSteps = 40;
+  std::vector<glm::vec2> loop;
+  for (int i = 0; i < kSteps; ++i) {
+    const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / kSteps;
+    loop.push_back(radius * glm::vec2(std::cos(a), std::sin(a)));
+  }
+  return loop;
+}
+std::vector<glm::vec2> Square(float half) {
+  return {{half, half}, {-half, half}, {-half, -half}, {half, -half}};
+}
+std::vector<glm::vec2> Scaled(const std::vector<glm::vec2>& loop, float by) {
+  std::vector<glm::vec2> out;
+  for (const glm::vec2& p : loop) {
+    out.push_back(p * by);
+  }
+  return out;
+}
+
+// The band between two outlines of as many points (inner may be all centre).
+// The texture coordinates sit on the edge, where markers draw most opaque.
+Mesh Band(const std::vector<glm::vec2>& inner, const std::vector<glm::vec2>& outer) {
+  Mesh m;
+  const auto n = static_cast<std::uint32_t>(outer.size());
+  for (std::uint32_t i = 0; i < n; ++i) {
+    m.vertices.push_back({{inner[i].x, 0, inner[i].y}, {0, 1, 0}, {1, 0.5f}});
+    m.vertices.push_back({{outer[i].x, 0, outer[i].y}, {0, 1, 0}, {1, 0.5f}});
+  }
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::uint32_t in = 2 * i, out = in + 1, nextIn = 2 * ((i + 1) % n), nextOut = nextIn + 1;
+    // Counter-clockwise seen from above, as the square marker's fan.
+    m.indices.insert(m.indices.end(), {in, nextOut, out, in, nextIn, nextOut});
+  }
+  return m;
+}
+
+// An upright rectangle lying flat, counter-clockwise seen from above.
+void FlatRect(Mesh& m, float x0, float z0, float x1, float z1) {
+  const auto base = static_cast<std::uint32_t>(m.vertices.size());
+  for (const glm::vec2 p : {glm::vec2(x0, z0), {x0, z1}, {x1, z1}, {x1, z0}}) {
+    m.vertices.push_back({{p.x, 0, p.y}, {0, 1, 0}, {1, 0.5f}});
+  }
+  m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+// Brackets in the square's four corners, each arm `arm` long and `width` wide
+// from the corner at `half`, grown by `grow` on every side.
+Mesh Corners(float half, float arm, float width, float grow) {
+  Mesh m;
+  for (const float sx : {-1.0f, 1.0f}) {
+    for (const float sz : {-1.0f, 1.0f}) {
+      const float cx = sx * half, cz = sz * half;
+      auto rect = [&](float ax, float az, float bx, float bz) {
+        FlatRect(m, std::min(ax, bx) - grow, std::min(az, bz) - grow, std::max(ax, bx) + grow,
+                 std::max(az, bz) + grow);
+      };
+      rect(cx, cz, cx - sx * arm, cz - sz * width);
+      rect(cx, cz - sz * width, cx - sx * width, cz - sz * arm);
+    }
+  }
+  return m;
+}
+
+constexpr float kDot = 0.15f, kRingIn = 0.36f, kRingOut = 0.44f;
+constexpr float kFrameIn = 0.39f, kFrameOut = 0.47f, kOutline = 0.03f;
+
 }  // namespace
+
+Mesh DotMesh() {
+  return Band(Scaled(Circle(1), 0), Circle(kDot));
+}
+Mesh DotOutlineMesh() {
+  return Band(Scaled(Circle(1), 0), Circle(kDot + kOutline));
+}
+Mesh RingMesh() {
+  return Band(Circle(kRingIn), Circle(kRingOut));
+}
+Mesh RingOutlineMesh() {
+  return Band(Circle(kRingIn - kOutline), Circle(kRingOut + kOutline));
+}
+Mesh FrameMesh() {
+  return Band(Square(kFrameIn), Square(kFrameOut));
+}
+Mesh FrameOutlineMesh() {
+  return Band(Square(kFrameIn - kOutline), Square(kFrameOut + kOutline / 2));
+}
+Mesh CornersMesh() {
+  return Corners(kFrameOut, 0.2f, 0.08f, 0);
+}
+Mesh CornersOutlineMesh() {
+  return Corners(kFrameOut, 0.2f, 0.08f, kOutline / 2);
+}
+Mesh SquareMesh() {
+  return Band(Scaled(Square(1), 0), Square(kFrameOut));
+}
+Mesh SquareOutlineMesh() {
+  return Band(Scaled(Square(1), 0), Square(kFrameOut + kOutline / 2));
+}
 
 Mesh BoardMesh() {
   Mesh m;

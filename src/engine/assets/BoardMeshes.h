@@ -15,5 +15,20 @@ Mesh BoardMesh();
 
 // A flat rounded square for one square's highlight, lying on y = 0.
 Mesh MarkerMesh();
+// Flat shapes of the board's signs, centred on a square, each drawn solid and
+// each with a wider dark outline to lie under it, so that a sign shows on
+// light and dark squares alike: a dot (a quiet move), a ring (a capture), a
+// square frame (the selected piece), corner brackets (the last move's squares)
+// and a full square (a king in check).
+Mesh DotMesh();
+Mesh DotOutlineMesh();
+Mesh RingMesh();
+Mesh RingOutlineMesh();
+Mesh FrameMesh();
+Mesh FrameOutlineMesh();
+Mesh CornersMesh();
+Mesh CornersOutlineMesh();
+Mesh SquareMesh();
+Mesh SquareOutlineMesh();
 
 }  // namespace assets

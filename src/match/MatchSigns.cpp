@@ -1,0 +1,77 @@
+#include "match/MatchSigns.h"
+
+#include "engine/GameObject.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
+#include "match/BoardHighlights.h"
+#include "match/GamePlayManager.h"
+#include "match/MoveCommit.h"
+#include "match/ProjectManager.h"
+#include "match/TurnManager.h"
+#include "rules/ChessPiece.h"
+
+namespace {
+
+// The alerts' offset from their panel's corner, canvas units: just inside the
+// screen, past the panel's height.
+constexpr float kAlertInset = 30;
+constexpr float kAlertClearOfPanel = 190;
+
+}  // namespace
+
+void MatchSigns::Start() {
+  if (auto* match = gameObject().GetComponent<GamePlayManager>()) {
+    match->commit.Subscribe([this](const CommittedMove& move) { Follow(move); });
+  }
+}
+
+void MatchSigns::Follow(const CommittedMove& move) {
+  GamePlayManager* match = GamePlayManager::instance();
+  BoardHighlights* highlights = BoardHighlights::instance();
+  if (!match || !highlights || move.records.empty()) {
+    return;
+  }
+  // The king's step when it castled.
+  const MoveRecord& r = move.records.front();
+  highlights->MarkLastMove(r[0], r[1], r[2], r[3]);
+  const ChessPiece* king =
+      move.side == PieceType::White ? match->board.m_BlackKing : match->board.m_WhiteKing;
+  if (move.check && king) {
+    highlights->MarkCheck(king->currentX, king->currentY);
+  } else {
+    highlights->MarkCheck(-1, -1);
+  }
+  // The side that did not move is the one in check or mated.
+  const bool local = (move.side == PieceType::White ? 2 : 1) == TurnManager::myTurnIndex();
+  for (engine::Widget* alert : {m_CheckAlert.get(), m_CheckMateAlert.get()}) {
+    if (alert) {
+      PlaceAlert(*alert, local);
+    }
+  }
+}
+
+void MatchSigns::LateUpdate() {
+  GamePlayManager* match = GamePlayManager::instance();
+  if (!match || ProjectManager::CurrentGameState() == GameState::Play) {
+    return;
+  }
+  // A draw or a time-out never shows CHECK! beside its panel.
+  if (match->m_CheckAlert) {
+    match->m_CheckAlert->SetActive(false);
+  }
+  const bool mated = match->m_CheckMateAlert && match->m_CheckMateAlert->activeSelf();
+  if (auto* highlights = BoardHighlights::instance(); highlights && !mated) {
+    highlights->MarkCheck(-1, -1);
+  }
+}
+
+void MatchSigns::PlaceAlert(engine::Widget& alert, bool besideLocalPlayer) {
+  const engine::Vector2 corner = besideLocalPlayer ? engine::Vector2(0, 0) : engine::Vector2(1, 1);
+  const float side = besideLocalPlayer ? 1.0f : -1.0f;
+  alert.anchorMin = alert.anchorMax = alert.pivot = corner;
+  alert.anchoredPosition = {side * kAlertInset, side * kAlertClearOfPanel};
+  if (auto* text = alert.gameObject().GetComponent<engine::Text>()) {
+    text->alignment =
+        besideLocalPlayer ? engine::TextAlignment::MiddleLeft : engine::TextAlignment::MiddleRight;
+  }
+}
