@@ -13,6 +13,13 @@ void BoardHighlights::OnDestroy() {
   }
 }
 
+void BoardHighlights::Start() {
+  for (auto& marker : lastMove_) {
+    Sign(marker, m_LastMoveHighlight).SetActive(false);
+  }
+  Sign(check_, m_CheckHighlight).SetActive(false);
+}
+
 engine::Vector3 BoardHighlights::MarkerPosition(int x, int y) {
   return {x + 0.5f, kMarkerHeight, y + 0.5f};
 }

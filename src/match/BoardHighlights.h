@@ -34,6 +34,9 @@ class BoardHighlights : public engine::Behaviour {
   std::vector<engine::GameObject*> captureHighlights;
 
   void Awake() override { instance(this); }
+  // Makes the last move's and the check's signs, hidden, so that the match's
+  // objects stay the same however it goes.
+  void Start() override;
   void OnDestroy() override;
 
   // Marks every square of `move`: a capture where the board holds a piece of

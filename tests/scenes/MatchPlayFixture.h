@@ -113,9 +113,11 @@ class MatchPlayFixture : public MatchSceneFixture {
     if (!highlights || highlights->m_SelectedMarker) {
       return false;
     }
-    for (auto* marker : highlights->highlights) {
-      if (marker->activeSelf()) {
-        return false;
+    for (const auto* pool : {&highlights->highlights, &highlights->captureHighlights}) {
+      for (auto* marker : *pool) {
+        if (marker->activeSelf()) {
+          return false;
+        }
       }
     }
     return true;

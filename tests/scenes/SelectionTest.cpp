@@ -74,11 +74,19 @@ class SelectionTest : public MatchSceneFixture {
     return *h;
   }
 
+  // Both pools of allowed-square markers: quiet squares and captures.
+  static std::vector<engine::GameObject*> Pools() {
+    std::vector<engine::GameObject*> all = Highlights().highlights;
+    const auto& captures = Highlights().captureHighlights;
+    all.insert(all.end(), captures.begin(), captures.end());
+    return all;
+  }
+
   // The squares under the shown allowed-square markers, each marker checked to
   // stand exactly on its square's centre at marker height.
   static Squares ShownMarkers() {
     Squares out;
-    for (engine::GameObject* m : Highlights().highlights) {
+    for (engine::GameObject* m : Pools()) {
       if (!m->activeSelf()) {
         continue;
       }
@@ -92,7 +100,7 @@ class SelectionTest : public MatchSceneFixture {
     return out;
   }
   static int HiddenMarkers() {
-    const auto& pool = Highlights().highlights;
+    const auto pool = Pools();
     return static_cast<int>(
         std::ranges::count_if(pool, [](engine::GameObject* m) { return !m->activeSelf(); }));
   }
