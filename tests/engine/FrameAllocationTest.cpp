@@ -21,7 +21,11 @@ long g_allocations = 0;
 
 }  // namespace
 
-// Every form of plain new and delete goes through malloc here, counted.
+// Every form of plain new and delete goes through malloc here, counted. GCC,
+// inlining these, takes the pointers freed for ones that came from the
+// built-in new and warns of a mismatch: here new is malloc too.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   if (g_counting) {
     ++g_allocations;
@@ -58,6 +62,7 @@ void operator delete[](void* p, std::size_t) noexcept {
 void operator delete[](void* p, const std::nothrow_t&) noexcept {
   std::free(p);
 }
+#pragma GCC diagnostic pop
 
 namespace engine {
 namespace {

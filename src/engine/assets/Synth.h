@@ -32,7 +32,7 @@ struct Tone {
     float amp = 1;
     double decayScale = 1;  // higher partials die sooner with less than 1
   };
-  std::vector<Partial> partials{{1, 1, 1}};
+  std::vector<Partial> partials = std::vector<Partial>(1);  // the fundamental alone
 };
 
 // Adds the tone into `out`, growing it when the tone runs past its end.
