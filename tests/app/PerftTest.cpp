@@ -39,27 +39,29 @@ std::unique_ptr<RulesBoard> Open(const std::vector<std::string>& line, bool thro
   return std::move(open.board);
 }
 
-TEST(PerftTest, TheCompactPositionGivesTheFrozenCountsToDepthFive) {
-  for (const Frozen& f : kFrozen) {
-    SCOPED_TRACE(f.name);
-    const auto board = Open(f.line, false);
-    ASSERT_NE(board, nullptr);
-    for (int depth = 0; depth <= 5; ++depth) {
-      EXPECT_EQ(board->Perft(depth), f.perft[depth]) << "depth " << depth;
-    }
+// Each rules path, one frozen line per case so that they run side by side.
+std::string LineName(const ::testing::TestParamInfo<Frozen>& p) {
+  std::string name;
+  for (const char* c = p.param.name; *c; ++c) {
+    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  }
+  return name;
+}
+
+class CompactPerftTest : public ::testing::TestWithParam<Frozen> {};
+INSTANTIATE_TEST_SUITE_P(FrozenLines, CompactPerftTest, ::testing::ValuesIn(kFrozen), LineName);
+
+TEST_P(CompactPerftTest, TheCompactPositionGivesTheFrozenCountsToDepthFive) {
+  const Frozen& f = GetParam();
+  const auto board = Open(f.line, false);
+  ASSERT_NE(board, nullptr);
+  for (int depth = 0; depth <= 5; ++depth) {
+    EXPECT_EQ(board->Perft(depth), f.perft[depth]) << "depth " << depth;
   }
 }
 
-// The match's own move code, one line per case so that they run side by side.
 class MatchPerftTest : public ::testing::TestWithParam<Frozen> {};
-INSTANTIATE_TEST_SUITE_P(FrozenLines, MatchPerftTest, ::testing::ValuesIn(kFrozen),
-                         [](const auto& p) {
-                           std::string name;
-                           for (const char* c = p.param.name; *c; ++c) {
-                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(FrozenLines, MatchPerftTest, ::testing::ValuesIn(kFrozen), LineName);
 
 TEST_P(MatchPerftTest, TheMatchGivesTheFrozenCountsAndIsLeftAsItWas) {
   const Frozen& f = GetParam();
