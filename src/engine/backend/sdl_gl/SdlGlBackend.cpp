@@ -280,7 +280,8 @@ void SdlGlBackend::Render(Engine& engine) {
   glViewport(0, 0, widthPx_, heightPx_);
   // The world's meshes and textures are made when a scene first has a camera,
   // so that the menu shows without waiting for them.
-  if (!scene_ && !engine.cameras().empty()) {
+  const bool firstWorld = !scene_ && !engine.cameras().empty();
+  if (firstWorld) {
     scene_ = std::make_unique<SceneRenderer>();
     if (std::string failed = scene_->Init(); !failed.empty()) {
       Log::Error("cannot draw the world: " + failed);
@@ -288,12 +289,15 @@ void SdlGlBackend::Render(Engine& engine) {
     }
   }
   // A frame that would show what the window shows already is not drawn.
+  const bool uiChanged = ui_->Prepare(engine, widthPx_, heightPx_);
   bool sceneChanged = false;
   if (scene_ && !quit_) {
-    scene_->SetReducedWhileMoving(ReducedWhileMoving(engine));
+    // The choice is made in the settings, whose every change shows.
+    if (uiChanged || stale_ || firstWorld) {
+      scene_->SetReducedWhileMoving(ReducedWhileMoving(engine));
+    }
     sceneChanged = scene_->Prepare(engine, widthPx_, heightPx_);
   }
-  const bool uiChanged = ui_->Prepare(engine, widthPx_, heightPx_);
   drawn_ = &engine;
   if (stale_ || sceneChanged || uiChanged) {
     // Where the back buffer keeps the last frame, a frame in which only a
