@@ -161,19 +161,29 @@ std::string Slurp(const std::filesystem::path& file) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-TEST(WindowEndToEndTest, PlaysACaptureAndTurnsTheBoardAsTheScreenshotsShow) {
-  if (!HaveXvfb()) {
-    GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+// A park match (its marble board and its board-view switch) in a data
+// directory of its own, with where each square shows once it has settled.
+class WindowEndToEndTest : public ::testing::Test {
+ protected:
+  static constexpr int kSettle = 30;
+
+  void SetUp() override {
+    if (!HaveXvfb()) {
+      GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+    }
+    {
+      auto store = engine::PrefStore::Open(dir.path() / engine::PrefStore::kFileName);
+      ASSERT_TRUE(store) << store.error;
+      store.store->SetString("TableType", "park");
+    }
+    board = ProjectSquares(dir.path(), kSettle);
   }
+
   TempDir dir;
-  {
-    // The park: its marble board and its board-view switch.
-    auto store = engine::PrefStore::Open(dir.path() / engine::PrefStore::kFileName);
-    ASSERT_TRUE(store) << store.error;
-    store.store->SetString("TableType", "park");
-  }
-  constexpr int kSettle = 30;
-  const Board board = ProjectSquares(dir.path(), kSettle);
+  Board board{};
+};
+
+TEST_F(WindowEndToEndTest, PlaysACaptureAndTurnsTheBoardAsTheScreenshotsShow) {
   {
     std::ofstream script(dir.path() / "play.txt");
     script << "# white takes on e5, then the view turns\n"
@@ -249,18 +259,7 @@ TEST(WindowEndToEndTest, PlaysACaptureAndTurnsTheBoardAsTheScreenshotsShow) {
 
 // --debug-lines draws the board's grid and a red cross on the touched square
 // over the world.
-TEST(WindowEndToEndTest, DebugLinesCrossTheTouchedSquareInRed) {
-  if (!HaveXvfb()) {
-    GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
-  }
-  TempDir dir;
-  {
-    auto store = engine::PrefStore::Open(dir.path() / engine::PrefStore::kFileName);
-    ASSERT_TRUE(store) << store.error;
-    store.store->SetString("TableType", "park");
-  }
-  constexpr int kSettle = 30;
-  const Board board = ProjectSquares(dir.path(), kSettle);
+TEST_F(WindowEndToEndTest, DebugLinesCrossTheTouchedSquareInRed) {
   std::ofstream(dir.path() / "touch.txt") << "wait " << kSettle << "\nsquare c6\nwait 2\n"
                                           << "screenshot touched.png\nquit\n";
   ASSERT_EQ(RunWindowed(dir.path(), "touch.txt", "--debug-lines"), 0)
