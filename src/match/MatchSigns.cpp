@@ -63,6 +63,37 @@ void MatchSigns::LateUpdate() {
   if (auto* highlights = BoardHighlights::instance(); highlights && !mated) {
     highlights->MarkCheck(-1, -1);
   }
+  // Nobody is to move any more.
+  for (engine::GameObject* frame : match->m_PlayerTurnIndicator) {
+    if (frame) {
+      frame->SetActive(false);
+    }
+  }
+  if (m_VictoryReason) {
+    m_VictoryReason->text = ReasonFor(*match, true);
+  }
+  if (m_DefeatReason) {
+    m_DefeatReason->text = ReasonFor(*match, false);
+  }
+  if (m_DrawReason) {
+    m_DrawReason->text = "Only the two kings are left";
+  }
+}
+
+const char* MatchSigns::ReasonFor(const GamePlayManager& match, bool won) {
+  if (match.m_CheckMateAlert && match.m_CheckMateAlert->activeSelf()) {
+    return GamePlayManager::m_InCheck() ? "Checkmate" : "No legal move left";
+  }
+  const bool online = ProjectManager::Mode() == GameType::Online;
+  const bool timeUp = online ? MatchContext::Current().m_TurnTime <= 0
+                             : match.playerRemainingTime <= 0 || match.AiRemainingTime <= 0;
+  if (timeUp) {
+    return won ? "On time: your opponent's clock ran out" : "On time: your clock ran out";
+  }
+  if (online && won) {
+    return "Your opponent left the match";
+  }
+  return "";
 }
 
 void MatchSigns::PlaceAlert(engine::Widget& alert, bool besideLocalPlayer) {

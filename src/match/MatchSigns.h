@@ -5,9 +5,11 @@
 
 namespace engine {
 class GameObject;
+class Text;
 class Widget;
 }  // namespace engine
 
+class GamePlayManager;
 struct CommittedMove;
 
 // What the board tells the player after every move: the last move's two
@@ -21,11 +23,19 @@ class MatchSigns : public engine::Behaviour {
   // the opponent's (top right).
   engine::Ref<engine::Widget> m_CheckAlert;
   engine::Ref<engine::Widget> m_CheckMateAlert;
+  // The end panels' lines saying why the match ended.
+  engine::Ref<engine::Text> m_VictoryReason;
+  engine::Ref<engine::Text> m_DefeatReason;
+  engine::Ref<engine::Text> m_DrawReason;
 
   // Follows the match's committed moves; it must sit on the match's object.
   void Start() override;
-  // Once the match is over only a mate keeps its check signs.
+  // Once the match is over: only a mate keeps its check signs, the turn
+  // frames go dark and the end panels say why it ended.
   void LateUpdate() override;
+
+  // Why the match ended, as the winner's (`won`) or the loser's panel says it.
+  static const char* ReasonFor(const GamePlayManager& match, bool won);
 
  private:
   void Follow(const CommittedMove& move);

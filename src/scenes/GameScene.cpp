@@ -105,7 +105,9 @@ engine::Button& PanelButton(engine::Engine& e, engine::Transform& parent, const 
                             const scenekit::Place& at, const std::string& label) {
   auto& face = scenekit::Picture(e, parent, name, at, Color::FromBytes(60, 44, 30));
   face.raycastTarget = true;
-  scenekit::Label(e, face.transform(), name + "Label", {{0.5f, 0.5f}, {0, 0}, at.size}, label, 36);
+  // Bold, as every button of the menus.
+  scenekit::Label(e, face.transform(), name + "Label", {{0.5f, 0.5f}, {0, 0}, at.size}, label, 36)
+      .bold = true;
   return face.gameObject().AddComponent<engine::Button>();
 }
 
@@ -152,16 +154,24 @@ engine::GameObject& PromotionPanel(engine::Engine& e, engine::Transform& canvas,
   return panel.gameObject();
 }
 
-// The end panels: winner, loser and draw, each with its way home.
-void EndPanels(engine::Engine& e, engine::Transform& canvas, GamePlayManager& gm) {
-  const Color panelColour{0.1f, 0.065f, 0.04f, 0.95f};
+// The end panels: winner, loser and draw, each opaque, with its headline, the
+// reason the match ended (the match's signs fill it in) and its way home.
+void EndPanels(engine::Engine& e, engine::Transform& canvas, GamePlayManager& gm,
+               MatchSigns& signs) {
+  const Color panelColour = Color::FromBytes(26, 17, 10);
+  const Color reasonColour = Color::FromBytes(255, 236, 200);
+  auto reason = [&](engine::Image& panel, const char* name, float fromTop) {
+    return &scenekit::Label(e, panel.transform(), name, {{0.5f, 1}, {0, fromTop}, {900, 56}}, "",
+                            40, reasonColour);
+  };
   auto& winner = scenekit::Picture(e, canvas, "GameWinnerPanel",
                                    {{0.5f, 0.5f}, {0, 0}, {1000, 700}}, panelColour);
   scenekit::Label(e, winner.transform(), "VictoryTitle", {{0.5f, 1}, {0, -80}, {900, 110}},
                   "VICTORY", 84, Color::FromBytes(255, 204, 80))
       .bold = true;
+  signs.m_VictoryReason = reason(winner, "VictoryReason", -160);
   gm.m_WinnerAvatarWinnerPanel = &scenekit::Picture(e, winner.transform(), "VictoryAvatar",
-                                                    {{0.5f, 0.5f}, {0, 60}, {220, 220}});
+                                                    {{0.5f, 0.5f}, {0, 30}, {200, 200}});
   gm.WinnerCoins =
       &scenekit::Label(e, winner.transform(), "VictoryCoins", {{0.5f, 0.5f}, {30, -110}, {300, 70}},
                        "", 52, Color::FromBytes(255, 220, 120));
@@ -179,16 +189,20 @@ void EndPanels(engine::Engine& e, engine::Transform& canvas, GamePlayManager& gm
 
   auto& over = scenekit::Picture(e, canvas, "GameoverPanel", {{0.5f, 0.5f}, {0, 0}, {1000, 700}},
                                  panelColour);
-  scenekit::Label(e, over.transform(), "GameoverCaption", {{0.5f, 1}, {0, -55}, {900, 50}},
-                  "WINNER", 30, Color::FromBytes(255, 204, 80))
+  scenekit::Label(e, over.transform(), "DefeatTitle", {{0.5f, 1}, {0, -70}, {900, 100}}, "DEFEAT",
+                  76, Color::FromBytes(230, 120, 90))
+      .bold = true;
+  signs.m_DefeatReason = reason(over, "GameoverReason", -140);
+  scenekit::Label(e, over.transform(), "GameoverCaption", {{0.5f, 1}, {0, -195}, {900, 40}},
+                  "WINNER", 28, Color::FromBytes(255, 204, 80))
       .bold = true;
   gm.m_WinnerName = &scenekit::Label(e, over.transform(), "GameoverWinnerName",
-                                     {{0.5f, 1}, {0, -115}, {900, 90}}, "", 64);
+                                     {{0.5f, 1}, {0, -245}, {900, 64}}, "", 52);
   gm.m_WinnerName->bold = true;
   gm.m_WinnerAvatar = &scenekit::Picture(e, over.transform(), "GameoverAvatar",
-                                         {{0.5f, 0.5f}, {-300, 40}, {220, 220}});
+                                         {{0.5f, 0.5f}, {-300, -40}, {200, 200}});
   gm.DialogText = &scenekit::Label(e, over.transform(), "GameoverDialog",
-                                   {{0.5f, 0.5f}, {120, 40}, {560, 240}}, "", 34);
+                                   {{0.5f, 0.5f}, {120, -40}, {560, 200}}, "", 32);
   PanelButton(e, over.transform(), "GameoverHome", {{0.5f, 0}, {0, 90}, {360, 100}}, "HOME")
       .onClick.AddListener([&gm] { gm.M_GoToHome(); });
   over.gameObject().SetActive(false);
@@ -196,8 +210,10 @@ void EndPanels(engine::Engine& e, engine::Transform& canvas, GamePlayManager& gm
 
   auto& draw =
       scenekit::Picture(e, canvas, "DrawPanel", {{0.5f, 0.5f}, {0, 0}, {900, 500}}, panelColour);
-  scenekit::Label(e, draw.transform(), "DrawTitle", {{0.5f, 0.5f}, {0, 80}, {800, 100}}, "DRAW", 72)
+  scenekit::Label(e, draw.transform(), "DrawTitle", {{0.5f, 0.5f}, {0, 110}, {800, 100}}, "DRAW",
+                  72)
       .bold = true;
+  signs.m_DrawReason = reason(draw, "DrawReason", -200);
   PanelButton(e, draw.transform(), "DrawHome", {{0.5f, 0}, {0, 90}, {360, 100}}, "HOME")
       .onClick.AddListener([&gm] { gm.M_GoToHome(); });
   draw.gameObject().SetActive(false);
@@ -217,7 +233,7 @@ void EndPanels(engine::Engine& e, engine::Transform& canvas, GamePlayManager& gm
 
 // CHECK! and CHECKMATE! stand beside the panel of the side they concern; the
 // match's signs move them there with every move.
-void Alerts(engine::Engine& e, engine::Transform& canvas, GamePlayManager& gm) {
+MatchSigns& Alerts(engine::Engine& e, engine::Transform& canvas, GamePlayManager& gm) {
   auto& signs = gm.gameObject().AddComponent<MatchSigns>();
   auto& check = scenekit::Label(e, canvas, "CheckAlert", {{0, 0}, {30, 190}, {640, 100}}, "CHECK!",
                                 72, Color::FromBytes(255, 90, 60));
@@ -231,6 +247,7 @@ void Alerts(engine::Engine& e, engine::Transform& canvas, GamePlayManager& gm) {
   mate.gameObject().SetActive(false);
   gm.m_CheckMateAlert = &mate.gameObject();
   signs.m_CheckMateAlert = &mate;
+  return signs;
 }
 
 // The computer opponent's turn: shown while it thinks.
@@ -340,11 +357,11 @@ void BuildGameScene(engine::Engine& e) {
   highlights.m_CheckHighlight = Sign("CheckHighlight", "Square", kSigns[4].fill, kSigns[4].outline);
 
   auto& canvas = *e.Find("Canvas");
-  Alerts(e, canvas.transform(), gm);
+  MatchSigns& signs = Alerts(e, canvas.transform(), gm);
   ThinkingText(e, canvas.transform(), gm);
   gm.m_WhiteChessManPiecesPanel = &PromotionPanel(e, canvas.transform(), gm, "WhitePromotion", 0);
   gm.m_BlackChessManPiecesPanel = &PromotionPanel(e, canvas.transform(), gm, "BlackPromotion", 6);
-  EndPanels(e, canvas.transform(), gm);
+  EndPanels(e, canvas.transform(), gm, signs);
   gameviews::LeaveControls(e, canvas.transform(), gm);
 
   // Both rigs frame the board clear of the players' panels and the corners'

@@ -1,0 +1,90 @@
+// The end panels of each way a match ends offline: opaque, with a headline and
+// the reason, the turn frames dark and no CHECK! left beside them.
+#include <functional>
+#include <string>
+
+#include "MatchPlayFixture.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+class EndPanelsTest : public MatchPlayFixture {
+ public:
+  // For the cases' set-ups below.
+  using MatchPlayFixture::PlayWhite;
+  using MatchPlayFixture::SetUp;
+  static constexpr int kWK = WK, kWQ = WQ, kWR = WR, kBK = BK, kBP = BP;
+
+ protected:
+  std::string TextOf(const char* name) {
+    engine::GameObject* o = engine->Find(name);
+    EXPECT_NE(o, nullptr) << name << " is not shown";
+    return o ? o->GetComponent<engine::Text>()->text : "";
+  }
+};
+
+struct EndCase {
+  const char* name;
+  std::function<void(EndPanelsTest&, GamePlayManager&)> play;
+  const char* panel;
+  const char* headline;  // the headline's object, and what it says
+  const char* headlineText;
+  const char* reason;  // the reason's object
+  const char* reasonText;
+};
+
+class EndPanels : public EndPanelsTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(EndPanels, SayWhoWonAndWhyOnAnOpaquePanel) {
+  const EndCase& c = GetParam();
+  auto& gm = OpenPlayedMatch();
+  c.play(*this, gm);
+  Wait(3);
+  engine::GameObject* panel = engine->Find(c.panel);
+  ASSERT_NE(panel, nullptr) << c.panel << " is not shown";
+  EXPECT_EQ(panel->GetComponent<engine::Image>()->color.a, 1) << "nothing shows through";
+  EXPECT_EQ(TextOf(c.headline), c.headlineText);
+  EXPECT_EQ(TextOf(c.reason), c.reasonText);
+  for (engine::GameObject* frame : gm.m_PlayerTurnIndicator) {
+    EXPECT_FALSE(frame->activeSelf()) << "the turn frames go dark";
+  }
+  EXPECT_FALSE(gm.m_CheckAlert->activeSelf());
+}
+
+void Mate(EndPanelsTest&, GamePlayManager& gm);
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, EndPanels,
+    ::testing::Values(
+        EndCase{"Checkmate", Mate, "GameWinnerPanel", "VictoryTitle", "VICTORY", "VictoryReason",
+                "Checkmate"},
+        EndCase{"PlayersClockRunsOut",
+                [](EndPanelsTest&, GamePlayManager& gm) { gm.playerRemainingTime = 0; },
+                "GameoverPanel", "DefeatTitle", "DEFEAT", "GameoverReason",
+                "On time: your clock ran out"},
+        EndCase{"ComputersClockRunsOut",
+                [](EndPanelsTest& t, GamePlayManager& gm) {
+                  t.PlayWhite(gm, 3, 3, 3, 4);
+                  gm.AiRemainingTime = 0;
+                },
+                "GameWinnerPanel", "VictoryTitle", "VICTORY", "VictoryReason",
+                "On time: your opponent's clock ran out"},
+        EndCase{"BareKings",
+                [](EndPanelsTest& t, GamePlayManager& gm) {
+                  t.SetUp(gm, {{t.kWK, 0, 0}, {t.kWQ, 5, 2}, {t.kBK, 7, 7}, {t.kBP, 5, 6}});
+                  t.PlayWhite(gm, 5, 2, 5, 6);
+                },
+                "DrawPanel", "DrawTitle", "DRAW", "DrawReason", "Only the two kings are left"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Two rooks close black's last two rows; black keeps a pawn, so this is no
+// bare king.
+void Mate(EndPanelsTest& t, GamePlayManager& gm) {
+  t.SetUp(gm, {{t.kWK, 0, 0}, {t.kWR, 0, 6}, {t.kWR, 1, 5}, {t.kBK, 7, 7}, {t.kBP, 4, 3}});
+  gm.m_CheckAlert->SetActive(true);  // as a check earlier in the match leaves it
+  t.PlayWhite(gm, 1, 5, 1, 7);
+  EXPECT_TRUE(gm.RPC_checkMate);
+}
+
+}  // namespace
