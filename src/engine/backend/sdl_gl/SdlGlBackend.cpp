@@ -192,10 +192,6 @@ SdlGlBackend::~SdlGlBackend() {
   }
 }
 
-bool SdlGlBackend::vsynced() const {
-  return SDL_GL_GetSwapInterval() != 0;
-}
-
 AudioDevice& SdlGlBackend::audio() {
   return *sound_;
 }

@@ -60,8 +60,6 @@ class SdlGlBackend : public Backend {
   // Writes the frame on show as a PNG of the window's size, top row first.
   std::string Screenshot(const std::string& path) override;
 
-  // Whether showing a frame waits for the display's refresh.
-  bool vsynced() const;
   int drawableWidth() const { return widthPx_; }
   int drawableHeight() const { return heightPx_; }
   // How many frames were drawn; those that would have shown nothing new were not.
