@@ -6,6 +6,7 @@
 #include "protocol/Validation.h"
 #include "server/LocalMatchmaker.h"
 #include "server/RoomService.h"
+#include "support/MoveCallArgs.h"
 
 namespace {
 
@@ -44,11 +45,15 @@ void BM_DecodeRelayedMove(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeRelayedMove);
 
-// Bytes in from one player, the frame for the other out, in a room of two
-// among `range(0)` busy rooms.
+// Bytes in from the player to move, the move judged and its frame for the
+// other out with both clocks, in a room of two among `range(0)` busy rooms.
+// The players shuffle knights out and back, so the match never ends.
 void BM_RoomRelay(benchmark::State& state) {
   server::LocalMatchmaker matchmaker;
-  server::RoomService service(matchmaker, {1e12, 1e12, 10}, [](std::string_view) {});
+  server::ServiceSettings settings;
+  settings.messagesPerSecond = settings.burst = 1e12;
+  settings.match.clock.initialMs = std::int64_t{1} << 40;
+  server::RoomService service(matchmaker, settings, [](std::string_view) {});
   const auto rooms = static_cast<server::ConnId>(state.range(0));
   for (server::ConnId r = 0; r < rooms; ++r) {
     const server::ConnId a = 2 * r + 1;
@@ -58,11 +63,20 @@ void BM_RoomRelay(benchmark::State& state) {
                     true, 0);
     service.Receive(a + 1, Encode(ClientMessage{JoinRandom{}}), true, 0);
   }
-  const Bytes bytes = Encode(MoveCall());
+  rules::Position position = rules::Position::Initial();
+  const KnightShuffle shuffle(position);
+  std::vector<Bytes> moves;
+  for (std::size_t ply = 0; ply < 64; ++ply) {
+    moves.push_back(Encode(ClientMessage{
+        Call{Target::Others, "RPC_MoveOpponentpiece", MoveCallArgs(position, shuffle.At(ply))}}));
+  }
+  // Past the opening the moves repeat every four plies.
   std::int64_t now = 1;
+  std::size_t ply = 0;
   for (auto _ : state) {
-    server::Actions out = service.Receive(1, bytes, true, ++now);
+    server::Actions out = service.Receive(1 + ply % 2, moves[ply], true, ++now);
     benchmark::DoNotOptimize(out);
+    ply = ply + 1 < moves.size() ? ply + 1 : moves.size() - 4;
   }
 }
 BENCHMARK(BM_RoomRelay)->Arg(1)->Arg(1000);

@@ -1,32 +1,28 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-// Turns the online move message's list of move records into bytes and back.
-// The bytes are the MS-NRBF record stream of a List<short[]>, as the phone
-// platform's binary serialiser writes it, so both ends read the same thing.
+#include "protocol/MoveListBytes.h"
+
+// Turns the online move message's list of move records into bytes and back,
+// in the wire format that the room service also reads.
 class DataTypeHelper {
  public:
-  using MoveList = std::vector<std::vector<std::int16_t>>;
+  using MoveList = protocol::MoveListBytes::MoveList;
 
-  // Limits of what a peer may send; a longer list or record is refused whole.
-  static constexpr std::size_t kMaxRecords = 4096;
-  static constexpr std::size_t kMaxValuesPerRecord = 64;
+  static constexpr std::size_t kMaxRecords = protocol::MoveListBytes::kMaxRecords;
+  static constexpr std::size_t kMaxValuesPerRecord = protocol::MoveListBytes::kMaxValuesPerRecord;
 
-  // The list as if built by one Add per record: capacity grown from 4 by
-  // doubling, _version counting the Adds. Records beyond the limits are still
-  // written; Deserialize will refuse them.
-  static std::vector<std::uint8_t> Serialize(const MoveList& toSerialize);
-
-  // The list back, or none with the reason in `whyNot` when the bytes are
-  // truncated, oversized, carry trailing bytes, or hold anything but a
-  // List<short[]> without null records. Never reads outside `toDeserialize`,
-  // and allocates no more than the limits allow.
+  static std::vector<std::uint8_t> Serialize(const MoveList& toSerialize) {
+    return protocol::MoveListBytes::Serialize(toSerialize);
+  }
+  // None, with the reason in `whyNot`, for bytes that are not a move list.
   static std::optional<MoveList> Deserialize(std::span<const std::uint8_t> toDeserialize,
-                                             std::string* whyNot = nullptr);
+                                             std::string* whyNot = nullptr) {
+    return protocol::MoveListBytes::Deserialize(toDeserialize, whyNot);
+  }
 };

@@ -1,5 +1,6 @@
 #include "protocol/Codec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -156,6 +157,27 @@ class Fields {
     Fields f(o.via.array.ptr, 3);
     return {static_cast<std::uint32_t>(f.Uint(0, UINT32_MAX)), f.Str(1), f.Int64(2)};
   }
+  RatingEntry Rating(std::uint32_t i) const {
+    const Object& o = At(i);
+    if (o.type != msgpack::type::ARRAY || o.via.array.size != 5) {
+      throw Fail{};
+    }
+    Fields f(o.via.array.ptr, 5);
+    return {static_cast<std::uint32_t>(f.Uint(0, UINT32_MAX)), f.Str(1), f.Int64(2), f.Int64(3),
+            f.Int64(4)};
+  }
+  std::vector<RatingEntry> RatingEntries(std::uint32_t i) const {
+    const Object& o = At(i);
+    if (o.type != msgpack::type::ARRAY) {
+      throw Fail{};
+    }
+    Fields f(o.via.array.ptr, o.via.array.size);
+    std::vector<RatingEntry> entries;
+    for (std::uint32_t k = 0; k < f.Count(); ++k) {
+      entries.push_back(f.Rating(k));
+    }
+    return entries;
+  }
   std::vector<LeaderboardEntry> Entries(std::uint32_t i) const {
     const Object& o = At(i);
     if (o.type != msgpack::type::ARRAY) {
@@ -218,6 +240,8 @@ int FieldCount(Kind kind) {
       return 3;
     case Kind::GetLeaderboard:
       return 3;
+    case Kind::GetRatings:
+      return 2;
     case Kind::Welcome:
       return 2;
     case Kind::Error:
@@ -246,15 +270,21 @@ int FieldCount(Kind kind) {
       return 2;
     case Kind::Leaderboard:
       return 4;
+    case Kind::Clocks:
+      return 4;
+    case Kind::MatchEnded:
+      return 4;
+    case Kind::Ratings:
+      return 3;
   }
   return -1;
 }
 
 bool IsClientKind(std::uint64_t k) {
-  return k >= 1 && k <= 11;
+  return k >= 1 && k <= 12;
 }
 bool IsServerKind(std::uint64_t k) {
-  return k >= 64 && k <= 77;
+  return k >= 64 && k <= 80;
 }
 
 std::uint32_t U32(const Fields& f, std::uint32_t i) {
@@ -273,9 +303,12 @@ ClientMessage ReadClient(Kind kind, const Fields& f) {
       return LeaveRoom{};
     case Kind::SetRoomState:
       return SetRoomState{f.Bool(0), f.Bool(1)};
-    case Kind::Call:
-      // The target's range is a rule, not structure: Validation answers BadTarget.
-      return Call{static_cast<Target>(f.Uint(0, 255)), f.Str(1), f.Array(2)};
+    case Kind::Call: {
+      // The target's range is a rule, not structure: Validation answers
+      // BadTarget, also for a number too large for a target (kept as 255, no target).
+      const std::uint64_t target = f.Uint(0, UINT64_MAX);
+      return Call{static_cast<Target>(std::min<std::uint64_t>(target, 255)), f.Str(1), f.Array(2)};
+    }
     case Kind::GetTime:
       return GetTime{U32(f, 0)};
     case Kind::JoinOrCreate:
@@ -287,6 +320,8 @@ ClientMessage ReadClient(Kind kind, const Fields& f) {
       return ReportScore{f.Str(0), f.Str(1), f.Int64(2)};
     case Kind::GetLeaderboard:
       return GetLeaderboard{f.Str(0), f.Str(1), U32(f, 2)};
+    case Kind::GetRatings:
+      return GetRatings{f.Str(0), U32(f, 1)};
     default:
       throw Fail{};
   }
@@ -323,6 +358,17 @@ ServerMessage ReadServer(Kind kind, const Fields& f) {
       return ScoreReported{f.Str(0), f.Int64(1)};
     case Kind::Leaderboard:
       return Leaderboard{f.Str(0), U32(f, 1), f.Entries(2), f.Entries(3)};
+    case Kind::Clocks:
+      return Clocks{U32(f, 0), f.Int32(1), f.Int32(2), f.Int32(3)};
+    case Kind::MatchEnded: {
+      const auto reason = static_cast<Verdict>(f.Uint(1, static_cast<std::uint64_t>(kLastVerdict)));
+      if (reason < Verdict::Mate) {
+        throw Fail{};
+      }
+      return MatchEnded{U32(f, 0), reason, f.Int32(2), f.Int32(3)};
+    }
+    case Kind::Ratings:
+      return Ratings{U32(f, 0), f.RatingEntries(1), f.RatingEntries(2)};
     default:
       throw Fail{};
   }
@@ -347,10 +393,11 @@ Decoded<Message> DecodeWith(std::span<const std::uint8_t> bytes, Read read, IsKi
       return out;
     }
     const Object& head = root.via.array.ptr[0];
-    if (head.type != msgpack::type::POSITIVE_INTEGER || head.via.u64 > 255) {
+    if (head.type != msgpack::type::POSITIVE_INTEGER) {
       return out;
     }
-    out.kind = static_cast<std::uint8_t>(head.via.u64);
+    // A kind too large for the error's field is still a kind: one we do not know.
+    out.kind = head.via.u64 > 255 ? 0 : static_cast<std::uint8_t>(head.via.u64);
     if (!isKind(head.via.u64)) {
       out.error = ErrorCode::UnknownKind;
       return out;
@@ -609,6 +656,43 @@ void Write(Packer& p, const Leaderboard& m) {
   p.pack_uint32(m.total);
   PackEntries(p, m.entries);
   PackEntries(p, m.own);
+}
+
+void Write(Packer& p, const GetRatings& m) {
+  Head(p, Kind::GetRatings);
+  PackStr(p, m.token);
+  p.pack_uint32(m.count);
+}
+void Write(Packer& p, const Clocks& m) {
+  Head(p, Kind::Clocks);
+  p.pack_uint32(m.toMove);
+  p.pack_int32(m.whiteMs);
+  p.pack_int32(m.blackMs);
+  p.pack_int32(m.serverTime);
+}
+void Write(Packer& p, const MatchEnded& m) {
+  Head(p, Kind::MatchEnded);
+  p.pack_uint32(m.winner);
+  p.pack_uint8(static_cast<std::uint8_t>(m.reason));
+  p.pack_int32(m.whiteMs);
+  p.pack_int32(m.blackMs);
+}
+void PackRatings(Packer& p, const std::vector<RatingEntry>& entries) {
+  p.pack_array(static_cast<std::uint32_t>(entries.size()));
+  for (const RatingEntry& e : entries) {
+    p.pack_array(5);
+    p.pack_uint32(e.rank);
+    PackStr(p, e.name);
+    p.pack_int64(e.rating);
+    p.pack_int64(e.deviation);
+    p.pack_int64(e.wins);
+  }
+}
+void Write(Packer& p, const Ratings& m) {
+  Head(p, Kind::Ratings);
+  p.pack_uint32(m.total);
+  PackRatings(p, m.entries);
+  PackRatings(p, m.own);
 }
 
 template <class Variant>

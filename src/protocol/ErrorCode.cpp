@@ -48,6 +48,8 @@ std::string_view ErrorName(ErrorCode code) {
       return "one account per connection";
     case ErrorCode::ServiceFailed:
       return "service failed";
+    case ErrorCode::NotInMatch:
+      return "no match running";
   }
   return "unknown error";
 }

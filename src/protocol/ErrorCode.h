@@ -35,6 +35,9 @@ enum class ErrorCode : std::uint8_t {
   // The service could not complete the request (its store or its random
   // source failed); nothing changed.
   ServiceFailed = 22,
+  // A move call in a room without a running match (the match may have ended
+  // an instant before).
+  NotInMatch = 23,
 };
 
 // Errors that an honest client meets through others' timing (no open room, a
@@ -48,6 +51,7 @@ constexpr bool IsViolation(ErrorCode code) {
     case ErrorCode::UnknownBoard:
     case ErrorCode::Busy:
     case ErrorCode::ServiceFailed:
+    case ErrorCode::NotInMatch:
       return false;
     default:
       return true;

@@ -24,6 +24,7 @@ enum class Kind : std::uint8_t {
   SignIn = 9,
   ReportScore = 10,
   GetLeaderboard = 11,
+  GetRatings = 12,
 
   Welcome = 64,
   Error = 65,
@@ -39,6 +40,9 @@ enum class Kind : std::uint8_t {
   SignedIn = 75,
   ScoreReported = 76,
   Leaderboard = 77,
+  Clocks = 78,
+  MatchEnded = 79,
+  Ratings = 80,
 };
 
 constexpr int kProtocolVersion = 1;
@@ -119,8 +123,16 @@ struct GetLeaderboard {
   friend bool operator==(const GetLeaderboard&, const GetLeaderboard&) = default;
 };
 
-using ClientMessage = std::variant<SetPlayer, JoinRandom, CreateRoom, LeaveRoom, SetRoomState, Call,
-                                   GetTime, JoinOrCreate, SignIn, ReportScore, GetLeaderboard>;
+// The best `count` ratings, and the asker's own when `token` names an account.
+struct GetRatings {
+  std::string token;
+  std::uint32_t count = 0;
+  friend bool operator==(const GetRatings&, const GetRatings&) = default;
+};
+
+using ClientMessage =
+    std::variant<SetPlayer, JoinRandom, CreateRoom, LeaveRoom, SetRoomState, Call, GetTime,
+                 JoinOrCreate, SignIn, ReportScore, GetLeaderboard, GetRatings>;
 
 // ---- server to client ----
 
@@ -222,8 +234,65 @@ struct Leaderboard {
   friend bool operator==(const Leaderboard&, const Leaderboard&) = default;
 };
 
-using ServerMessage =
-    std::variant<Welcome, Error, Joined, PlayerEntered, PlayerLeft, MasterChanged, LeftRoom,
-                 RoomState, PlayerUpdated, Relayed, Time, SignedIn, ScoreReported, Leaderboard>;
+// The service's clocks of a room's match, sent whenever a turn starts: the
+// side to move (its actor), both players' time left in milliseconds as the
+// turn started, and the server time at which the side to move's time began to
+// run.
+struct Clocks {
+  std::uint32_t toMove = 0;
+  std::int32_t whiteMs = 0;
+  std::int32_t blackMs = 0;
+  std::int32_t serverTime = 0;
+  friend bool operator==(const Clocks&, const Clocks&) = default;
+};
+
+// Why a match ended. The first five are the match's own endings; the others
+// name a move call the service refused, which loses the match for its sender.
+enum class Verdict : std::uint8_t {
+  Mate = 1,         // the side to move has no move and stands in check
+  NoMove = 2,       // the side to move has no move
+  BareKing = 3,     // the side to move has nothing but its king: a draw
+  TimeOut = 4,      // the loser's time ran out on the service's clock
+  Left = 5,         // the loser left the room or lost its connection
+  Undecodable = 6,  // the move list is not a list of move records
+  OutOfTurn = 7,
+  NotOwnPiece = 8,  // a record starts on a square without a piece of the sender's
+  IllegalMove = 9,
+  BadPromotion = 10,  // a promotion index that is no choice of the sender's, or one missing
+  FalseClaim = 11,    // the turn, draw or check-mate the call states is not the position's
+};
+constexpr Verdict kLastVerdict = Verdict::FalseClaim;
+
+// The service's verdict, the same for both players: the winner's actor (0
+// for a draw), why, and both players' time left.
+struct MatchEnded {
+  std::uint32_t winner = 0;
+  Verdict reason = Verdict::Mate;
+  std::int32_t whiteMs = 0;
+  std::int32_t blackMs = 0;
+  friend bool operator==(const MatchEnded&, const MatchEnded&) = default;
+};
+
+// One account's Glicko-2 rating, rounded, and the matches it won by the
+// service's verdicts (never a reported count).
+struct RatingEntry {
+  std::uint32_t rank = 0;
+  std::string name;
+  std::int64_t rating = 0;
+  std::int64_t deviation = 0;
+  std::int64_t wins = 0;
+  friend bool operator==(const RatingEntry&, const RatingEntry&) = default;
+};
+// The answer to GetRatings: every rated account counted, the best first.
+struct Ratings {
+  std::uint32_t total = 0;
+  std::vector<RatingEntry> entries;
+  std::vector<RatingEntry> own;
+  friend bool operator==(const Ratings&, const Ratings&) = default;
+};
+
+using ServerMessage = std::variant<Welcome, Error, Joined, PlayerEntered, PlayerLeft, MasterChanged,
+                                   LeftRoom, RoomState, PlayerUpdated, Relayed, Time, SignedIn,
+                                   ScoreReported, Leaderboard, Clocks, MatchEnded, Ratings>;
 
 }  // namespace protocol

@@ -8,8 +8,9 @@
 namespace protocol {
 namespace {
 
-// Valid UTF-8 (shortest forms, no surrogates, at most U+10FFFF) without C0, DEL or C1.
-bool IsCleanUtf8(std::string_view text) {
+// Valid UTF-8 (shortest forms, no surrogates, at most U+10FFFF); clean text
+// also holds no C0, DEL or C1.
+bool IsUtf8(std::string_view text, bool clean) {
   std::size_t i = 0;
   while (i < text.size()) {
     const auto c = static_cast<std::uint8_t>(text[i]);
@@ -44,7 +45,7 @@ bool IsCleanUtf8(std::string_view text) {
         (cp >= 0xD800 && cp <= 0xDFFF)) {
       return false;
     }
-    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
+    if (clean && (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F))) {
       return false;
     }
     i += len;
@@ -54,7 +55,8 @@ bool IsCleanUtf8(std::string_view text) {
 
 bool IsPropertyValue(const Value& v) {
   if (const std::string* s = v.AsString()) {
-    return s->size() <= Limits::kMaxPropertyValueBytes;
+    // Every peer decodes them as text; bytes are what `bin` is for.
+    return s->size() <= Limits::kMaxPropertyValueBytes && IsUtf8(*s, false);
   }
   if (const Bytes* b = v.AsBytes()) {
     return b->size() <= Limits::kMaxPropertyValueBytes;
@@ -65,7 +67,7 @@ bool IsPropertyValue(const Value& v) {
 }  // namespace
 
 bool Validation::IsCleanName(std::string_view text) {
-  return !text.empty() && text.size() <= Limits::kMaxNameBytes && IsCleanUtf8(text);
+  return !text.empty() && text.size() <= Limits::kMaxNameBytes && IsUtf8(text, true);
 }
 
 std::optional<ErrorCode> Validation::Check(const SetPlayer& message) {
@@ -166,6 +168,16 @@ std::optional<ErrorCode> Validation::Check(const GetLeaderboard& message) {
   }
   if (!IsBoardId(message.board)) {
     return ErrorCode::UnknownBoard;
+  }
+  if (message.count < 1 || message.count > Limits::kMaxLeaderboardEntries) {
+    return ErrorCode::BadCount;
+  }
+  return std::nullopt;
+}
+
+std::optional<ErrorCode> Validation::Check(const GetRatings& message) {
+  if (!message.token.empty() && !IsToken(message.token)) {
+    return ErrorCode::BadToken;
   }
   if (message.count < 1 || message.count > Limits::kMaxLeaderboardEntries) {
     return ErrorCode::BadCount;

@@ -38,6 +38,8 @@ class Validation {
   // BadToken (empty, or a token), UnknownBoard or BadCount (1 to
   // Limits::kMaxLeaderboardEntries).
   static std::optional<ErrorCode> Check(const GetLeaderboard& message);
+  // BadToken, BadCount.
+  static std::optional<ErrorCode> Check(const GetRatings& message);
 };
 
 }  // namespace protocol

@@ -26,7 +26,25 @@ constexpr SchemaObject kSchema[] = {
      "CREATE TABLE scores(board TEXT NOT NULL, account INTEGER NOT NULL REFERENCES accounts(id), "
      "score INTEGER NOT NULL, seq INTEGER NOT NULL, PRIMARY KEY(board, account)) WITHOUT ROWID"},
     {"scores_order", "CREATE INDEX scores_order ON scores(board, score DESC, seq)"},
+    {"ratings",
+     "CREATE TABLE ratings(account INTEGER PRIMARY KEY REFERENCES accounts(id), "
+     "rating REAL NOT NULL, deviation REAL NOT NULL, volatility REAL NOT NULL, "
+     "wins INTEGER NOT NULL, seq INTEGER NOT NULL)"},
+    {"ratings_order", "CREATE INDEX ratings_order ON ratings(rating DESC, seq)"},
 };
+
+// `seq` orders equal ratings as `seq` orders equal scores; `wins` only grows.
+constexpr const char* kUpsertRating =
+    "INSERT INTO ratings(account, rating, deviation, volatility, wins, seq) "
+    "VALUES(?1, ?2, ?3, ?4, ?5, (SELECT COALESCE(MAX(seq), 0) + 1 FROM ratings)) "
+    "ON CONFLICT(account) DO UPDATE SET rating = excluded.rating, "
+    "deviation = excluded.deviation, volatility = excluded.volatility, "
+    "wins = ratings.wins + excluded.wins, seq = excluded.seq";
+
+constexpr const char* kOwnRating =
+    "SELECT r.rating, r.deviation, r.volatility, r.wins, a.name, 1 + (SELECT COUNT(*) FROM "
+    "ratings t WHERE t.rating > r.rating OR (t.rating = r.rating AND t.seq < r.seq)) "
+    "FROM ratings r JOIN accounts a ON a.id = r.account WHERE r.account = ?1";
 
 // `seq` orders equal scores: who reached a score first stays ahead. A lower
 // report leaves the row alone.
@@ -99,8 +117,9 @@ std::string CheckOurs(sqlite3* db, std::vector<std::string>& present) {
 AccountStore::AccountStore(sqlite3* db) : db_(db) {}
 
 AccountStore::~AccountStore() {
-  for (sqlite3_stmt* s : {insertAccount_, findAccount_, rename_, upsertScore_, readScore_, top_,
-                          own_, total_, countAccounts_}) {
+  for (sqlite3_stmt* s :
+       {insertAccount_, findAccount_, rename_, upsertScore_, readScore_, top_, own_, total_,
+        countAccounts_, readRating_, upsertRating_, topRatings_, ownRating_, totalRatings_}) {
     sqlite3_finalize(s);
   }
   sqlite3_close_v2(db_);
@@ -185,6 +204,13 @@ bool AccountStore::Prepare() {
       {&own_, kOwn},
       {&total_, "SELECT COUNT(*) FROM scores WHERE board = ?1"},
       {&countAccounts_, "SELECT COUNT(*) FROM accounts"},
+      {&readRating_, "SELECT rating, deviation, volatility FROM ratings WHERE account = ?1"},
+      {&upsertRating_, kUpsertRating},
+      {&topRatings_,
+       "SELECT r.rating, r.deviation, r.volatility, r.wins, a.name FROM ratings r "
+       "JOIN accounts a ON a.id = r.account ORDER BY r.rating DESC, r.seq LIMIT ?1"},
+      {&ownRating_, kOwnRating},
+      {&totalRatings_, "SELECT COUNT(*) FROM ratings"},
   };
   for (const auto& [stmt, sql] : statements) {
     if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK) {
@@ -286,6 +312,91 @@ std::optional<AccountStore::Ranking> AccountStore::Top(std::string_view board, s
     if (rc == SQLITE_ROW) {
       ranking.own = Entry{static_cast<std::uint32_t>(sqlite3_column_int64(own_, 2)), Text(own_, 1),
                           sqlite3_column_int64(own_, 0)};
+    } else if (rc != SQLITE_DONE) {
+      return std::nullopt;
+    }
+  }
+  return ranking;
+}
+
+AccountStore::Result<Glicko2::Rating> AccountStore::RatingOf(std::uint32_t account) {
+  ResetOnExit reset{readRating_};
+  sqlite3_bind_int64(readRating_, 1, account);
+  const int rc = sqlite3_step(readRating_);
+  if (rc == SQLITE_DONE) {
+    return {true, Glicko2::Rating{}};
+  }
+  if (rc != SQLITE_ROW) {
+    return {false, std::nullopt};
+  }
+  return {true, Glicko2::Rating{sqlite3_column_double(readRating_, 0),
+                                sqlite3_column_double(readRating_, 1),
+                                sqlite3_column_double(readRating_, 2)}};
+}
+
+bool AccountStore::StoreMatch(const RatedPlayer& a, const RatedPlayer& b) {
+  if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return false;
+  }
+  for (const RatedPlayer* p : {&a, &b}) {
+    ResetOnExit reset{upsertRating_};
+    sqlite3_bind_int64(upsertRating_, 1, p->account);
+    sqlite3_bind_double(upsertRating_, 2, p->rating.rating);
+    sqlite3_bind_double(upsertRating_, 3, p->rating.deviation);
+    sqlite3_bind_double(upsertRating_, 4, p->rating.volatility);
+    sqlite3_bind_int64(upsertRating_, 5, p->won ? 1 : 0);
+    if (sqlite3_step(upsertRating_) != SQLITE_DONE) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      return false;
+    }
+  }
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+AccountStore::RatingEntry RatingRow(sqlite3_stmt* s, std::uint32_t rank) {
+  return {rank, Text(s, 4),
+          Glicko2::Rating{sqlite3_column_double(s, 0), sqlite3_column_double(s, 1),
+                          sqlite3_column_double(s, 2)},
+          sqlite3_column_int64(s, 3)};
+}
+
+}  // namespace
+
+std::optional<AccountStore::RatingRanking> AccountStore::TopRatings(
+    std::uint32_t count, std::optional<std::uint32_t> account) {
+  RatingRanking ranking;
+  {
+    ResetOnExit reset{totalRatings_};
+    if (sqlite3_step(totalRatings_) != SQLITE_ROW) {
+      return std::nullopt;
+    }
+    ranking.total = static_cast<std::uint32_t>(sqlite3_column_int64(totalRatings_, 0));
+  }
+  {
+    ResetOnExit reset{topRatings_};
+    sqlite3_bind_int64(topRatings_, 1, count);
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(topRatings_)) == SQLITE_ROW) {
+      ranking.top.push_back(
+          RatingRow(topRatings_, static_cast<std::uint32_t>(ranking.top.size() + 1)));
+    }
+    if (rc != SQLITE_DONE) {
+      return std::nullopt;
+    }
+  }
+  if (account) {
+    ResetOnExit reset{ownRating_};
+    sqlite3_bind_int64(ownRating_, 1, *account);
+    const int rc = sqlite3_step(ownRating_);
+    if (rc == SQLITE_ROW) {
+      ranking.own =
+          RatingRow(ownRating_, static_cast<std::uint32_t>(sqlite3_column_int64(ownRating_, 5)));
     } else if (rc != SQLITE_DONE) {
       return std::nullopt;
     }

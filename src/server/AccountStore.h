@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "server/Glicko2.h"
 #include "server/Tokens.h"
 
 struct sqlite3;
@@ -15,8 +16,8 @@ struct sqlite3_stmt;
 
 namespace server {
 
-// Accounts and their leaderboard scores in SQLite: an account is a name and
-// the hash of its token. Every value is bound, never spliced into SQL. One
+// Accounts, their leaderboard scores and their ratings in SQLite: an account
+// is a name and the hash of its token. Every value is bound, never spliced into SQL. One
 // caller at a time (the room logic's lock).
 class AccountStore {
  public:
@@ -74,6 +75,32 @@ class AccountStore {
   std::optional<Ranking> Top(std::string_view board, std::uint32_t count,
                              std::optional<std::uint32_t> account);
 
+  // The account's rating; the starting one before its first rated match.
+  Result<Glicko2::Rating> RatingOf(std::uint32_t account);
+  struct RatedPlayer {
+    std::uint32_t account = 0;
+    Glicko2::Rating rating;
+    bool won = false;
+  };
+  // Both players' ratings after a match and the winner's win, all or nothing.
+  bool StoreMatch(const RatedPlayer& a, const RatedPlayer& b);
+
+  struct RatingEntry {
+    std::uint32_t rank = 0;
+    std::string name;
+    Glicko2::Rating rating;
+    std::int64_t wins = 0;
+  };
+  struct RatingRanking {
+    std::uint32_t total = 0;
+    std::vector<RatingEntry> top;
+    std::optional<RatingEntry> own;
+  };
+  // The best `count` ratings, and whoever reached a rating first ahead of
+  // equal ones; `own` as with Top.
+  std::optional<RatingRanking> TopRatings(std::uint32_t count,
+                                          std::optional<std::uint32_t> account);
+
   std::size_t AccountCount();
 
  private:
@@ -91,6 +118,11 @@ class AccountStore {
   sqlite3_stmt* own_ = nullptr;
   sqlite3_stmt* total_ = nullptr;
   sqlite3_stmt* countAccounts_ = nullptr;
+  sqlite3_stmt* readRating_ = nullptr;
+  sqlite3_stmt* upsertRating_ = nullptr;
+  sqlite3_stmt* topRatings_ = nullptr;
+  sqlite3_stmt* ownRating_ = nullptr;
+  sqlite3_stmt* totalRatings_ = nullptr;
 };
 
 }  // namespace server

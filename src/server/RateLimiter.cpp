@@ -19,4 +19,9 @@ bool RateLimiter::Take(std::int64_t nowMs) {
   return true;
 }
 
+bool RateLimiter::Full(std::int64_t nowMs) const {
+  return tokens_ + static_cast<double>(std::max<std::int64_t>(0, nowMs - lastMs_)) * perMs_ >=
+         burst_;
+}
+
 }  // namespace server

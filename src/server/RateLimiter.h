@@ -12,6 +12,9 @@ class RateLimiter {
 
   // Spends one token; false (and nothing spent) when the bucket is empty.
   bool Take(std::int64_t nowMs);
+  // Whether the bucket has refilled completely by `nowMs`: it then remembers
+  // nothing a fresh one would not.
+  bool Full(std::int64_t nowMs) const;
 
  private:
   double perMs_;

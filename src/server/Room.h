@@ -1,17 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "server/Actions.h"
+#include "server/Match.h"
 
 namespace server {
 
 // One room: its players by actor number and its master. Actor numbers start
 // at 1 and are never reused within a room; when the master leaves, the
-// remaining player with the lowest number takes over.
+// remaining player with the lowest number takes over. A room of two places
+// holds a match from the moment its second player enters.
 class Room {
  public:
   struct Member {
@@ -44,6 +47,13 @@ class Room {
   Removal Remove(ConnId conn);
   void SetState(bool open, bool visible);
 
+  // The room's match, if it has one (running or judged).
+  Match* GetMatch() { return match_.get(); }
+  const Match* GetMatch() const { return match_.get(); }
+  void StartMatch(const MatchSettings& settings, std::int64_t nowMs) {
+    match_ = std::make_unique<Match>(settings, nowMs);
+  }
+
  private:
   RoomId id_;
   std::string name_;
@@ -53,6 +63,7 @@ class Room {
   std::vector<Member> members_;
   std::uint32_t nextActor_ = 1;
   std::uint32_t master_ = 0;
+  std::unique_ptr<Match> match_;
 };
 
 }  // namespace server

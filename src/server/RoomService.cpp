@@ -1,10 +1,12 @@
 #include "server/RoomService.h"
 
 #include <cassert>
+#include <cmath>
 #include <iterator>
 #include <memory>
 #include <variant>
 
+#include "protocol/CallCatalogue.h"
 #include "protocol/Codec.h"
 #include "protocol/ServerTime.h"
 #include "protocol/Validation.h"
@@ -21,11 +23,18 @@ SharedBytes Shared(const protocol::ServerMessage& message) {
 
 std::uint8_t KindOf(const protocol::ClientMessage& message) {
   using K = protocol::Kind;
-  static constexpr K kinds[] = {K::SetPlayer,    K::JoinRandom,  K::CreateRoom,    K::LeaveRoom,
-                                K::SetRoomState, K::Call,        K::GetTime,       K::JoinOrCreate,
-                                K::SignIn,       K::ReportScore, K::GetLeaderboard};
+  static constexpr K kinds[] = {K::SetPlayer,    K::JoinRandom,  K::CreateRoom,     K::LeaveRoom,
+                                K::SetRoomState, K::Call,        K::GetTime,        K::JoinOrCreate,
+                                K::SignIn,       K::ReportScore, K::GetLeaderboard, K::GetRatings};
   static_assert(std::size(kinds) == std::variant_size_v<protocol::ClientMessage>);
   return static_cast<std::uint8_t>(kinds[message.index()]);
+}
+
+// The address of "ADDRESS:PORT" or "[ADDRESS]:PORT": one client's machine,
+// whichever port its connection came from.
+std::string AddressOf(const std::string& peer) {
+  const std::size_t colon = peer.rfind(':');
+  return colon == std::string::npos ? peer : peer.substr(0, colon);
 }
 
 }  // namespace
@@ -110,7 +119,7 @@ void RoomService::Handle(ConnId id, Conn& conn, const protocol::ClientMessage& m
   } else if (std::holds_alternative<protocol::JoinRandom>(message)) {
     if (room) {
       Refuse(id, conn, ErrorCode::AlreadyInRoom, kind, out);
-    } else if (!JoinAtRandom(id, conn, out)) {
+    } else if (!JoinAtRandom(id, conn, nowMs, out)) {
       Refuse(id, conn, ErrorCode::NoRoom, kind, out);
     }
   } else if (const auto* create = std::get_if<protocol::CreateRoom>(&message)) {
@@ -118,7 +127,7 @@ void RoomService::Handle(ConnId id, Conn& conn, const protocol::ClientMessage& m
       Refuse(id, conn, *error, kind, out);
     } else if (room) {
       Refuse(id, conn, ErrorCode::AlreadyInRoom, kind, out);
-    } else if (!Create(id, conn, *create, out)) {
+    } else if (!Create(id, conn, *create, nowMs, out)) {
       Refuse(id, conn, ErrorCode::RoomNameTaken, kind, out);
     }
   } else if (const auto* either = std::get_if<protocol::JoinOrCreate>(&message)) {
@@ -126,7 +135,7 @@ void RoomService::Handle(ConnId id, Conn& conn, const protocol::ClientMessage& m
       Refuse(id, conn, *error, kind, out);
     } else if (room) {
       Refuse(id, conn, ErrorCode::AlreadyInRoom, kind, out);
-    } else if (!JoinAtRandom(id, conn, out) && !Create(id, conn, either->room, out)) {
+    } else if (!JoinAtRandom(id, conn, nowMs, out) && !Create(id, conn, either->room, nowMs, out)) {
       Refuse(id, conn, ErrorCode::RoomNameTaken, kind, out);
     }
   } else if (std::holds_alternative<protocol::LeaveRoom>(message)) {
@@ -134,7 +143,7 @@ void RoomService::Handle(ConnId id, Conn& conn, const protocol::ClientMessage& m
       Refuse(id, conn, ErrorCode::NotInRoom, kind, out);
       return;
     }
-    LeaveRoom(id, conn, protocol::LeaveCause::Left, out);
+    LeaveRoom(id, conn, protocol::LeaveCause::Left, nowMs, out);
     out.sends.push_back({id, Shared(protocol::LeftRoom{})});
   } else if (const auto* state = std::get_if<protocol::SetRoomState>(&message)) {
     if (!room) {
@@ -157,10 +166,7 @@ void RoomService::Handle(ConnId id, Conn& conn, const protocol::ClientMessage& m
       Refuse(id, conn, ErrorCode::NotInRoom, kind, out);
       return;
     }
-    Broadcast(
-        *room, call->target == protocol::Target::AllViaServer ? 0 : id,
-        protocol::Relayed{conn.actor, protocol::WrapServerTime(nowMs), call->method, call->args},
-        out);
+    HandleCall(id, conn, *room, *call, nowMs, out);
   } else if (const auto* time = std::get_if<protocol::GetTime>(&message)) {
     out.sends.push_back({id, Shared(protocol::Time{time->token, protocol::WrapServerTime(nowMs)})});
   } else if (const auto* signIn = std::get_if<protocol::SignIn>(&message)) {
@@ -169,7 +175,65 @@ void RoomService::Handle(ConnId id, Conn& conn, const protocol::ClientMessage& m
     ReportScore(id, conn, *report, out);
   } else if (const auto* board = std::get_if<protocol::GetLeaderboard>(&message)) {
     SendLeaderboard(id, conn, *board, out);
+  } else if (const auto* ratings = std::get_if<protocol::GetRatings>(&message)) {
+    SendRatings(id, conn, *ratings, out);
   }
+}
+
+void RoomService::HandleCall(ConnId id, Conn& conn, Room& room, const protocol::Call& call,
+                             std::int64_t nowMs, Actions& out) {
+  using protocol::CallCatalogue;
+  Match* match = room.GetMatch();
+  const ConnId except = call.target == protocol::Target::AllViaServer ? 0 : id;
+  const protocol::Relayed relayed{conn.actor, protocol::WrapServerTime(nowMs), call.method,
+                                  call.args};
+  if (call.method == CallCatalogue::kMoveOpponentpiece) {
+    if (!match || match->Over()) {
+      Refuse(id, conn, ErrorCode::NotInMatch, static_cast<std::uint8_t>(protocol::Kind::Call), out);
+      return;
+    }
+    const Match::Result result = match->Move(conn.actor, call.args, nowMs);
+    if (result.relay) {
+      Broadcast(room, except, relayed, out);
+    }
+    Publish(room, result, out);
+    return;
+  }
+  // In a match the service finds every end itself: a player's claim of one
+  // goes nowhere.
+  if (match && call.method == CallCatalogue::kInstantGameOver) {
+    return;
+  }
+  Broadcast(room, except, relayed, out);
+  if (match && call.method == CallCatalogue::kChangeTurnData) {
+    Publish(room, match->TurnChange(conn.actor, nowMs), out);
+  }
+}
+
+void RoomService::Publish(Room& room, const Match::Result& result, Actions& out) {
+  if (result.clocks) {
+    Broadcast(room, 0, *result.clocks, out);
+  }
+  if (result.ended) {
+    Broadcast(room, 0, *result.ended, out);
+    matches_.erase(room.Id());
+    log_("room " + std::to_string(room.Id()) + ": match ended, " +
+         (result.ended->winner == 0 ? std::string("a draw")
+                                    : "actor " + std::to_string(result.ended->winner) + " won") +
+         " (verdict " + std::to_string(static_cast<int>(result.ended->reason)) + ")");
+    RateMatch(room, *result.ended);
+  }
+}
+
+Actions RoomService::Tick(std::int64_t nowMs) {
+  Actions out;
+  // Publish may end a match, which takes its room off the list.
+  const std::vector<RoomId> running(matches_.begin(), matches_.end());
+  for (RoomId id : running) {
+    Room& room = rooms_.at(id);
+    Publish(room, room.GetMatch()->Tick(nowMs), out);
+  }
+  return out;
 }
 
 void RoomService::SignIn(ConnId id, Conn& conn, const protocol::SignIn& request, std::int64_t nowMs,
@@ -193,6 +257,7 @@ void RoomService::SignIn(ConnId id, Conn& conn, const protocol::SignIn& request,
       Refuse(id, conn, ErrorCode::ServiceFailed, kind, out);
       return;
     }
+    conn.account = account->id;
     log_("connection " + std::to_string(id) + " signed in as account " +
          std::to_string(account->id));
     out.sends.push_back({id, Shared(protocol::SignedIn{request.token, account->id, request.name})});
@@ -205,7 +270,9 @@ void RoomService::SignIn(ConnId id, Conn& conn, const protocol::SignIn& request,
   if (!newAccounts_) {
     newAccounts_.emplace(settings_.accountsPerSecond, settings_.accountBurst, nowMs);
   }
-  if (!newAccounts_->Take(nowMs)) {
+  // One address may not spend the whole service's allowance: the others
+  // would get nothing but Busy.
+  if (!AddressMayCreate(AddressOf(conn.peer), nowMs) || !newAccounts_->Take(nowMs)) {
     Refuse(id, conn, ErrorCode::Busy, kind, out);
     return;
   }
@@ -220,6 +287,7 @@ void RoomService::SignIn(ConnId id, Conn& conn, const protocol::SignIn& request,
     return;
   }
   conn.createdAccount = true;
+  conn.account = created->id;
   log_("account " + std::to_string(created->id) + " created by connection " + std::to_string(id));
   out.sends.push_back({id, Shared(protocol::SignedIn{*token, created->id, created->name})});
 }
@@ -289,6 +357,76 @@ void RoomService::SendLeaderboard(ConnId id, Conn& conn, const protocol::GetLead
   out.sends.push_back({id, Shared(answer)});
 }
 
+void RoomService::RateMatch(const Room& room, const protocol::MatchEnded& verdict) {
+  // Only a match between two signed-in accounts is rated.
+  std::uint32_t accounts[2] = {0, 0};
+  for (const Room::Member& m : room.Members()) {
+    if (m.actor == 1 || m.actor == 2) {
+      accounts[m.actor - 1] = conns_.at(m.conn).account;
+    }
+  }
+  if (accounts_ == nullptr || accounts[0] == 0 || accounts[1] == 0 || accounts[0] == accounts[1]) {
+    return;
+  }
+  const AccountStore::Result<Glicko2::Rating> white = accounts_->RatingOf(accounts[0]);
+  const AccountStore::Result<Glicko2::Rating> black = accounts_->RatingOf(accounts[1]);
+  if (!white.value || !black.value) {
+    log_("account store failed to read the ratings of room " + std::to_string(room.Id()));
+    return;
+  }
+  const double whiteScore = verdict.winner == 0 ? 0.5 : verdict.winner == 1 ? 1.0 : 0.0;
+  const Glicko2::Game whiteGame{*black.value, whiteScore};
+  const Glicko2::Game blackGame{*white.value, 1.0 - whiteScore};
+  const AccountStore::RatedPlayer w{
+      accounts[0], Glicko2::Update(*white.value, {&whiteGame, 1}, settings_.ratingTau),
+      verdict.winner == 1};
+  const AccountStore::RatedPlayer b{
+      accounts[1], Glicko2::Update(*black.value, {&blackGame, 1}, settings_.ratingTau),
+      verdict.winner == 2};
+  if (!accounts_->StoreMatch(w, b)) {
+    log_("account store failed to keep the ratings of room " + std::to_string(room.Id()));
+  }
+}
+
+void RoomService::SendRatings(ConnId id, Conn& conn, const protocol::GetRatings& request,
+                              Actions& out) {
+  constexpr auto kind = static_cast<std::uint8_t>(protocol::Kind::GetRatings);
+  if (auto error = protocol::Validation::Check(request)) {
+    Refuse(id, conn, *error, kind, out);
+    return;
+  }
+  if (accounts_ == nullptr) {
+    Refuse(id, conn, ErrorCode::ServiceFailed, kind, out);
+    return;
+  }
+  std::optional<std::uint32_t> asker;
+  if (!request.token.empty()) {
+    std::optional<AccountStore::Account> account = AccountOf(id, conn, request.token, kind, out);
+    if (!account) {
+      return;
+    }
+    asker = account->id;
+  }
+  std::optional<AccountStore::RatingRanking> ranking = accounts_->TopRatings(request.count, asker);
+  if (!ranking) {
+    log_("account store failed to read the ratings");
+    Refuse(id, conn, ErrorCode::ServiceFailed, kind, out);
+    return;
+  }
+  const auto entry = [](const AccountStore::RatingEntry& e) {
+    return protocol::RatingEntry{e.rank, e.name, std::llround(e.rating.rating),
+                                 std::llround(e.rating.deviation), e.wins};
+  };
+  protocol::Ratings answer{ranking->total, {}, {}};
+  for (const AccountStore::RatingEntry& e : ranking->top) {
+    answer.entries.push_back(entry(e));
+  }
+  if (ranking->own) {
+    answer.own.push_back(entry(*ranking->own));
+  }
+  out.sends.push_back({id, Shared(answer)});
+}
+
 std::optional<AccountStore::Account> RoomService::AccountOf(ConnId id, Conn& conn,
                                                             const std::string& token,
                                                             std::uint8_t kind, Actions& out) {
@@ -311,6 +449,23 @@ std::optional<AccountStore::Account> RoomService::AccountOf(ConnId id, Conn& con
   return found.value;
 }
 
+bool RoomService::AddressMayCreate(const std::string& address, std::int64_t nowMs) {
+  // Addresses whose buckets have refilled are forgotten, so that the table
+  // stays as small as the addresses that made accounts lately.
+  if (newAccountsByAddress_.size() >= 4096) {
+    std::erase_if(newAccountsByAddress_,
+                  [nowMs](const auto& entry) { return entry.second.Full(nowMs); });
+  }
+  auto it = newAccountsByAddress_.find(address);
+  if (it == newAccountsByAddress_.end()) {
+    it = newAccountsByAddress_
+             .try_emplace(address, settings_.accountsPerAddressPerSecond,
+                          settings_.accountAddressBurst, nowMs)
+             .first;
+  }
+  return it->second.Take(nowMs);
+}
+
 bool RoomService::KnowsBoard(const std::string& board) const {
   for (const std::string& known : settings_.boards) {
     if (known == board) {
@@ -320,18 +475,19 @@ bool RoomService::KnowsBoard(const std::string& board) const {
   return false;
 }
 
-bool RoomService::JoinAtRandom(ConnId id, Conn& conn, Actions& out) {
+bool RoomService::JoinAtRandom(ConnId id, Conn& conn, std::int64_t nowMs, Actions& out) {
   std::optional<RoomId> found = matchmaker_.TakePlace();
   if (!found) {
     return false;
   }
   Room& joined = rooms_.at(*found);
-  Enter(id, conn, joined, out);
+  Enter(id, conn, joined, nowMs, out);
   log_("connection " + std::to_string(id) + " joined room " + std::to_string(joined.Id()));
   return true;
 }
 
-bool RoomService::Create(ConnId id, Conn& conn, const protocol::CreateRoom& options, Actions& out) {
+bool RoomService::Create(ConnId id, Conn& conn, const protocol::CreateRoom& options,
+                         std::int64_t nowMs, Actions& out) {
   const RoomId roomId = nextRoom_++;
   if (!matchmaker_.Create(roomId, options.name, options.maxPlayers - 1,
                           options.open && options.visible)) {
@@ -343,11 +499,11 @@ bool RoomService::Create(ConnId id, Conn& conn, const protocol::CreateRoom& opti
                       .first->second;
   log_("room " + std::to_string(roomId) + " created by connection " + std::to_string(id) +
        " with " + std::to_string(options.maxPlayers) + " places");
-  Enter(id, conn, created, out);
+  Enter(id, conn, created, nowMs, out);
   return true;
 }
 
-void RoomService::Enter(ConnId id, Conn& conn, Room& room, Actions& out) {
+void RoomService::Enter(ConnId id, Conn& conn, Room& room, std::int64_t nowMs, Actions& out) {
   conn.room = room.Id();
   conn.actor = room.Add(id);
   protocol::Joined joined{room.Name(),    conn.actor, room.Master(), room.Capacity(), room.Open(),
@@ -357,16 +513,26 @@ void RoomService::Enter(ConnId id, Conn& conn, Room& room, Actions& out) {
   }
   out.sends.push_back({id, Shared(joined)});
   Broadcast(room, id, protocol::PlayerEntered{InfoOf(conn)}, out);
+  // The first pairing of a room of two is its match, actor 1 white and 2 black.
+  if (room.Capacity() == 2 && room.Full() && !room.GetMatch()) {
+    room.StartMatch(settings_.match, nowMs);
+    matches_.insert(room.Id());
+  }
 }
 
-void RoomService::LeaveRoom(ConnId id, Conn& conn, protocol::LeaveCause cause, Actions& out) {
+void RoomService::LeaveRoom(ConnId id, Conn& conn, protocol::LeaveCause cause, std::int64_t nowMs,
+                            Actions& out) {
   auto it = rooms_.find(conn.room);
   assert(it != rooms_.end());
   Room& room = it->second;
+  if (Match* match = room.GetMatch()) {
+    Publish(room, match->Leave(conn.actor, nowMs), out);
+  }
   const Room::Removal removal = room.Remove(id);
   conn.room = 0;
   conn.actor = 0;
   if (room.Empty()) {
+    matches_.erase(room.Id());
     matchmaker_.Remove(room.Id());
     log_("room " + std::to_string(room.Id()) + " closed");
     rooms_.erase(it);
@@ -379,14 +545,27 @@ void RoomService::LeaveRoom(ConnId id, Conn& conn, protocol::LeaveCause cause, A
   }
 }
 
-Actions RoomService::Disconnect(ConnId id) {
+Actions RoomService::Closing(ConnId id, std::int64_t nowMs) {
+  Actions out;
+  auto it = conns_.find(id);
+  if (it == conns_.end()) {
+    return out;
+  }
+  it->second.closing = true;
+  if (it->second.room != 0) {
+    LeaveRoom(id, it->second, protocol::LeaveCause::Disconnected, nowMs, out);
+  }
+  return out;
+}
+
+Actions RoomService::Disconnect(ConnId id, std::int64_t nowMs) {
   Actions out;
   auto it = conns_.find(id);
   if (it == conns_.end()) {
     return out;
   }
   if (it->second.room != 0) {
-    LeaveRoom(id, it->second, protocol::LeaveCause::Disconnected, out);
+    LeaveRoom(id, it->second, protocol::LeaveCause::Disconnected, nowMs, out);
   }
   conns_.erase(it);
   log_("connection " + std::to_string(id) + " closed");
@@ -403,6 +582,7 @@ Actions RoomService::Shutdown() {
     log_("room " + std::to_string(id) + " closed");
   }
   rooms_.clear();
+  matches_.clear();
   conns_.clear();
   return out;
 }

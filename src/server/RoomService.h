@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "protocol/Messages.h"
@@ -28,6 +29,14 @@ struct ServiceSettings {
   // New accounts, for the whole service: a steady rate and a burst.
   double accountsPerSecond = 2;
   double accountBurst = 50;
+  // New accounts from one address, whatever its connections: one a minute,
+  // with a few at once for a household behind one address.
+  double accountsPerAddressPerSecond = 1.0 / 60;
+  double accountAddressBurst = 5;
+  // The matches of rooms of two: clocks and the start.
+  MatchSettings match;
+  // Glicko-2's constraint on how fast a rating's volatility changes.
+  double ratingTau = 0.75;
 };
 
 // The room logic of the whole server: connections' players, rooms and
@@ -41,13 +50,19 @@ class RoomService {
   RoomService(Matchmaker& matchmaker, ServiceSettings settings, Logger log,
               AccountStore* accounts = nullptr);
 
-  // A new connection from `peer` (an address, for the log); it gets Welcome.
+  // A new connection from `peer` ("ADDRESS:PORT" or "[ADDRESS]:PORT"); it gets Welcome.
   Actions Connect(ConnId conn, std::string peer, std::int64_t nowMs);
   // One WebSocket message. A text message is malformed: the protocol is binary.
   Actions Receive(ConnId conn, std::span<const std::uint8_t> bytes, bool binary,
                   std::int64_t nowMs);
+  // The connection has started to close: from now on its messages are not
+  // read, and its room hears at once that the player disconnected.
+  Actions Closing(ConnId conn, std::int64_t nowMs);
   // The connection is gone; its room hears that the player disconnected.
-  Actions Disconnect(ConnId conn);
+  Actions Disconnect(ConnId conn, std::int64_t nowMs);
+  // Time passes: matches start their clocks and flags fall. Call it often
+  // (every 100 ms serves); the verdicts are as exact as the calls.
+  Actions Tick(std::int64_t nowMs);
   // Closes every connection for a stop; the rooms go with their players.
   Actions Shutdown();
   // A violation the transport saw (a frame over the limit), for the log.
@@ -72,17 +87,28 @@ class RoomService {
     int violations = 0;
     bool closing = false;
     bool createdAccount = false;
+    // The account signed in on this connection; 0 for none.
+    std::uint32_t account = 0;
   };
 
   void Refuse(ConnId id, Conn& conn, protocol::ErrorCode code, std::uint8_t kind, Actions& out);
   void Handle(ConnId id, Conn& conn, const protocol::ClientMessage& message, std::int64_t nowMs,
               Actions& out);
   // False when no listed room has a place.
-  bool JoinAtRandom(ConnId id, Conn& conn, Actions& out);
+  bool JoinAtRandom(ConnId id, Conn& conn, std::int64_t nowMs, Actions& out);
   // False when the name is taken.
-  bool Create(ConnId id, Conn& conn, const protocol::CreateRoom& options, Actions& out);
-  void Enter(ConnId id, Conn& conn, Room& room, Actions& out);
-  void LeaveRoom(ConnId id, Conn& conn, protocol::LeaveCause cause, Actions& out);
+  bool Create(ConnId id, Conn& conn, const protocol::CreateRoom& options, std::int64_t nowMs,
+              Actions& out);
+  void Enter(ConnId id, Conn& conn, Room& room, std::int64_t nowMs, Actions& out);
+  void LeaveRoom(ConnId id, Conn& conn, protocol::LeaveCause cause, std::int64_t nowMs,
+                 Actions& out);
+  void HandleCall(ConnId id, Conn& conn, Room& room, const protocol::Call& call, std::int64_t nowMs,
+                  Actions& out);
+  // Sends what the room's match answered, and rates a finished match.
+  void Publish(Room& room, const Match::Result& result, Actions& out);
+  void RateMatch(const Room& room, const protocol::MatchEnded& verdict);
+  // Whether `address` may make one more account now.
+  bool AddressMayCreate(const std::string& address, std::int64_t nowMs);
   // To every member of `room` but `except` (0: to all).
   void Broadcast(const Room& room, ConnId except, const protocol::ServerMessage& message,
                  Actions& out) const;
@@ -92,6 +118,7 @@ class RoomService {
   void ReportScore(ConnId id, Conn& conn, const protocol::ReportScore& request, Actions& out);
   void SendLeaderboard(ConnId id, Conn& conn, const protocol::GetLeaderboard& request,
                        Actions& out);
+  void SendRatings(ConnId id, Conn& conn, const protocol::GetRatings& request, Actions& out);
   // The account of a well-formed token; refuses the request and answers none
   // when there is none or the store failed.
   std::optional<AccountStore::Account> AccountOf(ConnId id, Conn& conn, const std::string& token,
@@ -103,11 +130,14 @@ class RoomService {
   Logger log_;
   std::unordered_map<ConnId, Conn> conns_;
   std::unordered_map<RoomId, Room> rooms_;
+  // Rooms whose match is under way, for the clocks.
+  std::unordered_set<RoomId> matches_;
   RoomId nextRoom_ = 1;
   std::unique_ptr<AccountStore> ownAccounts_;
   AccountStore* accounts_;
   std::optional<RateLimiter> newAccounts_;
   bool refusingMatches_ = false;
+  std::unordered_map<std::string, RateLimiter> newAccountsByAddress_;
 };
 
 }  // namespace server

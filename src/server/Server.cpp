@@ -31,6 +31,7 @@ Server::Server(ServerSettings settings, Clock clock, Logger log,
       log_(std::move(log)),
       loops_(MakeLoops(settings_, *this)),
       signals_(loops_.front()->Io(), SIGINT, SIGTERM),
+      tickTimer_(loops_.front()->Io()),
       listener_(std::make_shared<Listener>(loops_, *this)),
       accounts_(std::move(accounts)),
       service_(matchmaker_, settings_.service, log_, accounts_.get()) {}
@@ -61,6 +62,7 @@ void Server::Run() {
       Stop();
     }
   });
+  ScheduleTick();
   std::vector<std::thread> threads;
   threads.emplace_back([this] { listener_->Run(); });
   for (std::size_t i = 1; i < loops_.size(); ++i) {
@@ -82,6 +84,7 @@ void Server::Stop() {
     boost::system::error_code ignored;
     signals_.cancel(ignored);
     listener_->Stop();
+    tickTimer_.cancel();
     Apply(service_.Shutdown());
     // Peers get a moment to answer the close; then the rest is cut off.
     const std::int64_t deadline = clock_() + 2000;
@@ -122,11 +125,30 @@ void Server::Oversized(ConnId id) {
   service_.NoteViolation(id, "frame over the limit");
 }
 
+void Server::Closing(ConnId id) {
+  std::lock_guard lock(mutex_);
+  Apply(service_.Closing(id, clock_()));
+}
+
+void Server::ScheduleTick() {
+  tickTimer_.expires_after(kTickInterval);
+  tickTimer_.async_wait([this](boost::system::error_code ec) {
+    if (ec || stopping_) {
+      return;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      Apply(service_.Tick(clock_()));
+    }
+    ScheduleTick();
+  });
+}
+
 void Server::Closed(ConnId id) {
   std::lock_guard lock(mutex_);
   --connections_;
   const std::size_t known = service_.ConnectionCount();
-  Apply(service_.Disconnect(id));
+  Apply(service_.Disconnect(id, clock_()));
   // The room logic lets every connection go at a stop; each still gets its
   // line when it actually closes.
   if (service_.ConnectionCount() == known) {

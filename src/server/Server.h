@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -59,6 +61,7 @@ class Server : public SessionHost {
   void Opened(ConnId id, const std::string& peer) override;
   void Received(ConnId id, std::span<const std::uint8_t> bytes, bool binary) override;
   void Oversized(ConnId id) override;
+  void Closing(ConnId id) override;
   void Closed(ConnId id) override;
   std::int64_t NowMs() override { return clock_(); }
   void Log(std::string_view line) override { log_(line); }
@@ -68,12 +71,17 @@ class Server : public SessionHost {
   // that every room's messages keep one order for all its players.
   void Apply(const Actions& actions);
   EventLoop& LoopOf(ConnId id) { return *loops_[id % loops_.size()]; }
+  // The room logic's clocks, every kTickInterval on the first loop.
+  void ScheduleTick();
+
+  static constexpr std::chrono::milliseconds kTickInterval{100};
 
   ServerSettings settings_;
   Clock clock_;
   Logger log_;
   std::vector<std::unique_ptr<EventLoop>> loops_;
   boost::asio::signal_set signals_;
+  boost::asio::steady_timer tickTimer_;
   std::shared_ptr<Listener> listener_;
   std::mutex mutex_;
   LocalMatchmaker matchmaker_;

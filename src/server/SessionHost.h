@@ -23,6 +23,9 @@ class SessionHost {
   virtual void Received(ConnId id, std::span<const std::uint8_t> bytes, bool binary) = 0;
   // A message over the frame limit; the session is closing.
   virtual void Oversized(ConnId id) = 0;
+  // An opened session has begun to close (its own timeouts, a slow reader,
+  // the server's request); nothing it receives from now on is delivered.
+  virtual void Closing(ConnId id) = 0;
   // An opened session has ended; called once.
   virtual void Closed(ConnId id) = 0;
   // Milliseconds of a steady clock.

@@ -171,7 +171,8 @@ TEST(Codec, RefusesWhatIsNotAClientMessage) {
       {"empty array", "90", ErrorCode::Malformed, 0},
       {"kind not an integer", "91a158", ErrorCode::Malformed, 0},
       {"negative kind", "91ff", ErrorCode::Malformed, 0},
-      {"kind over a byte", "91cd0100", ErrorCode::Malformed, 0},
+      {"kind over a byte", "91cd0100", ErrorCode::UnknownKind, 0},
+      {"kind over 32 bits", "91cf0000000100000000", ErrorCode::UnknownKind, 0},
       {"unknown kind", "9163", ErrorCode::UnknownKind, 99},
       {"server kind from a client", "9140", ErrorCode::UnknownKind, 64},
       {"kind zero", "9100", ErrorCode::UnknownKind, 0},
@@ -198,7 +199,7 @@ TEST(Codec, RefusesWhatIsNotAClientMessage) {
       {"score over int64", "940aa0a162cfffffffffffffffff", ErrorCode::Malformed, 10},
       {"entry count negative", "940ba0a162ff", ErrorCode::Malformed, 11},
       {"entry count over 32 bits", "940ba0a162cf0000000100000000", ErrorCode::Malformed, 11},
-      {"kind just past the client's", "910c", ErrorCode::UnknownKind, 12},
+      {"kind just past the client's", "910d", ErrorCode::UnknownKind, 13},
   };
   for (const Case& c : cases) {
     std::string hex;

@@ -35,9 +35,10 @@ class AccountServiceTest : public ::testing::Test {
     return s;
   }
 
-  ConnId Connect() {
+  // A connection from a machine of its own, unless `peer` is given.
+  ConnId Connect(std::string peer = "") {
     const ConnId id = nextConn++;
-    service.Connect(id, "10.0.0.1:5000", now);
+    service.Connect(id, peer.empty() ? "10.0." + std::to_string(id) + ".1:5000" : peer, now);
     return id;
   }
 
@@ -125,6 +126,28 @@ TEST_F(AccountServiceTest, AccountsAreMadeOnePerConnectionAndAtABoundedRate) {
   now += 1000;
   AskFor<SignedIn>(Connect(), SignIn{"", "Later"});
   EXPECT_EQ(Refused(Connect(), SignIn{"", "Later still"}), ErrorCode::Busy);
+}
+
+// One machine opening connection after connection cannot spend the whole
+// service's allowance: after a few accounts it is the one that waits, and a
+// new player elsewhere still gets an account.
+TEST_F(AccountServiceTest, OneAddressCannotStarveEveryOtherSignUp) {
+  int made = 0;
+  for (int i = 0; i < 40; ++i) {
+    const ConnId c = Connect("192.0.2.7:" + std::to_string(40000 + i));
+    made += std::holds_alternative<SignedIn>(Ask(c, SignIn{"", "Bot"}));
+  }
+  EXPECT_EQ(made, 5);
+  AskFor<SignedIn>(Connect("198.51.100.3:5000"), SignIn{"", "Newcomer"});
+  // The same holds for addresses written as IPv6.
+  for (int i = 0; i < 6; ++i) {
+    Ask(Connect("[2001:db8::7]:" + std::to_string(40000 + i)), SignIn{"", "Bot"});
+  }
+  EXPECT_EQ(Refused(Connect("[2001:db8::7]:41000"), SignIn{"", "Bot"}), ErrorCode::Busy);
+  AskFor<SignedIn>(Connect("[2001:db8::8]:5000"), SignIn{"", "Newcomer"});
+  // A minute later the busy machine may make one more.
+  now += 60 * 1000;
+  AskFor<SignedIn>(Connect("192.0.2.7:50000"), SignIn{"", "Bot"});
 }
 
 TEST_F(AccountServiceTest, AScoreGoesOnlyToTheTokensAccountAndAKnownBoard) {

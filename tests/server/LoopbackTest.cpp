@@ -14,8 +14,10 @@
 #include <thread>
 
 #include "TestClient.h"
+#include "protocol/MoveListBytes.h"
 #include "protocol/ServerTime.h"
 #include "server/Server.h"
+#include "support/MoveCallArgs.h"
 
 namespace {
 
@@ -100,16 +102,16 @@ std::unique_ptr<TestClient> Player(const LiveServer& server, const std::string& 
   return c;
 }
 
-Value::Array MoveArgs() {
-  return {Value::Array{0.0f, 0.7071068f, 0.0f, 0.7071068f},
-          1,
-          Bytes{0, 1, 0, 0, 0, 255, 255, 255, 255, 1, 0, 0, 0},
-          0,
-          false,
-          false,
-          true,
-          true};
-}
+// The players of one match shuffle knights out and back: legal moves for ever.
+class Shuffle {
+ public:
+  Value::Array Next() { return MoveCallArgs(position_, moves_.At(ply_++)); }
+
+ private:
+  rules::Position position_ = rules::Position::Initial();
+  KnightShuffle moves_{position_};
+  std::size_t ply_ = 0;
+};
 
 // Two players meet as the game does, play a move's worth of calls both ways
 // and then part: by leaving, and by a dropped connection.
@@ -133,16 +135,26 @@ TEST(Loopback, TwoPlayersMeetExchangeTheFourCallsAndPart) {
   EXPECT_EQ(ann->Expect<RoomState>(), (RoomState{false, false}));
   EXPECT_EQ(bob->Expect<RoomState>(), (RoomState{false, false}));
 
-  // White moves: sounds on both phones, the move to the other.
+  // White moves: sounds on both phones, the move to the other, and both
+  // hear that black's time runs.
+  Shuffle shuffle;
+  const Value::Array args = shuffle.Next();
   ann->Send(Call{Target::AllViaServer, "RPC_PlaySounds", {true, false, false, true, false}});
-  ann->Send(Call{Target::Others, "RPC_MoveOpponentpiece", MoveArgs()});
+  ann->Send(Call{Target::Others, "RPC_MoveOpponentpiece", args});
   for (TestClient* c : {ann.get(), bob.get()}) {
     EXPECT_EQ(c->Expect<Relayed>().args, (Value::Array{true, false, false, true, false}));
   }
   const Relayed move = bob->Expect<Relayed>();
   EXPECT_EQ(move.method, "RPC_MoveOpponentpiece");
   EXPECT_EQ(move.sender, 1u);
-  EXPECT_EQ(move.args, MoveArgs());
+  EXPECT_EQ(move.args, args);
+  for (TestClient* c : {ann.get(), bob.get()}) {
+    const Clocks clocks = c->Expect<Clocks>();
+    EXPECT_EQ(clocks.toMove, 2u);
+    EXPECT_EQ(clocks.blackMs, 600000);
+    EXPECT_GT(clocks.whiteMs, 590000);
+    EXPECT_EQ(clocks.serverTime, move.serverTime);
+  }
 
   // Black starts the next turn on both phones from one time stamp.
   bob->Send(Call{Target::AllViaServer, "RPC_ChangeTurnData", {}});
@@ -155,15 +167,23 @@ TEST(Loopback, TwoPlayersMeetExchangeTheFourCallsAndPart) {
   EXPECT_GE(ServerTimeSpan(time.serverTime, toBob.serverTime), 0);
   EXPECT_LT(ServerTimeSpan(time.serverTime, toBob.serverTime), 5000);
 
+  // In a match the service alone declares the end: a claim goes nowhere.
   bob->Send(Call{Target::Others, "RPC_InstantGameOver", {"Bob", 4}});
-  EXPECT_EQ(ann->Expect<Relayed>().args, (Value::Array{"Bob", 4}));
+  bob->Send(Call{Target::Others, "RPC_PlaySounds", {true, false, false, false, false}});
+  EXPECT_EQ(ann->Expect<Relayed>().method, "RPC_PlaySounds");
 
   // A closed room is never found at random.
   auto cid = Player(server, "Cid", 2);
   cid->Send(JoinRandom{});
   EXPECT_EQ(cid->Expect<Error>().code, ErrorCode::NoRoom);
 
+  // Leaving loses the match; both hear the verdict.
   bob->Send(LeaveRoom{});
+  for (TestClient* c : {ann.get(), bob.get()}) {
+    const MatchEnded verdict = c->Expect<MatchEnded>();
+    EXPECT_EQ(verdict.winner, 1u);
+    EXPECT_EQ(verdict.reason, Verdict::Left);
+  }
   EXPECT_TRUE(std::holds_alternative<LeftRoom>(*bob->Next()));
   EXPECT_EQ(ann->Expect<PlayerLeft>(), (PlayerLeft{2, LeaveCause::Left}));
 
@@ -173,6 +193,7 @@ TEST(Loopback, TwoPlayersMeetExchangeTheFourCallsAndPart) {
   EXPECT_EQ(cid->Expect<Joined>().room, "RoomB");
   bob->Expect<PlayerEntered>();
   cid->Cut();
+  EXPECT_EQ(bob->Expect<MatchEnded>().reason, Verdict::Left);
   EXPECT_EQ(bob->Expect<PlayerLeft>(), (PlayerLeft{2, LeaveCause::Disconnected}));
 }
 
@@ -257,14 +278,18 @@ TEST(Loopback, HostileClientsAreRefusedWhileAMatchGoesOn) {
   ann->Expect<RoomState>();
   bob->Expect<RoomState>();
   int turn = 0;
+  Shuffle shuffle;
   auto matchGoesOn = [&] {
     ++turn;
     TestClient& from = turn % 2 ? *ann : *bob;
     TestClient& to = turn % 2 ? *bob : *ann;
-    from.Send(Call{Target::Others, "RPC_MoveOpponentpiece", MoveArgs()});
+    const Value::Array args = shuffle.Next();
+    from.Send(Call{Target::Others, "RPC_MoveOpponentpiece", args});
     const Relayed r = to.Expect<Relayed>();
     EXPECT_EQ(r.method, "RPC_MoveOpponentpiece") << "turn " << turn;
-    EXPECT_EQ(r.args, MoveArgs()) << "turn " << turn;
+    EXPECT_EQ(r.args, args) << "turn " << turn;
+    from.Expect<Clocks>();
+    to.Expect<Clocks>();
   };
   matchGoesOn();
 

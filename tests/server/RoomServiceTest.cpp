@@ -74,6 +74,10 @@ class RoomServiceTest : public ::testing::Test {
     return found ? *found : T{};
   }
 
+  static Call Sounds() {
+    return Call{Target::Others, "RPC_PlaySounds", {true, false, false, false, false}};
+  }
+
   static std::vector<ConnId> Receivers(const std::vector<Got>& got) {
     std::vector<ConnId> to;
     for (const Got& g : got) {
@@ -208,19 +212,19 @@ TEST_F(RoomServiceTest, LeavingTellsTheOthersAndMovesTheMaster) {
   EXPECT_EQ(Receivers(Send(b, SetRoomState{false, false})), (std::vector<ConnId>{b, c}));
 
   // A disconnection is told as such; the last one out removes the room and its name.
-  std::vector<Got> gone = Take(service.Disconnect(b));
+  std::vector<Got> gone = Take(service.Disconnect(b, 0));
   ASSERT_EQ(gone.size(), 2u);
   EXPECT_EQ(gone[0].message, ServerMessage{(PlayerLeft{2, LeaveCause::Disconnected})});
   EXPECT_EQ(gone[1].message, ServerMessage{MasterChanged{3}});
   EXPECT_EQ(service.RoomCount(), 1u);
-  EXPECT_TRUE(Take(service.Disconnect(c)).empty());
+  EXPECT_TRUE(Take(service.Disconnect(c, 0)).empty());
   EXPECT_EQ(service.RoomCount(), 0u);
   EXPECT_EQ(Only<Joined>(Send(a, CreateRoom{"R", 2, true, true}), a).actor, 1u);
 }
 
 TEST_F(RoomServiceTest, ActorNumbersAreNotReusedAndAFreedPlaceIsJoinable) {
   auto [a, b] = Match();
-  Take(service.Disconnect(b));
+  Take(service.Disconnect(b, 0));
   const ConnId c = Connect("C", 0);
   EXPECT_EQ(Only<Joined>(Send(c, JoinRandom{}), c).actor, 3u);
 }
@@ -363,7 +367,7 @@ TEST_F(RoomServiceTest, AFloodIsRateLimited) {
   int relayed = 0;
   int limited = 0;
   for (int i = 0; i < 40 && closes.empty(); ++i) {
-    for (const Got& g : Send(a, Call{Target::Others, "RPC_ChangeTurnData", {}})) {
+    for (const Got& g : Send(a, Sounds())) {
       relayed += std::holds_alternative<Relayed>(g.message);
       limited += std::holds_alternative<Error>(g.message);
     }
@@ -377,7 +381,7 @@ TEST_F(RoomServiceTest, AFloodIsRateLimited) {
   closes.clear();
   for (int i = 0; i < 100; ++i) {
     now += 100;
-    EXPECT_EQ(Only<Relayed>(Send(b, Call{Target::Others, "RPC_ChangeTurnData", {}}), a).sender, 2u);
+    EXPECT_EQ(Only<Relayed>(Send(b, Sounds()), a).sender, 2u);
   }
   EXPECT_TRUE(closes.empty());
 }

@@ -1,4 +1,4 @@
-#include "frontend/DataTypeHelper.h"
+#include "protocol/MoveListBytes.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,6 +7,7 @@
 #include <set>
 #include <string_view>
 
+namespace protocol {
 namespace {
 
 // Record kinds of the stream.
@@ -359,7 +360,7 @@ struct Parse {
     if (!in.I32(length)) {
       return Truncated();
     }
-    if (length < 0 || static_cast<std::size_t>(length) > DataTypeHelper::kMaxRecords) {
+    if (length < 0 || static_cast<std::size_t>(length) > MoveListBytes::kMaxRecords) {
       return Fail("the item array is too long");
     }
     if (!in.U8(elementType) || !in.U8(primitive)) {
@@ -436,10 +437,10 @@ struct Parse {
     if (primitive != kInt16) {
       return Fail("a record is not an array of Int16");
     }
-    if (length < 0 || static_cast<std::size_t>(length) > DataTypeHelper::kMaxValuesPerRecord) {
+    if (length < 0 || static_cast<std::size_t>(length) > MoveListBytes::kMaxValuesPerRecord) {
       return Fail("a record is too long");
     }
-    if (records.size() >= DataTypeHelper::kMaxRecords) {
+    if (records.size() >= MoveListBytes::kMaxRecords) {
       return Fail("too many records");
     }
     if (in.Left() < 2 * static_cast<std::size_t>(length)) {
@@ -482,7 +483,7 @@ struct Parse {
     }
   }
 
-  std::optional<DataTypeHelper::MoveList> Result() {
+  std::optional<MoveListBytes::MoveList> Result() {
     if (itemsId == 0 || itemsRef != itemsId) {
       Fail("the list's item array is missing");
       return std::nullopt;
@@ -497,7 +498,7 @@ struct Parse {
         return std::nullopt;
       }
     }
-    DataTypeHelper::MoveList out;
+    MoveListBytes::MoveList out;
     out.reserve(static_cast<std::size_t>(size));
     for (std::int32_t i = 0; i < size; ++i) {
       const std::int32_t ref = slots[static_cast<std::size_t>(i)];
@@ -513,7 +514,7 @@ struct Parse {
 
 }  // namespace
 
-std::vector<std::uint8_t> DataTypeHelper::Serialize(const MoveList& toSerialize) {
+std::vector<std::uint8_t> MoveListBytes::Serialize(const MoveList& toSerialize) {
   const auto count = static_cast<std::int32_t>(toSerialize.size());
   const std::int32_t capacity = CapacityFor(toSerialize.size());
   Writer w;
@@ -577,7 +578,7 @@ std::vector<std::uint8_t> DataTypeHelper::Serialize(const MoveList& toSerialize)
   return w.Take();
 }
 
-std::optional<DataTypeHelper::MoveList> DataTypeHelper::Deserialize(
+std::optional<MoveListBytes::MoveList> MoveListBytes::Deserialize(
     std::span<const std::uint8_t> toDeserialize, std::string* whyNot) {
   Parse p(toDeserialize);
   std::optional<MoveList> out;
@@ -589,3 +590,5 @@ std::optional<DataTypeHelper::MoveList> DataTypeHelper::Deserialize(
   }
   return out;
 }
+
+}  // namespace protocol

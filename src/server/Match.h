@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "protocol/Messages.h"
+#include "rules/Position.h"
+#include "server/MatchClock.h"
+
+namespace server {
+
+struct MatchSettings {
+  ClockSettings clock;
+  // White's time starts when both players' match scenes have announced their
+  // first turn change, or this long after the pairing, whichever comes first.
+  std::int64_t startGraceMs = 15000;
+};
+
+// The match of a room of two, as the service follows and judges it: actor 1
+// plays white, actor 2 black. It keeps the compact position, whose turn it
+// is and both clocks, checks every move before it may be relayed, and gives
+// the one verdict that ends it.
+class Match {
+ public:
+  // What the room must send after an event: the move relayed or not, the
+  // clocks of a turn that has started, the verdict.
+  struct Result {
+    bool relay = false;
+    std::optional<protocol::Clocks> clocks;
+    std::optional<protocol::MatchEnded> ended;
+  };
+
+  Match(const MatchSettings& settings, std::int64_t pairedMs);
+
+  bool Over() const { return ended_.has_value(); }
+  const std::optional<protocol::MatchEnded>& Judged() const { return ended_; }
+  const rules::Position& Position() const { return position_; }
+  const MatchClock& Clock() const { return clock_; }
+
+  // A turn change call from `actor`: each player's first one says its match
+  // scene has started; later ones from the side to move measure its lag.
+  Result TurnChange(std::uint32_t actor, std::int64_t nowMs);
+  // A move call of `actor`, its arguments of the catalogue's types.
+  Result Move(std::uint32_t actor, const protocol::Value::Array& args, std::int64_t nowMs);
+  // Time passes: the start grace may end, a flag may fall.
+  Result Tick(std::int64_t nowMs);
+  // `actor` left the room or lost its connection: the other player wins.
+  Result Leave(std::uint32_t actor, std::int64_t nowMs);
+  // The next moment at which Tick may have something to do.
+  std::int64_t NextDeadlineMs() const;
+
+ private:
+  static PieceType SideOf(std::uint32_t actor) {
+    return actor == 1 ? PieceType::White : PieceType::Black;
+  }
+  static std::uint32_t ActorOf(PieceType side) { return side == PieceType::White ? 1 : 2; }
+  protocol::Clocks ClocksNow() const;
+  void StartClock(std::int64_t nowMs, Result& out);
+  // Ends the match; `out` holds what came before the verdict.
+  Result End(std::uint32_t winner, protocol::Verdict reason, std::int64_t nowMs, Result out);
+
+  rules::Position position_ = rules::Position::Initial();
+  MatchClock clock_;
+  std::int64_t startDeadlineMs_;
+  bool ready_[2] = {false, false};
+  // The side to move's lag has been measured this turn.
+  bool lagNoted_ = false;
+  std::optional<protocol::MatchEnded> ended_;
+};
+
+}  // namespace server
