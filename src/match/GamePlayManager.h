@@ -178,6 +178,8 @@ class GamePlayManager : public engine::Behaviour {
   void M_ChangeTurn();
   void UpdateTimer();
   void M_OnGameOver();
+  // The match ends drawn: over at once, the draw panel a second later.
+  void M_OnDraw();
   void ActiveTurnUI();
   void M_winnerClaimCoins();
   void M_GoToHome();

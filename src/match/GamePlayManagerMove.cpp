@@ -157,14 +157,11 @@ void GamePlayManager::SendMove(const CommittedMove& move) {
   if (move.promotion == 0 || move.checkMate) {
     net->PlaySounds(move.moved, move.killed, false, move.check, move.checkMate);
   }
-  if (move.checkMate) {
-    net->InstantGameOver(MatchContext::Current().m_WinnerName,
-                         MatchContext::Current().m_WinnerAvatarIndex);
-  } else {
-    net->MoveOpponentpiece(move.pawnRotation, static_cast<std::int16_t>(TurnManager::CurrentTurn()),
-                           move.records, static_cast<std::int16_t>(move.promotion), move.draw,
-                           move.checkMate, move.check, move.movedPawn);
-  }
+  // Even a mating move goes to the service, which judges every end and tells
+  // the loser's phone.
+  net->MoveOpponentpiece(move.pawnRotation, static_cast<std::int16_t>(TurnManager::CurrentTurn()),
+                         move.records, static_cast<std::int16_t>(move.promotion), move.draw,
+                         move.checkMate, move.check, move.movedPawn);
 }
 
 void GamePlayManager::EndOfMoveSearch() {

@@ -9,8 +9,8 @@
 
 std::optional<std::string> GamePlayManager::MoveOpponentPiece(
     const engine::Quaternion& PawnRotationAng, std::int16_t turnIndex,
-    const std::vector<MoveRecord>& Moves, std::int16_t PromotionIndex, bool draw, bool checkMate,
-    bool check, bool movedPawn) {
+    const std::vector<MoveRecord>& Moves, std::int16_t PromotionIndex, [[maybe_unused]] bool draw,
+    bool checkMate, [[maybe_unused]] bool check, bool movedPawn) {
   // A move that arrives after the end (a mate or a time-out crossed it) must
   // not reopen or change a decided match.
   if (ProjectManager::CurrentGameState() != GameState::Play) {
@@ -39,20 +39,23 @@ std::optional<std::string> GamePlayManager::MoveOpponentPiece(
     }
   }
 
+  // Check and draw come from this phone's own board, never from the sender's
+  // word; the service judges every end of the match.
   if (m_CheckAlert) {
-    m_CheckAlert->SetActive(check);
+    m_CheckAlert->SetActive(false);
   }
-  m_InCheck() = check;
-
-  if (draw) {
+  m_InCheck() = RPC_check = RPC_checkMate = false;
+  CheckTest();
+  RPC_draw = M_Draw();
+  if (RPC_draw) {
     UIManager::UpdateLast("Draw");
     ProjectManager::CurrentGameState() = GameState::Over;
     StartCoroutine(DrawSequence());
   }
   move.promotion = PromotionIndex;
-  move.check = check;
+  move.check = RPC_check;
   move.checkMate = checkMate;
-  move.draw = draw;
+  move.draw = RPC_draw;
   move.movedPawn = movedPawn;
   move.pawnRotation = PawnRotationAng;
   commit.Commit(move);

@@ -72,6 +72,11 @@ void GamePlayManager::M_ChangeTurn() {
   }
 }
 
+void GamePlayManager::M_OnDraw() {
+  ProjectManager::CurrentGameState() = GameState::Over;
+  StartCoroutine(DrawSequence());
+}
+
 engine::Routine GamePlayManager::DrawSequence() {
   co_await engine::WaitForSeconds{1};
   Show(m_DrawPanel, true);

@@ -110,3 +110,15 @@ void ClientRoomLink::OnCall(const engine::RoomCall& call) {
     listener_->OnCall(call.sender, call.method, call.args);
   }
 }
+
+void ClientRoomLink::OnOtherMessage(std::span<const std::uint8_t>,
+                                    const protocol::ServerMessage* decoded) {
+  if (!listener_ || !decoded) {
+    return;
+  }
+  if (const auto* clocks = std::get_if<protocol::Clocks>(decoded)) {
+    listener_->OnClocks(*clocks);
+  } else if (const auto* verdict = std::get_if<protocol::MatchEnded>(decoded)) {
+    listener_->OnMatchEnded(*verdict);
+  }
+}

@@ -46,6 +46,8 @@ class ClientRoomLink : public RoomLink, private engine::RoomListener {
   void OnPlayerEntered(const engine::RoomPlayer& player) override;
   void OnPlayerLeft(const engine::RoomPlayer& player, bool disconnected) override;
   void OnCall(const engine::RoomCall& call) override;
+  void OnOtherMessage(std::span<const std::uint8_t> frame,
+                      const protocol::ServerMessage* decoded) override;
 
   engine::RoomClient& client_;
   Listener* listener_ = nullptr;

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,8 @@ class NetworkController : public engine::Behaviour, public MatchSender, private 
   void OnDisconnected(const std::string& cause) override;
   void OnCall(std::uint32_t sender, const std::string& method,
               const protocol::Value::Array& args) override;
+  void OnClocks(const protocol::Clocks& clocks) override;
+  void OnMatchEnded(const protocol::MatchEnded& verdict) override;
 
   void HandlePlayerLeft();
   void HandleDisconnected();
@@ -137,6 +140,10 @@ class NetworkController : public engine::Behaviour, public MatchSender, private 
   // Pairing found a player whose data no phone of ours would send.
   void AbandonPairing(const std::string& reason);
   void ClockSync();
+  // Shows the service's clocks, which alone decide a time-out.
+  void ShowServiceClocks(const protocol::Clocks& clocks);
+  // Ends the match as the service judged it.
+  void HandleVerdict(const protocol::MatchEnded& verdict);
 
   engine::Routine StartRoutine();
   engine::Routine MatchMaking();
@@ -147,6 +154,8 @@ class NetworkController : public engine::Behaviour, public MatchSender, private 
   Phase phase_ = Phase::Idle;
   std::uint32_t opponentActor_ = 0;
   std::deque<std::function<void()>> held_;
+  // The clocks of the service's last turn start in this match.
+  std::optional<protocol::Clocks> serviceClocks_;
   engine::RoutineHandle matchMaking_;
   engine::RoutineHandle matchStart_;
 };

@@ -159,20 +159,7 @@ void NetworkController::RPC_InstantGameOver(const protocol::Value::Array& args) 
     RefusePeer(WrongArguments(CallCatalogue::kInstantGameOver));
     return;
   }
-  if (ProjectManager::CurrentGameState() == GameState::Over) {
-    return;
-  }
-  PlayerManager::m_WinnerName() = *args[0].AsString();
-  PlayerManager::m_WinnerAvatarIndex() = static_cast<std::uint8_t>(*args[1].AsInt());
-  if (GamePlayManager::instance()) {
-    GamePlayManager::instance()->M_OnGameOver();
-  } else {
-    ProjectManager::CurrentGameState() = GameState::Over;
-  }
-  engine::Log::Debug("in instant game over game over");
-  // The loser's phone may find a time-out first: the win is this player's all
-  // the same, and must be recorded here too.
-  if (PlayerManager::m_WinnerName() == PlayerManager::m_MyPlayerName()) {
-    UIManager::UpdateLast("Win");
-  }
+  // Only the room service's verdict ends a match: a peer's word that it is
+  // over could hand this player a loss at any moment.
+  engine::Log::Info("a game-over call from the opponent; the service's verdict decides");
 }

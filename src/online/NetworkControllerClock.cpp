@@ -1,4 +1,6 @@
 // Both players' clocks, run on each phone from the service's shared stamp.
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "frontend/PlayerManager.h"
@@ -31,10 +33,20 @@ void NetworkController::Update() {
 void NetworkController::ClockSync() {
   if (engine().activeSceneIndex() != m_CurrentSceneIndex) {
     m_CurrentSceneIndex = engine().activeSceneIndex();
+    serviceClocks_.reset();
     UpdateTimerValues();
   }
-  if (!TurnManager::timerStarted() || ProjectManager::Mode() != GameType::Online ||
+  if (ProjectManager::Mode() != GameType::Online ||
       ProjectManager::CurrentGameState() != GameState::Play) {
+    return;
+  }
+  if (serviceClocks_) {
+    ShowServiceClocks(*serviceClocks_);
+    return;
+  }
+  // Until the service's first clocks arrive, both phones count from the
+  // relayed turn change; a flag falls only by the service's clock.
+  if (!TurnManager::timerStarted()) {
     return;
   }
   const bool mine = TurnManager::CurrentTurnIndex() == TurnManager::myTurnIndex();
@@ -50,27 +62,8 @@ void NetworkController::ClockSync() {
     m_CurrentTurnTime = 0;
     m_TurnIndexNow = TurnManager::CurrentTurnIndex();
   }
-  GamePlayManager* match = GamePlayManager::instance();
-  if (m_TimeLeftForCurrentPlayer <= m_TurnTime()) {
-    TurnManager::StopTimer();
-    if (mine) {
-      PlayerManager::OppositePlayerWins();
-      if (match) {
-        match->M_OnGameOver();
-      }
-    } else {
-      PlayerManager::MyPlayerWins();
-      if (match) {
-        match->M_OnGameOver();
-      }
-      UIManager::UpdateLast("Win");
-    }
-    ProjectManager::CurrentGameState() = GameState::Over;
-    InstantGameOver(PlayerManager::m_WinnerName(), PlayerManager::m_WinnerAvatarIndex());
-    return;
-  }
-  m_RemainingTime = m_TimeLeftForCurrentPlayer - m_TurnTime();
-  if (match) {
+  m_RemainingTime = std::max(0.0, m_TimeLeftForCurrentPlayer - m_TurnTime());
+  if (GamePlayManager* match = GamePlayManager::instance()) {
     match->TurnTimer(GamePlayManager::ClockText(m_RemainingTime));
   }
   // Differences of the wrapping stamp: a turn that spans the wrap is as long
@@ -78,4 +71,64 @@ void NetworkController::ClockSync() {
   const auto now = static_cast<std::int32_t>(ServerTimestamp());
   const auto start = static_cast<std::int32_t>(TurnManager::startTime());
   m_TurnTime() = m_CurrentTurnTime = protocol::ServerTimeSpan(now, start);
+}
+
+void NetworkController::OnClocks(const protocol::Clocks& clocks) {
+  Deliver([this, clocks] { serviceClocks_ = clocks; });
+}
+
+void NetworkController::ShowServiceClocks(const protocol::Clocks& clocks) {
+  const auto used = static_cast<double>(std::max(
+      0,
+      protocol::ServerTimeSpan(static_cast<std::int32_t>(ServerTimestamp()), clocks.serverTime)));
+  const double whiteLeft = clocks.whiteMs - (clocks.toMove == 1 ? used : 0.0);
+  const double blackLeft = clocks.blackMs - (clocks.toMove == 2 ? used : 0.0);
+  const bool playsWhite = TurnManager::myTurnIndex() == 1;
+  m_MyPlayerTime = std::max(0.0, playsWhite ? whiteLeft : blackLeft);
+  m_OpponentTime = std::max(0.0, playsWhite ? blackLeft : whiteLeft);
+  const bool mine = clocks.toMove == static_cast<std::uint32_t>(TurnManager::myTurnIndex());
+  m_RemainingTime = mine ? m_MyPlayerTime : m_OpponentTime;
+  // Until this phone's board agrees whose turn it is, the other side's text
+  // keeps what it shows.
+  GamePlayManager* match = GamePlayManager::instance();
+  if (match && clocks.toMove == static_cast<std::uint32_t>(TurnManager::CurrentTurnIndex())) {
+    match->TurnTimer(GamePlayManager::ClockText(m_RemainingTime));
+  }
+}
+
+void NetworkController::OnMatchEnded(const protocol::MatchEnded& verdict) {
+  Deliver([this, verdict] { HandleVerdict(verdict); });
+}
+
+void NetworkController::HandleVerdict(const protocol::MatchEnded& verdict) {
+  engine::Log::Info("the room service ended the match: winner actor " +
+                    std::to_string(verdict.winner) + ", verdict " +
+                    std::to_string(static_cast<int>(verdict.reason)));
+  // This phone may have seen the end on its own board already.
+  if (ProjectManager::CurrentGameState() != GameState::Play) {
+    return;
+  }
+  TurnManager::StopTimer();
+  GamePlayManager* match = GamePlayManager::instance();
+  if (verdict.winner == 0) {
+    UIManager::UpdateLast("Draw");
+    if (match) {
+      match->M_OnDraw();
+    }
+    ProjectManager::CurrentGameState() = GameState::Over;
+    return;
+  }
+  const bool won = link_ && verdict.winner == link_->LocalActor();
+  if (won) {
+    PlayerManager::MyPlayerWins();
+  } else {
+    PlayerManager::OppositePlayerWins();
+  }
+  if (match) {
+    match->M_OnGameOver();
+  }
+  ProjectManager::CurrentGameState() = GameState::Over;
+  if (won) {
+    UIManager::UpdateLast("Win");
+  }
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "protocol/Messages.h"
 #include "protocol/Value.h"
 
 // A player of the room as the service describes it.
@@ -38,6 +39,10 @@ class RoomLink {
     // A remote call of the game, with the actor that made it.
     virtual void OnCall(std::uint32_t sender, const std::string& method,
                         const protocol::Value::Array& args) = 0;
+    // The service's clocks of the room's match, as a turn starts.
+    virtual void OnClocks(const protocol::Clocks& /*clocks*/) {}
+    // The service's verdict: the room's match is over.
+    virtual void OnMatchEnded(const protocol::MatchEnded& /*verdict*/) {}
   };
 
   virtual ~RoomLink() = default;

@@ -41,57 +41,59 @@ TEST_F(OnlineClocksTest, ATurnAcrossTheStampsWrapIsMeasuredLikeAnyOther) {
   EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Play);
 }
 
-// Each phone finds a time-out itself and tells the other; whichever phone is
-// first, both name the same winner and the winner's history says "Win" once.
-TEST_F(OnlineClocksTest, ATimeOutEndsTheMatchAlikeOnBothPhones) {
+// A flag falls only by the service's clock: a phone whose own count reaches
+// zero ends nothing and tells nobody; the service's verdict ends the match,
+// with the same winner on both phones and one "Win" for the winner.
+TEST_F(OnlineClocksTest, ATimeOutEndsTheMatchOnlyByTheServicesVerdict) {
   const struct {
     const char* what;
-    bool whiteMovesFirst;  // then black's clock runs out, else white's
-    bool otherPhoneFirst;  // the other phone's announcement comes before this one's clock
+    bool mine;  // this player's time ran out, else the opponent's
     const char* winner;
   } cases[] = {
-      {"this player's clock", false, false, "Bob"},
-      {"the opponent's clock", true, false, "Ann"},
-      {"the opponent's clock, found there first", true, true, "Ann"},
-      {"this player's clock, found there first", false, true, "Bob"},
+      {"this player's clock", true, "Bob"},
+      {"the opponent's clock", false, "Ann"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Restart();
     auto& gm = PairAsCreator();
-    if (c.whiteMovesFirst) {
+    if (!c.mine) {
       PlayMine(gm, 3, 3, 3, 4);
       room->OpponentCalls(std::string(Calls::kChangeTurnData), {});
       Step(0.1);
     }
     room->sent.clear();
-    if (c.otherPhoneFirst) {
-      room->OpponentCalls(std::string(Calls::kInstantGameOver),
-                          {c.winner, std::string(c.winner) == "Ann" ? 2 : 4});
-      room->Pump();
-    }
     room->Advance(600000);
     Step(0.1);
+    EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Play);
+    EXPECT_TRUE(room->Sent(std::string(Calls::kInstantGameOver)).empty());
+    room->ServiceEnds(c.mine ? room->opponent.actor : room->LocalActor(),
+                      protocol::Verdict::TimeOut);
+    room->Pump();
     EXPECT_EQ(PlayerManager::m_WinnerName(), c.winner);
     EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Over);
-    const auto told = room->Sent(std::string(Calls::kInstantGameOver));
-    if (c.otherPhoneFirst) {
-      EXPECT_TRUE(told.empty()) << "the match was over before this clock ran out";
-    } else {
-      ASSERT_EQ(told.size(), 1u);
-      EXPECT_EQ(told[0].args[0], protocol::Value(c.winner));
-      // The other phone's own announcement finds the match over.
-      room->OpponentCalls(std::string(Calls::kInstantGameOver),
-                          {c.winner, std::string(c.winner) == "Ann" ? 2 : 4});
-      room->Pump();
-    }
     Step(2.1);
-    const bool won = std::string(c.winner) == "Ann";
+    const bool won = !c.mine;
     EXPECT_EQ(NewestResult(), won ? "Win" : "lose");
     EXPECT_EQ(prefs->GetInt("totalwins"), won ? 1 : 0);
     EXPECT_EQ(Visible(gm.m_GameWinnerPanel), won);
     EXPECT_EQ(Visible(gm.m_GameoverPanel), !won);
   }
+}
+
+// Once the service's clocks come, they are what both texts show: the side to
+// move counts down from the service's stamp, the other keeps its time.
+TEST_F(OnlineClocksTest, ThePhonesShowTheServicesClocks) {
+  auto& gm = PairAsCreator();
+  PlayMine(gm, 3, 3, 3, 4);
+  room->ServiceClocks({2, 512000, 421000, room->stamp});
+  room->OpponentCalls(std::string(Calls::kChangeTurnData), {});
+  room->Pump();
+  Step(3);
+  auto* net = NetworkController::instance();
+  EXPECT_NEAR(net->m_OpponentTime, 418000, 40);
+  EXPECT_NEAR(net->m_MyPlayerTime, 512000, 1);
+  EXPECT_EQ(gm.m_TimerValue[1]->text, "06:58");
 }
 
 }  // namespace

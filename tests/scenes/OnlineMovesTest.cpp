@@ -119,17 +119,34 @@ TEST_F(OnlineMovesTest, AReceivedDrawEndsTheMatchAndShowsTheDrawPanelASecondLate
   EXPECT_TRUE(Visible(gm.m_DrawPanel));
 }
 
-TEST_F(OnlineMovesTest, AMateAnnouncedByTheOtherPhoneEndsTheMatchWithItsWinner) {
+// The other phone's word that the match is over counts for nothing: the
+// service's verdict ends it, with the winner it names.
+TEST_F(OnlineMovesTest, OnlyTheServicesVerdictEndsTheMatch) {
   auto& gm = PairAsJoiner();
   room->OpponentCalls(std::string(Calls::kInstantGameOver), {"Bob", 4});
   room->Pump();
+  Step(0.1);
+  EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Play);
+  room->ServiceEnds(room->opponent.actor, protocol::Verdict::Mate);
+  room->Pump();
   EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Over);
   EXPECT_EQ(PlayerManager::m_WinnerName(), "Bob");
-  EXPECT_TRUE(log.Contains("in instant game over game over"));
   Step(2.1);
   EXPECT_TRUE(Visible(gm.m_GameoverPanel));
   EXPECT_EQ(NewestResult(), "lose");
   EXPECT_GE(room->disconnects, 1) << "the loser's game-over sequence leaves the service";
+}
+
+// A move the sender says draws or checks does neither on this board: the
+// match goes on and no check shows.
+TEST_F(OnlineMovesTest, TheSendersDrawAndCheckFlagsAreNotTaken) {
+  auto& gm = PairAsJoiner();
+  Receive(MoveArgs({{3, 3, 3, 4}}, 1, 0, /*draw=*/true, false, /*check=*/true));
+  EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Play);
+  EXPECT_FALSE(GamePlayManager::m_InCheck());
+  EXPECT_FALSE(Visible(gm.m_CheckAlert));
+  Step(2.1);
+  EXPECT_FALSE(Visible(gm.m_DrawPanel));
 }
 
 // The receiver keeps the opponent's king flag as the mover's own routine set
@@ -146,10 +163,11 @@ TEST_F(OnlineMovesTest, TheReplayedFlagsLetTheMoverDeclareTheMateItGives) {
   room->sent.clear();
   PlayMine(gm, 2, 4, 1, 2);
   EXPECT_TRUE(gm.RPC_checkMate) << "white has no move left";
-  const auto over = room->Sent(std::string(Calls::kInstantGameOver));
-  ASSERT_EQ(over.size(), 1u);
-  EXPECT_EQ(over[0].args[0], protocol::Value("Ann"));
-  EXPECT_TRUE(room->Sent(std::string(Calls::kMoveOpponentpiece)).empty());
+  // The mating move goes to the service like any other, its flag set.
+  EXPECT_TRUE(room->Sent(std::string(Calls::kInstantGameOver)).empty());
+  const auto moves = room->Sent(std::string(Calls::kMoveOpponentpiece));
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].args[5], protocol::Value(true));
   // The mover ends its own match instead of waiting for the loser to leave.
   EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Over);
   Step(2.1);

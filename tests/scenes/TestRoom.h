@@ -123,6 +123,13 @@ class TestRoom : public RoomLink {
   void OpponentCalls(std::string method, protocol::Value::Array args) {
     Later([this, method, args] { listener_->OnCall(opponent.actor, method, args); });
   }
+  // The service's own messages about the room's match.
+  void ServiceClocks(protocol::Clocks clocks) {
+    Later([this, clocks] { listener_->OnClocks(clocks); });
+  }
+  void ServiceEnds(std::uint32_t winner, protocol::Verdict reason) {
+    Later([this, winner, reason] { listener_->OnMatchEnded({winner, reason, 0, 0}); });
+  }
   void CallFrom(std::uint32_t actor, std::string method, protocol::Value::Array args) {
     Later([this, actor, method, args] { listener_->OnCall(actor, method, args); });
   }
