@@ -40,10 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       1, protocol::Encode(protocol::ClientMessage{protocol::CreateRoom{"R", 2, true, true}}), true,
       0);
   service.Receive(2, protocol::Encode(protocol::ClientMessage{protocol::JoinRandom{}}), true, 0);
-  for (server::ConnId from : {1, 3}) {
+  // Actors 1 and 2 hold the room's match: a move call is judged.
+  for (server::ConnId from : {1, 2, 3}) {
     for (const auto& send : service.Receive(from, bytes, true, 1).sends) {
       FUZZ_CHECK(protocol::DecodeServer(*send.bytes).message);
     }
+  }
+  for (const auto& send : service.Tick(20000).sends) {
+    FUZZ_CHECK(protocol::DecodeServer(*send.bytes).message);
   }
   return 0;
 }

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "protocol/Codec.h"
 #include "protocol/Limits.h"
+#include "protocol/MoveListBytes.h"
 
 namespace protocol {
 namespace {
@@ -127,22 +131,102 @@ TEST(Codec, DocumentedExamples) {
                                         2,
                                         true,
                                         true,
-                                        {{1, "Ann", {{"AX", 1}}}, {2, "Bob", {{"AX", 4}}}}}})),
-      "9842ac526f6f6d343832312e333337020102c3c3929301a3416e6e81a24158019302a3426f6281a2415"
+                                        {{1, "Ann", {{"AX", 3}}}, {2, "Bob", {{"AX", 4}}}}}})),
+      "9842ac526f6f6d343832312e333337020102c3c3929301a3416e6e81a24158039302a3426f6281a2415"
       "804");
   EXPECT_EQ(ToHex(Encode(ServerMessage{SignedIn{kToken, 12, "Ann"}})),
             "944b" + kTokenHex + "0ca3416e6e");
   EXPECT_EQ(ToHex(Encode(ServerMessage{ScoreReported{"cornerchess-wins01", 7}})),
             "934c" + kBoardHex + "07");
   EXPECT_EQ(ToHex(Encode(ServerMessage{Leaderboard{
-                "cornerchess-wins01", 3, {{1, "Bob", 9}, {2, "Ann", 7}}, {{2, "Ann", 7}}}})),
-            "954d" + kBoardHex + "03" + "929301a3426f620993" + "02a3416e6e07" + "919302a3416e6e07");
+                "cornerchess-wins01", 2, {{1, "Bob", 9}, {2, "Ann", 7}}, {{2, "Ann", 7}}}})),
+            "954d" + kBoardHex + "02" + "929301a3426f620993" + "02a3416e6e07" + "919302a3416e6e07");
   EXPECT_EQ(ToHex(Encode(ServerMessage{Error{ErrorCode::UnknownAccount, 10}})), "9341100a");
   const Value::Array move = {
       Value::Array{0.0f, 0.0f, 0.0f, 1.0f}, 1, Bytes{0xde, 0xad}, 0, false, false, true, true};
   EXPECT_EQ(ToHex(Encode(ServerMessage{Relayed{1, 5000, "RPC_MoveOpponentpiece", move}})),
             "954901cd1388b55250435f4d6f76654f70706f6e656e7470696563659894ca00000000ca00000000ca0"
             "0000000ca3f80000001c402dead00c2c2c3c3");
+}
+
+// Every message written out in docs/protocol.md, byte for byte: a line that
+// starts with an arrow holds one message (→ client, ← server) as hex, with T,
+// B and M standing for the token, the board and the move list the page names.
+TEST(Codec, TheProtocolPagesExamplesAreWhatTheCodecWrites) {
+  std::ifstream doc(CC_PROTOCOL_DOC);
+  ASSERT_TRUE(doc) << CC_PROTOCOL_DOC;
+  const std::string token = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
+  const Bytes move = MoveListBytes::Serialize({{3, 3, 3, 4}});
+  const std::map<std::string, std::string> names = {
+      {"T", "d940" + ToHex(Bytes(token.begin(), token.end()))},
+      {"B", "b2" + ToHex(Bytes{'c', 'o', 'r', 'n', 'e', 'r', 'c', 'h', 'e', 's', 's', '-', 'w', 'i',
+                               'n', 's', '0', '1'})},
+      {"M", ToHex(move)}};
+  const auto isHex = [](const std::string& t) {
+    return !t.empty() && t.size() % 2 == 0 &&
+           t.find_first_not_of("0123456789abcdef") == std::string::npos;
+  };
+  std::string line;
+  std::string listed;  // the page's own spelling of M
+  int client = 0;
+  int server = 0;
+  bool inCode = false;
+  bool inM = false;
+  while (std::getline(doc, line)) {
+    if (line.starts_with("```")) {
+      inCode = !inCode;
+      inM = false;
+      continue;
+    }
+    if (!inCode) {
+      continue;
+    }
+    std::istringstream words(line);
+    std::string first;
+    words >> first;
+    if (first == "M" || inM) {
+      inM = true;
+      if (isHex(first)) {
+        listed += first;
+      }
+      for (std::string w; words >> w;) {
+        if (isHex(w)) {
+          listed += w;
+        }
+      }
+      continue;
+    }
+    const bool toServer = first == "→";
+    if (!toServer && first != "←") {
+      continue;
+    }
+    std::string hex;
+    for (std::string w; words >> w;) {
+      if (names.contains(w)) {
+        hex += names.at(w);
+      } else if (isHex(w)) {
+        hex += w;
+      } else {
+        break;
+      }
+    }
+    SCOPED_TRACE(line);
+    const Bytes bytes = Hex(hex);
+    if (toServer) {
+      ++client;
+      const Decoded<ClientMessage> d = DecodeClient(bytes);
+      ASSERT_TRUE(d.message);
+      EXPECT_EQ(ToHex(Encode(*d.message)), hex);
+    } else {
+      ++server;
+      const Decoded<ServerMessage> d = DecodeServer(bytes);
+      ASSERT_TRUE(d.message);
+      EXPECT_EQ(ToHex(Encode(*d.message)), hex);
+    }
+  }
+  EXPECT_EQ(listed, ToHex(move)) << "the page's M";
+  EXPECT_GE(client, 15);
+  EXPECT_GE(server, 18);
 }
 
 TEST(Codec, FloatsKeepTheirWidth) {

@@ -35,7 +35,14 @@ std::int64_t SteadyMs() {
 // The room service on a free port, in memory, for the test's length.
 class Service {
  public:
-  explicit Service(server::ServiceSettings service = {}) {
+  // Every test player's machine is this one: loopback is one address.
+  static server::ServiceSettings Players() {
+    server::ServiceSettings s;
+    s.accountAddressBurst = 50;
+    return s;
+  }
+
+  explicit Service(server::ServiceSettings service = Players()) {
     server::ServerSettings settings;
     settings.port = 0;
     settings.service = service;
@@ -265,7 +272,7 @@ TEST_F(LeaderboardTest, TheScreenRanksOthersAndShowsTheOwnRankBelowTheTop) {
 // A service that drops requests over its rate answers them unread; each
 // still fails its own caller, and the rest keep their answers.
 TEST_F(LeaderboardTest, ARequestDroppedOverTheRateFailsAloneAndTheNextOneWorks) {
-  server::ServiceSettings strict;
+  server::ServiceSettings strict = Service::Players();
   strict.messagesPerSecond = 0.5;
   strict.burst = 2;  // less than the start asks for
   Service service(strict);

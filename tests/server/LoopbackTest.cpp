@@ -385,6 +385,117 @@ TEST(Loopback, APeerThatStopsAnsweringPingsIsClosed) {
   EXPECT_EQ(deaf->WaitClosed(), 4001);
 }
 
+// A player whose connection is closed for silence leaves its room as the
+// close starts: the other player hears it long before the closing handshake
+// would have given up on the dead one.
+TEST(Loopback, ADeadPlayerLeavesItsRoomWhenItsCloseStarts) {
+  server::ServerSettings s = LiveServer::Defaults();
+  s.session.pingInterval = Ms(100);
+  s.session.keepAliveTimeout = Ms(1500);
+  s.session.handshakeTimeout = Ms(30000);
+  LiveServer server(s);
+  auto alive = Player(server, "Alive", 0);
+  auto deaf = Player(server, "Deaf", 0);
+  alive->Send(CreateRoom{"Room1", 2, true, true});
+  alive->Expect<Joined>();
+  deaf->Send(JoinRandom{});
+  deaf->Expect<Joined>();
+  alive->Expect<PlayerEntered>();
+  // The deaf one reads nothing from here on, so it answers no ping.
+  EXPECT_EQ(alive->Expect<MatchEnded>(Ms(15000)).reason, Verdict::Left);
+  EXPECT_EQ(alive->Expect<PlayerLeft>(Ms(1000)), (PlayerLeft{2, LeaveCause::Disconnected}));
+  EXPECT_EQ(server.Get().RoomCount(), 1u);
+}
+
+// A hostile client plays against an honest one, signed in both: each of its
+// false moves is refused, not relayed, and ends the match with the verdict on
+// both sides; the honest account's win counts where the service keeps it.
+TEST(Loopback, AHostileMoverLosesEveryMatchItCheatsIn) {
+  LiveServer server;
+  auto honest = Player(server, "Ann", 1);
+  auto hostile = Player(server, "Mallory", 2);
+  honest->Send(SignIn{"", "Ann"});
+  const SignedIn ann = honest->Expect<SignedIn>();
+  hostile->Send(SignIn{"", "Mallory"});
+  hostile->Expect<SignedIn>();
+
+  const KnightShuffle line(rules::Position::Initial());
+  // The honest game's call for ply `n` of the line, in the position before it.
+  const auto honestCall = [&](std::size_t n) {
+    rules::Position p = rules::Position::Initial();
+    for (std::size_t i = 0; i < n; ++i) {
+      p.Apply(line.At(i));
+    }
+    return MoveCallArgs(p, line.At(n));
+  };
+  Value::Array garbage = honestCall(0);
+  garbage[2] = Bytes{0x00, 0x01, 0xde, 0xad};
+  Value::Array falseDraw = honestCall(0);
+  falseDraw[4] = true;
+  // After white's first move, black moves white's next piece.
+  Value::Array othersPiece = honestCall(2);
+  othersPiece[1] = 0;
+  const struct {
+    const char* what;
+    bool hostileIsWhite;
+    Value::Array args;
+    Verdict why;
+  } cases[] = {
+      {"a garbage move list", true, garbage, Verdict::Undecodable},
+      {"a false draw claim", true, falseDraw, Verdict::FalseClaim},
+      {"a move out of turn", false, honestCall(0), Verdict::OutOfTurn},
+  };
+  int room = 0;
+  std::int64_t wins = 0;
+  auto play = [&](bool hostileIsWhite, const auto& cheat, Verdict why, const char* what) {
+    SCOPED_TRACE(what);
+    TestClient& white = hostileIsWhite ? *hostile : *honest;
+    TestClient& black = hostileIsWhite ? *honest : *hostile;
+    white.Send(CreateRoom{"Room" + std::to_string(++room), 2, true, true});
+    white.Expect<Joined>();
+    black.Send(JoinRandom{});
+    black.Expect<Joined>();
+    white.Expect<PlayerEntered>();
+    cheat(white, black);
+    for (TestClient* c : {&white, &black}) {
+      const MatchEnded verdict = c->Expect<MatchEnded>();
+      EXPECT_EQ(verdict.winner, hostileIsWhite ? 2u : 1u);
+      EXPECT_EQ(verdict.reason, why);
+    }
+    white.Send(LeaveRoom{});
+    white.Expect<LeftRoom>();
+    black.Expect<PlayerLeft>();
+    black.Expect<MasterChanged>();
+    black.Send(LeaveRoom{});
+    black.Expect<LeftRoom>();
+    ++wins;
+    honest->Send(GetRatings{ann.token, 5});
+    const Ratings ratings = honest->Expect<Ratings>();
+    ASSERT_EQ(ratings.own.size(), 1u);
+    EXPECT_EQ(ratings.own[0].wins, wins);
+  };
+  for (const auto& c : cases) {
+    play(
+        c.hostileIsWhite,
+        [&](TestClient& white, TestClient& black) {
+          (c.hostileIsWhite ? white : black)
+              .Send(Call{Target::Others, "RPC_MoveOpponentpiece", c.args});
+        },
+        c.why, c.what);
+  }
+  // The other side's piece: white (honest) moves, then black moves a white piece.
+  play(
+      false,
+      [&](TestClient& white, TestClient& black) {
+        white.Send(Call{Target::Others, "RPC_MoveOpponentpiece", honestCall(0)});
+        EXPECT_EQ(black.Expect<Relayed>().method, "RPC_MoveOpponentpiece");
+        white.Expect<Clocks>();
+        black.Expect<Clocks>();
+        black.Send(Call{Target::Others, "RPC_MoveOpponentpiece", othersPiece});
+      },
+      Verdict::NotOwnPiece, "the other side's piece");
+}
+
 TEST(Loopback, AConnectionThatSendsNothingIsClosedAsIdle) {
   server::ServerSettings s = LiveServer::Defaults();
   s.session.pingInterval = Ms(100);

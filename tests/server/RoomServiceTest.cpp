@@ -275,6 +275,10 @@ TEST_F(RoomServiceTest, HostileMessagesAreRefused) {
   };
   auto enc = [](const ClientMessage& m) { return Encode(m); };
   const Value::Array sounds = {true, true, true, true, true};
+  // A call whose target is 256 (uint 16) instead of a fixint.
+  Bytes wideTarget = enc(Call{Target::Others, "RPC_PlaySounds", sounds});
+  wideTarget.erase(wideTarget.begin() + 2);
+  wideTarget.insert(wideTarget.begin() + 2, {0xcd, 0x01, 0x00});
   const std::vector<Case> cases = {
       {"garbage bytes", {0xde, 0xad, 0xbe, 0xef}, true, {ErrorCode::Malformed, 0}},
       {"unknown kind", {0x91, 0x3f}, true, {ErrorCode::UnknownKind, 63}},
@@ -308,6 +312,12 @@ TEST_F(RoomServiceTest, HostileMessagesAreRefused) {
        enc(CreateRoom{"R", 0, true, true}),
        false,
        {ErrorCode::BadRoomOptions, 3}},
+      {"kind above a byte", {0x91, 0xcd, 0x01, 0x00}, true, {ErrorCode::UnknownKind, 0}},
+      {"target above a byte", wideTarget, true, {ErrorCode::BadTarget, 6}},
+      {"property text that is not UTF-8",
+       enc(SetPlayer{"Ann", {{"AX", 1}, {"City", std::string("Z\xfcrich")}}}),
+       true,
+       {ErrorCode::BadProperties, 1}},
       {"room name with a newline",
        enc(CreateRoom{"R\n", 2, true, true}),
        false,
@@ -330,6 +340,23 @@ TEST_F(RoomServiceTest, HostileMessagesAreRefused) {
     EXPECT_EQ(service.RoomOf(x), before);
     EXPECT_TRUE(closes.empty());
   }
+}
+
+// A connection that starts to close (a keep-alive timeout, a slow reader)
+// leaves its room at once, not when the closing handshake ends: the other
+// player hears it now, and nobody is paired into the dead player's place.
+TEST_F(RoomServiceTest, AClosingPlayerLeavesItsRoomWhenTheCloseStarts) {
+  auto [a, b] = Match();
+  const std::vector<Got> got = Take(service.Closing(b, now));
+  ASSERT_EQ(got.size(), 3u);
+  // The verdict goes to both, the closing one's copy to nobody who reads it.
+  EXPECT_EQ(got[0].message, ServerMessage{(MatchEnded{1, Verdict::Left, 600000, 600000})});
+  EXPECT_EQ(got[2].to, a);
+  EXPECT_EQ(got[2].message, ServerMessage{(PlayerLeft{2, LeaveCause::Disconnected})});
+  EXPECT_EQ(service.RoomOf(a)->Members().size(), 1u);
+  EXPECT_EQ(service.RoomOf(b), nullptr);
+  EXPECT_TRUE(Send(b, Sounds()).empty()) << "nothing more is read from a closing connection";
+  EXPECT_TRUE(Take(service.Disconnect(b, now)).empty()) << "and it leaves only once";
 }
 
 TEST_F(RoomServiceTest, TextFramesAreMalformed) {

@@ -25,10 +25,12 @@ class RoomClientTest : public RoomTest {
   LiveRooms rooms;
 
   // Ann creates "Room1" and Bob joins it at random, as the game pairs two phones.
-  void Pair(Peer& ann, Peer& bob) {
+  // In a room of `places`: two is a match the service judges, more is a
+  // room whose calls it relays as they are.
+  void Pair(Peer& ann, Peer& bob, std::uint32_t places = 2) {
     ASSERT_TRUE(ann.client.JoinRandomRoom());
     ASSERT_TRUE(TickUntil([&] { return ann.events.Saw("join failed no open room"); }));
-    ASSERT_TRUE(ann.client.CreateRoom("Room1", {2, true, true}));
+    ASSERT_TRUE(ann.client.CreateRoom("Room1", {places, true, true}));
     ASSERT_TRUE(TickUntil([&] { return ann.events.Saw("joined"); }));
     ASSERT_TRUE(bob.client.JoinRandomRoom());
     ASSERT_TRUE(
@@ -103,20 +105,18 @@ TEST_F(RoomClientTest, JoinOrCreateCreatesTheFirstRoomAndJoinsTheSecondSearcherT
   EXPECT_EQ(bob->client.LocalActor(), 2u);
 }
 
-// The game's four calls, each sent by Ann with every target: who hears it, and
-// that the arguments arrive exactly as sent.
+// The game's calls, each sent by Ann with every target: who hears it, and
+// that the arguments arrive exactly as sent. A room of three holds no match;
+// the service's judging of moves has tests of its own.
 TEST_F(RoomClientTest, EachCallKindReachesItsTargetsWithItsArguments) {
   auto ann = Connected(rooms.Url(), "Ann", 1);
   auto bob = Connected(rooms.Url(), "Bob", 4);
-  Pair(*ann, *bob);
+  Pair(*ann, *bob, 3);
   struct Case {
     std::string_view method;
     Value::Array args;
   };
   const std::vector<Case> calls = {
-      {protocol::CallCatalogue::kMoveOpponentpiece,
-       {Value::Array{0.0f, 0.7071068f, 0.0f, 0.7071068f}, 1, protocol::Bytes{0, 1, 2, 255}, 0,
-        false, false, true, true}},
       {protocol::CallCatalogue::kPlaySounds, {true, false, false, true, false}},
       {protocol::CallCatalogue::kChangeTurnData, {}},
       {protocol::CallCatalogue::kInstantGameOver, {"Ann", 1}},
