@@ -3,6 +3,9 @@
 #include <boost/asio/post.hpp>
 #include <cstring>
 
+#include "rules/MoveGenerator.h"
+#include "support/MoveCallArgs.h"
+
 namespace net = boost::asio;
 using namespace protocol;
 
@@ -14,10 +17,11 @@ std::int64_t NowNs() {
       .count();
 }
 
-// The move list of an ordinary move is about this long on the wire.
-constexpr std::size_t kMoveBytes = 160;
-// A fixed-rate call of 122 bytes on the wire, its frame header included.
-constexpr std::size_t kRateMoveBytes = 61;
+const std::shared_ptr<const Bytes>& RateFrame() {
+  static const auto frame = std::make_shared<const Bytes>(Encode(
+      ClientMessage{Call{Target::Others, "RPC_PlaySounds", {true, false, false, false, false}}}));
+  return frame;
+}
 
 const std::shared_ptr<const Bytes>& SoundsFrame() {
   static const auto frame = std::make_shared<const Bytes>(Encode(ClientMessage{
@@ -102,6 +106,14 @@ void LoadMatch::OnMessage(int side, const ServerMessage& message) {
     roomClosed_ = true;
   } else if (const auto* call = std::get_if<Relayed>(&message)) {
     OnRelayed(side, *call);
+  } else if (const auto* verdict = std::get_if<MatchEnded>(&message)) {
+    // An honest line ends only by the rules (a refused move is a fault);
+    // each player hears the verdict, the match counts it once.
+    if (!over_ && verdict->reason >= Verdict::Left) {
+      std::lock_guard lock(statsMutex_);
+      ++stats_.errors;
+    }
+    over_ = true;
   } else if (std::holds_alternative<Error>(message)) {
     {
       std::lock_guard lock(statsMutex_);
@@ -127,27 +139,24 @@ void LoadMatch::OnRelayed(int side, const Relayed& call) {
     return;
   }
   const bool fromOther = call.sender != sides_[side].actor;
-  if (call.method == "RPC_MoveOpponentpiece" && fromOther) {
-    const Bytes* moves = call.args.size() == 8 ? call.args[2].AsBytes() : nullptr;
+  {
     std::lock_guard lock(statsMutex_);
     ++stats_.relayed;
-    if (!moves || moves->size() < sizeof(std::int64_t)) {
-      ++stats_.errors;
-      return;
+    if (fromOther && callPeriod_.count() > 0 && call.method == "RPC_PlaySounds") {
+      std::deque<std::int64_t>& sent = rateSent_[1 - side];
+      if (sent.empty()) {
+        ++stats_.errors;
+      } else {
+        stats_.latenciesUs.push_back(static_cast<std::uint32_t>((NowNs() - sent.front()) / 1000));
+        sent.pop_front();
+      }
+    } else if (fromOther && call.method == "RPC_MoveOpponentpiece") {
+      stats_.latenciesUs.push_back(static_cast<std::uint32_t>((NowNs() - moveSentNs_) / 1000));
     }
-    std::int64_t sent;
-    std::memcpy(&sent, moves->data(), sizeof sent);
-    stats_.latenciesUs.push_back(static_cast<std::uint32_t>((NowNs() - sent) / 1000));
-  } else {
-    std::lock_guard lock(statsMutex_);
-    ++stats_.relayed;
   }
-  if (callPeriod_.count() > 0) {
-    return;
-  }
-  if (call.method == "RPC_MoveOpponentpiece" && fromOther) {
+  // The receiver answers the move at once and then takes its turn.
+  if (callPeriod_.count() == 0 && call.method == "RPC_MoveOpponentpiece" && fromOther) {
     sides_[side].conn->Send(TurnFrame());
-  } else if (call.method == "RPC_ChangeTurnData" && fromOther) {
     MoveAfter(side, Pace());
   }
 }
@@ -187,29 +196,45 @@ void LoadMatch::Move(int side) {
   if (stopped_) {
     return;
   }
+  if (callPeriod_.count() > 0) {
+    {
+      std::lock_guard lock(statsMutex_);
+      ++stats_.sent;
+      rateSent_[side].push_back(NowNs());
+    }
+    sides_[side].conn->Send(RateFrame());
+    return;
+  }
+  if (over_ || static_cast<int>(position_.SideToMove()) != side) {
+    return;
+  }
+  // A random legal move, one that does not end the match where there is one,
+  // so that matches go on for the whole run.
+  rules::MoveList moves;
+  rules::MoveGenerator::LegalMoves(position_, moves);
+  std::vector<rules::Move> goingOn;
+  for (const rules::Move& m : moves) {
+    rules::Position after = position_;
+    after.Apply(m);
+    if (after.Outcome() == rules::Ending::None) {
+      goingOn.push_back(m);
+    }
+  }
+  if (moves.empty()) {
+    return;
+  }
+  const auto pick = [&](const auto& from) {
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random_)];
+  };
+  const rules::Move move = goingOn.empty() ? pick(moves) : pick(goingOn);
+  Value::Array args = MoveCallArgs(position_, move);
   {
     std::lock_guard lock(statsMutex_);
     ++stats_.sent;
   }
-  if (callPeriod_.count() > 0) {
-    // At a fixed rate only the move call goes, about the size of a real one.
-    Bytes moves(kRateMoveBytes, 0x5a);
-    const std::int64_t now = NowNs();
-    std::memcpy(moves.data(), &now, sizeof now);
-    sides_[side].conn->Send(Call{Target::Others,
-                                 "RPC_MoveOpponentpiece",
-                                 {Value::Array{0.0f, 0.0f, 0.0f, 1.0f}, side == 0 ? 1 : 0,
-                                  std::move(moves), 0, false, false, false, false}});
-    return;
-  }
-  Bytes moves(kMoveBytes, 0x5a);
-  const std::int64_t now = NowNs();
-  std::memcpy(moves.data(), &now, sizeof now);
+  moveSentNs_ = NowNs();
   sides_[side].conn->Send(SoundsFrame());
-  sides_[side].conn->Send(Call{Target::Others,
-                               "RPC_MoveOpponentpiece",
-                               {Value::Array{0.0f, 0.0f, 0.0f, 1.0f}, side == 0 ? 1 : 0,
-                                std::move(moves), 0, false, false, false, false}});
+  sides_[side].conn->Send(Call{Target::Others, "RPC_MoveOpponentpiece", std::move(args)});
 }
 
 void LoadMatch::Play(int callsPerSecond) {
@@ -247,12 +272,7 @@ void LoadMatch::CallAfter(int side) {
 }
 
 std::size_t LoadMatch::RateCallBytes() {
-  Bytes moves(kRateMoveBytes, 0x5a);
-  const Bytes call = Encode(ClientMessage{Call{
-      Target::Others,
-      "RPC_MoveOpponentpiece",
-      {Value::Array{0.0f, 0.0f, 0.0f, 1.0f}, 1, std::move(moves), 0, false, false, false, false}}});
-  return call.size() + 6;  // a client frame's header with its mask
+  return RateFrame()->size() + 6;  // a client frame's header with its mask
 }
 
 void LoadMatch::Stop() {

@@ -4,6 +4,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "LoadConnection.h"
+#include "rules/Position.h"
 
 struct LoadTarget {
   boost::asio::ip::tcp::endpoint endpoint;
@@ -20,10 +22,12 @@ struct LoadTarget {
 };
 
 // One match of two players. Played as the game plays it, the mover sends the
-// sounds to both and the move to the other, who answers with the turn change
-// through the server; then the other moves. At a fixed call rate instead,
-// each player sends a move call to the other that many times a second.
-// Latency is from a move's sending to its arrival at the other player.
+// sounds to both and a random legal move to the other, who answers with the
+// turn change through the server and then moves itself; the service judges
+// every move and runs both clocks. At a fixed call rate instead, each player
+// sends a sounds call to the other that many times a second: the relay alone,
+// since moves out of turn would end the match. Latency is from a call's
+// sending to its arrival at the other player.
 class LoadMatch : public std::enable_shared_from_this<LoadMatch> {
  public:
   struct Stats {
@@ -74,4 +78,10 @@ class LoadMatch : public std::enable_shared_from_this<LoadMatch> {
   bool roomClosed_ = false;
   bool playing_ = false;
   bool stopped_ = false;
+  // The match as both players see it; a judged match plays no more.
+  rules::Position position_ = rules::Position::Initial();
+  bool over_ = false;
+  std::int64_t moveSentNs_ = 0;
+  // When each side's fixed-rate calls went, oldest first.
+  std::deque<std::int64_t> rateSent_[2];
 };
