@@ -297,7 +297,9 @@ void GamesService::FailAll(const std::string& why) {
   waiting_.clear();
   sent_.clear();
   if (anything) {
-    engine::Log::Warning("games service unavailable: " + why);
+    // Offline play never needs the service, and the leaderboard screen says
+    // so itself when it is opened: not a line for every start.
+    engine::Log::Info("games service unavailable: " + why);
   }
   for (SignInDone& done : waiters) {
     done(false, "", "", false);
