@@ -38,7 +38,7 @@ EventLoop::EventLoop(std::size_t index, SessionHost& host, const SessionSettings
       io_(1),
       timer_(io_),
       wheel_(session.pingInterval, TickFor(session.pingInterval)),
-      scratch_(64 * 1024),
+      scratch_(4096),
       shedder_(shed),
       tickMs_(TickFor(session.pingInterval).count()) {}
 

@@ -67,7 +67,8 @@ class EventLoop {
   void MarkDirty(std::shared_ptr<Session> session);
   // The window of about a second that messages are counted in for shedding.
   std::uint32_t Window() const { return window_; }
-  // A read buffer shared by the loop's sessions: valid until the next read.
+  // A read buffer shared by the loop's sessions, as large as one turn's
+  // read of a connection: valid until the next read.
   std::span<std::uint8_t> Scratch() { return scratch_; }
 
  private:

@@ -30,6 +30,9 @@ bool PathMatches(std::string_view target, std::string_view path) {
          (target.starts_with(path) && target.size() > path.size() && target[path.size()] == '?');
 }
 
+// What one connection may read in one loop turn: about thirty calls.
+constexpr std::size_t kReadPerTurn = 4096;
+
 // Buffers that grew for a burst are given back; everyday ones are kept.
 void Recycle(std::vector<std::uint8_t>& v) {
   if (v.capacity() > 16 * 1024) {
@@ -152,19 +155,13 @@ void Session::OnRead(boost::system::error_code ec, std::size_t n) {
   const std::span<std::uint8_t> buffer = loop_.Scratch();
   std::copy_n(first_.begin(), n, buffer.begin());
   std::size_t got = n;
-  // A full first read: the rest is read on, bounded, so that one fast peer
-  // cannot keep the loop from the others.
+  // A full first read: one more, bounded, so that a peer with much waiting
+  // takes its turn with the others; the next read comes round at once.
   if (n == first_.size()) {
-    while (got < buffer.size()) {
-      const std::size_t more =
-          socket_.read_some(net::buffer(buffer.data() + got, buffer.size() - got), ec);
-      if (ec) {
-        break;  // would block; or the end, which the next read reports
-      }
+    const std::size_t more =
+        socket_.read_some(net::buffer(buffer.data() + got, kReadPerTurn - got), ec);
+    if (!ec) {
       got += more;
-      if (more == 0) {
-        break;
-      }
     }
   }
   if (!halfClosed_) {
