@@ -67,10 +67,6 @@ void EventLoop::Run() {
   current = nullptr;
 }
 
-void EventLoop::Stop() {
-  io_.stop();
-}
-
 void EventLoop::Adopt(net::ip::tcp::socket socket, ConnId id) {
   net::post(io_, [this, id, s = std::move(socket)]() mutable {
     std::make_shared<Session>(std::move(s), *this, id)->Start();
@@ -147,14 +143,12 @@ void EventLoop::DrainInbox() {
 void EventLoop::Opened(const std::shared_ptr<Session>& session) {
   sessions_.emplace(session->Id(), session);
   wheel_.Add(session->Id());
-  count_.store(sessions_.size(), std::memory_order_relaxed);
 }
 
 void EventLoop::Ended(ConnId id) {
   wheel_.Remove(id);
   std::erase_if(closing_, [id](const auto& c) { return c.first == id; });
   sessions_.erase(id);
-  count_.store(sessions_.size(), std::memory_order_relaxed);
   ++endedSinceTrim_;
   lastEndedMs_ = host_.NowMs();
   if (stopping_ && sessions_.empty()) {

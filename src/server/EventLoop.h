@@ -34,10 +34,8 @@ class EventLoop {
   std::size_t Index() const { return index_; }
   // The loop whose thread is calling, or null.
   static EventLoop* Current();
-  // Serves on the calling thread until Stop.
+  // Serves on the calling thread until it stops (StopWhenEmpty).
   void Run();
-  // Any thread.
-  void Stop();
 
   // Any thread: a session for a socket accepted onto Io().
   void Adopt(boost::asio::ip::tcp::socket socket, ConnId id);
@@ -56,7 +54,6 @@ class EventLoop {
 
   // Any thread.
   LoadShedder::Level Level() const { return level_.load(std::memory_order_relaxed); }
-  std::size_t Connections() const { return count_.load(std::memory_order_relaxed); }
 
   // For the sessions, on this loop's thread.
   SessionHost& Host() { return host_; }
@@ -103,7 +100,6 @@ class EventLoop {
   std::atomic<bool> inboxWaiting_{false};
   LoadShedder shedder_;
   std::atomic<LoadShedder::Level> level_{LoadShedder::Level::Serve};
-  std::atomic<std::size_t> count_{0};
   std::int64_t tickMs_;
   std::int64_t dueMs_ = 0;
   std::int64_t windowStartMs_ = 0;

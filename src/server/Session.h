@@ -7,7 +7,6 @@
 #include <boost/beast/websocket.hpp>
 #include <chrono>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
