@@ -45,14 +45,4 @@ bool Write(engine::PrefStore& prefs, int id, std::vector<std::string> moves, boo
   return prefs.SetString(kKey, record->ToJson());
 }
 
-void KeepRunningMatch(engine::PrefStore& prefs, int id, const std::vector<std::string>& log) {
-  if (id == 0) {
-    return;
-  }
-  engine::PrefStore::Transaction together(prefs);
-  if (Write(prefs, id, log)) {
-    together.Commit();
-  }
-}
-
 }  // namespace move_log_store

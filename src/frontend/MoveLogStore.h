@@ -28,8 +28,4 @@ std::optional<MoveLogRecord> Read(const engine::PrefStore& prefs, std::string* w
 bool Write(engine::PrefStore& prefs, int id, std::vector<std::string> moves,
            bool startsAnew = false);
 
-// After each committed move: the running match's moves so far (`log`) under
-// its history record `id`, in one transaction. Nothing for id 0.
-void KeepRunningMatch(engine::PrefStore& prefs, int id, const std::vector<std::string>& log);
-
 }  // namespace move_log_store

@@ -39,6 +39,9 @@ struct MatchContext {
   // The history record the running match's moves are kept under; 0 for none
   // (a match nobody recorded, such as the rules tool's).
   int historyId = 0;
+  // The menu took up an unfinished offline match: the match scene plays its
+  // stored moves before anything else.
+  bool resumeMatch = false;
 
   // The players of the running session.
   std::string m_MyPlayerName = "Guest";

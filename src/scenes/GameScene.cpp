@@ -19,7 +19,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/Widget.h"
-#include "frontend/MoveLogStore.h"
+#include "frontend/MatchKeeper.h"
 #include "frontend/gameMusic.h"
 #include "match/BoardHighlights.h"
 #include "match/GamePlayManager.h"
@@ -276,10 +276,7 @@ void BuildGameScene(engine::Engine& e) {
   auto& gm = controller.AddComponent<GamePlayManager>();
   gm.chessmanTemplates = MakePieceTemplates();
   // Each move is stored as it is made, beside the match's history record.
-  gm.commit.Subscribe([&e](const CommittedMove&) {
-    move_log_store::KeepRunningMatch(e.prefs(), MatchContext::Current().historyId,
-                                     MoveCommit::Log());
-  });
+  controller.AddComponent<MatchKeeper>().match = &gm;
 
   // Scenery. The two boards serve both environments.
   auto& tavern = scenery::Tavern(e);

@@ -21,6 +21,7 @@
 #include "scenes/LeaderboardPanel.h"
 #include "scenes/MainScenePanels.h"
 #include "scenes/MenuSounds.h"
+#include "scenes/ResumeViews.h"
 #include "scenes/SceneKit.h"
 #include "services/AdsManager.h"
 #include "services/AdvertSettings.h"
@@ -133,6 +134,7 @@ void BuildMainScene(engine::Engine& e) {
   menu::BuildWaitingPanels(e, canvas.transform(), ui);
   menu::BuildLeaderboard(e, canvas.transform(), ui);
   menu::BuildPopups(e, canvas.transform(), ui);
+  menu::BuildResumeOffer(e, canvas.transform(), ui);
 
   auto& sounds = e.CreateObject("MenuSounds");
   auto& misc2 = sounds.AddComponent<MiscSoundManager>();

@@ -234,17 +234,12 @@ TEST_F(StoredRecordsTest, StoredTextInTheLogCannotForgeLinesOrFloodIt) {
 TEST_F(StoredRecordsTest, EachRecordedMatchKeepsItsMovesUnderItsIdBesideAnUnchangedHistory) {
   UIManager::AddMatchIntoStat("AI");
   EXPECT_EQ(MatchContext::Current().historyId, 1);
-  move_log_store::KeepRunningMatch(*prefs, 1, {"d4e5", "f6e5"});
+  move_log_store::Write(*prefs, 1, {"d4e5", "f6e5"});
   UIManager::UpdateLast("Win");
   UIManager::AddMatchIntoStat("Rook");
-  move_log_store::KeepRunningMatch(*prefs, MatchContext::Current().historyId, {"h2h3"});
+  move_log_store::Write(*prefs, MatchContext::Current().historyId, {"h2h3"});
   EXPECT_EQ(prefs->GetString("STAT"), R"({"_Match":[{"id":1,"opponent":"AI","result":"Win"},)"
                                       R"({"id":2,"opponent":"Rook","result":"lose"}]})");
-  EXPECT_EQ(prefs->GetString("MOVELOG"),
-            R"({"matches":[{"id":1,"moves":["d4e5","f6e5"]},{"id":2,"moves":["h2h3"]}]})");
-
-  // A match nobody recorded keeps nothing.
-  move_log_store::KeepRunningMatch(*prefs, 0, {"a1a2"});
   EXPECT_EQ(prefs->GetString("MOVELOG"),
             R"({"matches":[{"id":1,"moves":["d4e5","f6e5"]},{"id":2,"moves":["h2h3"]}]})");
 
@@ -272,7 +267,7 @@ TEST_F(StoredRecordsTest, UnreadableMovesAreKeptAsideOnceAndTheHistoryStillGrows
     // A second unreadable one stays as stored; the history is still kept.
     Edit("INSERT OR REPLACE INTO prefs VALUES('MOVELOG', 'x')");
     UIManager::AddMatchIntoStat("AI");
-    move_log_store::KeepRunningMatch(*prefs, 2, {"d4e5"});
+    move_log_store::Write(*prefs, 2, {"d4e5"});
     EXPECT_EQ(Raw("MOVELOG"), "text:'x'");
     EXPECT_EQ(Raw("MOVELOG.unreadable"), stored);
     EXPECT_NE(prefs->GetString("STAT").find(R"("id":2)"), std::string::npos);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/Behaviour.h"
+
+class GamePlayManager;
+
+// Keeps the running match in the store as it goes, on the match's object:
+// after every committed move its moves beside its history record and, for an
+// offline match still being played, what taking it up again needs ("RESUME"),
+// all in one transaction. Once the match is over the resume record goes; a
+// game killed or closed mid-match leaves it for the next start to offer.
+class MatchKeeper : public engine::Behaviour {
+ public:
+  GamePlayManager* match = nullptr;
+
+  // Follows the match's moves.
+  void Start() override;
+  // A match the menu took up again gets its stored moves played and its
+  // clocks back on the first frame. Forgets the resume record once the match
+  // is over, however it ended.
+  void Update() override;
+  // A phone sends the game away: the clocks as they stand are kept too.
+  void OnApplicationPause(bool paused) override;
+  // Leaving the scene after the match ended forgets it too.
+  void OnDestroy() override;
+
+ private:
+  void Keep();
+  void ForgetResume();
+  void TakeUp();
+  bool Resumable() const;
+
+  bool takeUp_ = false;
+  bool playingBack_ = false;
+  bool resumeKept_ = false;
+};

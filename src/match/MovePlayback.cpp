@@ -1,0 +1,96 @@
+#include "match/MovePlayback.h"
+
+#include "engine/AudioSource.h"
+#include "engine/GameObject.h"
+#include "match/GamePlayManager.h"
+#include "match/Notation.h"
+#include "match/PieceHost.h"
+#include "match/ProjectManager.h"
+#include "match/TurnManager.h"
+#include "presentation/SmoothMovement.h"
+#include "rules/ChessPiece.h"
+#include "rules/Pawn.h"
+
+namespace move_playback {
+
+std::string PlayOne(GamePlayManager& gm, const std::string& text) {
+  const MoveParse parsed = ParseMove(text);
+  if (!parsed) {
+    return parsed.error;
+  }
+  const BoardMove& move = *parsed.move;
+  if (ProjectManager::CurrentGameState() != GameState::Play) {
+    return "'" + text + "' comes after the match ended";
+  }
+  BoardModel& board = gm.board;
+  ChessPiece* piece = board.m_Piece[move.from.x][move.from.y];
+  const PieceType side = TurnManager::CurrentTurn();
+  if (!piece || piece->m_PieceType != side) {
+    return "'" + text + "' starts where the side to move has no piece";
+  }
+  board.m_SelectedPiece = piece;
+  const MoveGrid squares = gm.legality.LegalSquares(*piece);
+  const bool promotes = piece->m_CharacterType == CharacterType::Pawn &&
+                        Pawn::OnPromotionLine(side, move.to.x, move.to.y);
+  const auto promotion = promotes ? PromotionTemplate(move.promotion, side) : std::nullopt;
+  if (!squares(move.to.x, move.to.y) || promotes != (move.promotion != 0) ||
+      (promotes && !promotion)) {
+    board.m_SelectedPiece = nullptr;
+    return "'" + text + "' is not a legal move here";
+  }
+  board.allowedMoves = squares;
+  gm.MoveChessman(move.to.x, move.to.y, move.from.x, move.from.y);
+  if (promotion) {
+    gm.M_PawnEndPosition(*promotion);
+  }
+  return "";
+}
+
+std::string Play(GamePlayManager& gm, const std::vector<std::string>& moves) {
+  const bool computer = gm.computerPlaysBlack;
+  const bool muted = gm.gameSounds && gm.gameSounds->mute();
+  gm.computerPlaysBlack = false;
+  if (gm.gameSounds) {
+    gm.gameSounds->mute(true);
+  }
+  std::string why;
+  for (std::size_t i = 0; i < moves.size() && why.empty(); ++i) {
+    why = PlayOne(gm, moves[i]);
+    if (!why.empty()) {
+      why += " (move " + std::to_string(i + 1) + ")";
+    }
+  }
+  gm.computerPlaysBlack = computer;
+  if (gm.gameSounds) {
+    gm.gameSounds->mute(muted);
+  }
+  Settle(gm);
+  return why;
+}
+
+void Settle(GamePlayManager& gm) {
+  auto settle = [](engine::GameObject& object, const engine::Vector3* square) {
+    auto* movement = object.GetComponent<SmoothMovement>();
+    if (!movement) {
+      return;
+    }
+    engine::Transform& target = movement->TargetTransform();
+    if (square) {
+      // A pawn that turns first sets its target only after its turn.
+      target.position(*square);
+    }
+    object.transform().position(target.position());
+    object.transform().rotation(target.rotation());
+  };
+  for (ChessPiece* piece : gm.board.m_ActivePieces) {
+    const engine::Vector3 square = GamePlayManager::GetTileCenter(piece->currentX, piece->currentY);
+    settle(PieceHost::Of(piece)->gameObject(), &square);
+  }
+  for (const auto* captured : {&gm.m_InactiveWhite, &gm.m_InactiveBlack}) {
+    for (engine::GameObject* object : *captured) {
+      settle(*object, nullptr);
+    }
+  }
+}
+
+}  // namespace move_playback

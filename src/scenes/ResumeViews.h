@@ -1,0 +1,16 @@
+#pragma once
+
+namespace engine {
+class Engine;
+class Transform;
+}  // namespace engine
+
+class UIManager;
+
+namespace menu {
+
+// The popup that offers an offline match left unfinished when the game was
+// killed: RESUME or NO. Built last on `canvas`, so it covers the rest.
+void BuildResumeOffer(engine::Engine& e, engine::Transform& canvas, UIManager& ui);
+
+}  // namespace menu
