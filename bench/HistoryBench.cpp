@@ -1,6 +1,8 @@
-// The history panel with 10,000 stored matches: opening it (reading the
-// record and building the rows in view) and one frame of scrolling by a row,
-// the work a drag does each frame. Run headless on the stepped clock.
+// The history panel with 10,000 stored matches and their move lists: opening
+// it (reading the record and building the rows in view), one frame of
+// scrolling by a row, the work a drag does each frame, the store's work as a
+// move is made (the match's moves rewritten in one transaction) and reading
+// one match's moves back. Run headless on the stepped clock.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/PrefStore.h"
 #include "frontend/GameStat.h"
+#include "frontend/MoveLogStore.h"
 #include "frontend/UIManager.h"
 #include "scenes/Scenes.h"
 
@@ -34,6 +37,17 @@ class HistoryWorld {
       stat._Match.emplace_back(i, "Opponent" + std::to_string(i), i % 3 == 0 ? "Win" : "lose");
     }
     prefs_->SetString("STAT", stat.ToJson());
+    // A long match's worth of moves each: sixty plies.
+    MoveLogRecord moves;
+    const std::vector<std::string> line = {"d4e5", "f6e5", "a5a6", "h4h3", "b4b5", "g5g4"};
+    for (int i = 1; i <= records; ++i) {
+      std::vector<std::string> match;
+      for (int ply = 0; ply < kPlies; ++ply) {
+        match.push_back(line[static_cast<std::size_t>(ply) % line.size()]);
+      }
+      moves.matches.push_back({i, std::move(match)});
+    }
+    prefs_->SetString(move_log_store::kKey, moves.ToJson());
     prefs_->SetString("PLAYERDATA", "Ann:0");
     prefs_->SetString("logintime", "-8584035868854775808");
     engine_.SetPrefs(prefs_.get());
@@ -49,7 +63,10 @@ class HistoryWorld {
   }
   ~HistoryWorld() { std::filesystem::remove_all(dir_); }
 
+  static constexpr int kPlies = 60;
+
   engine::Engine& engine() { return engine_; }
+  engine::PrefStore& prefs() { return *prefs_; }
   std::string error;
 
  private:
@@ -94,5 +111,36 @@ void BM_HistoryScrollFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HistoryScrollFrame)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// What the store does after each move of the newest match.
+void BM_HistoryMoveKept(benchmark::State& state) {
+  const int records = static_cast<int>(state.range(0));
+  HistoryWorld world(records);
+  if (!world.error.empty()) {
+    state.SkipWithError(world.error.c_str());
+    return;
+  }
+  std::vector<std::string> moves(HistoryWorld::kPlies, "d4e5");
+  for (auto _ : state) {
+    engine::PrefStore::Transaction together(world.prefs());
+    move_log_store::Write(world.prefs(), records, moves);
+    together.Commit();
+  }
+}
+BENCHMARK(BM_HistoryMoveKept)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Reading one match's moves, as its replay opens.
+void BM_HistoryMovesRead(benchmark::State& state) {
+  HistoryWorld world(static_cast<int>(state.range(0)));
+  if (!world.error.empty()) {
+    state.SkipWithError(world.error.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    const auto record = move_log_store::Read(world.prefs());
+    benchmark::DoNotOptimize(record->Find(1));
+  }
+}
+BENCHMARK(BM_HistoryMovesRead)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
