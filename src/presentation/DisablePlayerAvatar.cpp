@@ -12,6 +12,9 @@ void DisablePlayerAvatar::Start() {
   if (!avatar) {
     avatar = gameObject().GetComponent<engine::Image>();
   }
+  if (avatar && source) {
+    avatar->sprite = source->sprite;
+  }
   Invoke([this] { FadeOut(); }, kShownSeconds);
 }
 

@@ -20,6 +20,9 @@ class DisablePlayerAvatar : public engine::Behaviour {
   engine::Ref<engine::Animator> animator;
   // The avatar picture that fades; when unset, the image on this object.
   engine::Ref<engine::Image> avatar;
+  // When set, the picture whose sprite the avatar shows, taken as it starts:
+  // a large copy of a panel's small avatar.
+  engine::Ref<engine::Image> source;
   // Length of the fade, seconds; zero or less hides the avatar at once.
   double fadeSeconds = 1.0;
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Animator.h"
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
 #include "engine/BoxCollider.h"
@@ -25,6 +26,7 @@
 #include "match/GamePlayManager.h"
 #include "match/MatchSigns.h"
 #include "presentation/BoardFraming.h"
+#include "presentation/DisablePlayerAvatar.h"
 #include "scenes/GameViews.h"
 #include "scenes/LeaveViews.h"
 #include "scenes/PieceTemplates.h"
@@ -73,6 +75,13 @@ void PlayerPanels(engine::Engine& e, GamePlayManager& gm) {
     gm.m_TimerValue[i] = &clock;
   }
   gm.Txt_ActiveTimer = gm.m_TimerValue[0];
+
+  // The opponent shows itself as the match starts: a large copy of its
+  // panel's avatar under that panel, fading out after a few seconds.
+  auto& intro = scenekit::Picture(e, canvas.transform(), "OpponentIntroAvatar",
+                                  {{1, 1}, {-40, -190}, {240, 240}});
+  intro.gameObject().AddComponent<engine::Animator>().states = {"Shown", "FadeOut"};
+  intro.gameObject().AddComponent<DisablePlayerAvatar>().source = gm.m_PlayerAvatars[1];
 
   auto& toggle =
       scenekit::Picture(e, canvas.transform(), "ChessBoardToggle", {{1, 0}, {-90, 90}, {120, 120}},
