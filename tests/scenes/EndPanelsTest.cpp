@@ -64,19 +64,22 @@ INSTANTIATE_TEST_SUITE_P(
                 "GameoverPanel", "DefeatTitle", "DEFEAT", "GameoverReason",
                 "On time: your clock ran out"},
         EndCase{"ComputersClockRunsOut",
-                [](EndPanelsTest& t, GamePlayManager& gm) {
-                  t.PlayWhite(gm, 3, 3, 3, 4);
+                [](EndPanelsTest& fixture, GamePlayManager& gm) {
+                  fixture.PlayWhite(gm, 3, 3, 3, 4);
                   gm.AiRemainingTime = 0;
                 },
                 "GameWinnerPanel", "VictoryTitle", "VICTORY", "VictoryReason",
                 "On time: your opponent's clock ran out"},
         EndCase{"BareKings",
-                [](EndPanelsTest& t, GamePlayManager& gm) {
-                  t.SetUp(gm, {{t.kWK, 0, 0}, {t.kWQ, 5, 2}, {t.kBK, 7, 7}, {t.kBP, 5, 6}});
-                  t.PlayWhite(gm, 5, 2, 5, 6);
+                [](EndPanelsTest& fixture, GamePlayManager& gm) {
+                  fixture.SetUp(gm, {{fixture.kWK, 0, 0},
+                                     {fixture.kWQ, 5, 2},
+                                     {fixture.kBK, 7, 7},
+                                     {fixture.kBP, 5, 6}});
+                  fixture.PlayWhite(gm, 5, 2, 5, 6);
                 },
                 "DrawPanel", "DrawTitle", "DRAW", "DrawReason", "Only the two kings are left"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& outcome) { return std::string(outcome.param.name); });
 
 // Two rooks close black's last two rows; black keeps a pawn, so this is no
 // bare king.
