@@ -12,21 +12,8 @@
 #include "scenes/SceneKit.h"
 
 namespace gameviews {
-namespace {
-
 using engine::Color;
-
-engine::Button& CardButton(engine::Engine& e, engine::Transform& parent, const std::string& name,
-                           const scenekit::Place& at, const std::string& label, Color face) {
-  auto& picture = scenekit::Picture(e, parent, name, at, face);
-  picture.raycastTarget = true;
-  scenekit::Label(e, picture.transform(), name + "Label", {{0.5f, 0.5f}, {0, 0}, at.size}, label,
-                  40)
-      .bold = true;
-  return picture.gameObject().AddComponent<engine::Button>();
-}
-
-}  // namespace
+using scenekit::CardButton;
 
 void LeaveControls(engine::Engine& e, engine::Transform& canvas, GamePlayManager& gm) {
   auto& leave = gm.gameObject().AddComponent<LeaveMatch>();

@@ -3,6 +3,7 @@
 #include "engine/AudioClip.h"
 #include "engine/Engine.h"
 #include "engine/Layers.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
@@ -73,6 +74,15 @@ engine::Image& Picture(engine::Engine& e, engine::Transform& parent, const std::
   i.color = colour;
   i.raycastTarget = false;
   return i;
+}
+
+engine::Button& CardButton(engine::Engine& e, engine::Transform& parent, const std::string& name,
+                           const Place& at, const std::string& label, engine::Color face) {
+  auto& picture = Picture(e, parent, name, at, face);
+  picture.raycastTarget = true;
+  Label(e, picture.transform(), name + "Label", {{0.5f, 0.5f}, {0, 0}, at.size}, label, 40).bold =
+      true;
+  return picture.gameObject().AddComponent<engine::Button>();
 }
 
 }  // namespace scenekit

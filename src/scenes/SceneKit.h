@@ -9,6 +9,7 @@
 
 namespace engine {
 struct AudioClip;
+class Button;
 class Engine;
 class GameObject;
 class Image;
@@ -42,5 +43,9 @@ engine::Text& Label(engine::Engine& e, engine::Transform& parent, const std::str
                     engine::Color colour = engine::Color::white);
 engine::Image& Picture(engine::Engine& e, engine::Transform& parent, const std::string& name,
                        const Place& at, engine::Color colour = engine::Color::white);
+// A popup's answer: a coloured card with a bold label ("<name>Label") that
+// takes presses.
+engine::Button& CardButton(engine::Engine& e, engine::Transform& parent, const std::string& name,
+                           const Place& at, const std::string& label, engine::Color face);
 
 }  // namespace scenekit
