@@ -104,13 +104,6 @@ Match::Result Match::Leave(std::uint32_t actor, std::int64_t nowMs) {
   return End(actor == 1 ? 2 : 1, Verdict::Left, nowMs, {});
 }
 
-std::int64_t Match::NextDeadlineMs() const {
-  if (!clock_.Running()) {
-    return startDeadlineMs_;
-  }
-  return clock_.TurnStartMs() + clock_.LeftAtTurnStart(clock_.ToMove());
-}
-
 Match::Result Match::End(std::uint32_t winner, Verdict reason, std::int64_t nowMs, Result out) {
   clock_.Stop(nowMs);
   ended_ = protocol::MatchEnded{winner, reason,

@@ -46,8 +46,6 @@ class Match {
   Result Tick(std::int64_t nowMs);
   // `actor` left the room or lost its connection: the other player wins.
   Result Leave(std::uint32_t actor, std::int64_t nowMs);
-  // The next moment at which Tick may have something to do.
-  std::int64_t NextDeadlineMs() const;
 
  private:
   static PieceType SideOf(std::uint32_t actor) {

@@ -333,12 +333,8 @@ void RoomService::SendLeaderboard(ConnId id, Conn& conn, const protocol::GetLead
     return;
   }
   std::optional<std::uint32_t> asker;
-  if (!request.token.empty()) {
-    std::optional<AccountStore::Account> account = AccountOf(id, conn, request.token, kind, out);
-    if (!account) {
-      return;
-    }
-    asker = account->id;
+  if (!AskerOf(id, conn, request.token, kind, out, asker)) {
+    return;
   }
   std::optional<AccountStore::Ranking> ranking =
       accounts_->Top(request.board, request.count, asker);
@@ -400,12 +396,8 @@ void RoomService::SendRatings(ConnId id, Conn& conn, const protocol::GetRatings&
     return;
   }
   std::optional<std::uint32_t> asker;
-  if (!request.token.empty()) {
-    std::optional<AccountStore::Account> account = AccountOf(id, conn, request.token, kind, out);
-    if (!account) {
-      return;
-    }
-    asker = account->id;
+  if (!AskerOf(id, conn, request.token, kind, out, asker)) {
+    return;
   }
   std::optional<AccountStore::RatingRanking> ranking = accounts_->TopRatings(request.count, asker);
   if (!ranking) {
@@ -425,6 +417,18 @@ void RoomService::SendRatings(ConnId id, Conn& conn, const protocol::GetRatings&
     answer.own.push_back(entry(*ranking->own));
   }
   out.sends.push_back({id, Shared(answer)});
+}
+
+bool RoomService::AskerOf(ConnId id, Conn& conn, const std::string& token, std::uint8_t kind,
+                          Actions& out, std::optional<std::uint32_t>& asker) {
+  if (token.empty()) {
+    return true;
+  }
+  const std::optional<AccountStore::Account> account = AccountOf(id, conn, token, kind, out);
+  if (account) {
+    asker = account->id;
+  }
+  return account.has_value();
 }
 
 std::optional<AccountStore::Account> RoomService::AccountOf(ConnId id, Conn& conn,

@@ -123,6 +123,10 @@ class RoomService {
   // when there is none or the store failed.
   std::optional<AccountStore::Account> AccountOf(ConnId id, Conn& conn, const std::string& token,
                                                  std::uint8_t kind, Actions& out);
+  // The account asking for a ranking, none for an empty token; false when
+  // the request was refused.
+  bool AskerOf(ConnId id, Conn& conn, const std::string& token, std::uint8_t kind, Actions& out,
+               std::optional<std::uint32_t>& asker);
   bool KnowsBoard(const std::string& board) const;
 
   Matchmaker& matchmaker_;
