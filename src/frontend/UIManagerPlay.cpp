@@ -57,7 +57,10 @@ void UIManager::M_OnClickPlayBTN() {
 engine::Routine UIManager::OfflineStartRoutine() {
   M_ActivatePanel(m_GameWaitingPanel);
   co_await engine::WaitForSeconds{2};
-  PlayerManager::m_OppositePlayerName() = OpponentChoice::OpponentName(engine().prefs());
+  // Passing the device, the other player is a friend; otherwise the computer.
+  const bool friendly = ProjectManager::PassAndPlay();
+  PlayerManager::m_OppositePlayerName() =
+      friendly ? "Friend" : OpponentChoice::OpponentName(engine().prefs());
   PlayerManager::m_OpponentPlayerAvatarIndex() = 1;
   if (m_PlayerName_Waiting[1]) {
     m_PlayerName_Waiting[1]->text = PlayerManager::m_OppositePlayerName();
@@ -66,7 +69,7 @@ engine::Routine UIManager::OfflineStartRoutine() {
     m_PlayerAvatar_Waiting[1]->sprite = m_PiecesSprite[1];
   }
   M_ShowOpponentInfo();
-  AddMatchIntoStat("AI");
+  AddMatchIntoStat(friendly ? "Friend" : "AI");
   const int delay = ProjectManager::instance() ? ProjectManager::instance()->m_MatchDelay : 2;
   co_await engine::WaitForSeconds{static_cast<double>(delay)};
   M_ActivatePanel(m_BattleSplashPanel);

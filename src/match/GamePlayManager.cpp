@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "frontend/PlayerManager.h"
 #include "match/GameTypes.h"
+#include "match/PassAndPlayView.h"
 #include "match/ProjectManager.h"
 #include "match/TurnManager.h"
 #include "online/NetworkController.h"
@@ -57,6 +58,10 @@ void GamePlayManager::Start() {
   checkPlayerSettings();
   M_InitGame();
   SpawnAllChessman();
+  if (ProjectManager::Mode() == GameType::Offline && ProjectManager::PassAndPlay()) {
+    computerPlaysBlack = false;
+    gameObject().AddComponent<PassAndPlayView>();
+  }
   if (ProjectManager::Mode() == GameType::Online && NetworkController::instance()) {
     NetworkController::instance()->OnMatchSceneStarted();
   }

@@ -75,7 +75,9 @@ void GamePlayManager::UpdateSelection() {
 }
 
 void GamePlayManager::SelectChessman(int x, int y) {
-  if (TurnManager::CurrentTurnIndex() != TurnManager::myTurnIndex()) {
+  // Passing the device, each side touches its own pieces in its turn.
+  if (TurnManager::CurrentTurnIndex() != TurnManager::myTurnIndex() &&
+      !ProjectManager::PassAndPlay()) {
     return;
   }
   ChessPiece* piece = board.m_Piece[x][y];

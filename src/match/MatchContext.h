@@ -30,6 +30,8 @@ struct MatchContext {
   int currentTurnIndex = 0;  // written by its setter; nothing reads it
 
   GameState CurrentGameState = GameState::Over;
+  // Offline with both sides played on this device ("pass and play").
+  bool passAndPlay = false;
   // The mode the menu chose last, for the match once the menu's manager is gone.
   GameType lastMode = GameType::Offline;
   // The side to move is in check.

@@ -18,7 +18,16 @@ class ProjectManager : public engine::Behaviour {
   void Awake() override { instance() = this; }
   void OnDestroy() override;
 
-  void StartOfflineMatch() { m_GameType = GameType::Offline; }
+  void StartOfflineMatch() {
+    m_GameType = GameType::Offline;
+    PassAndPlay() = false;
+  }
+  // Two players on this device, taking turns: offline, no computer.
+  void StartPassAndPlay() {
+    m_GameType = GameType::Offline;
+    PassAndPlay() = true;
+  }
+  static bool& PassAndPlay() { return MatchContext::Current().passAndPlay; }
 
   // The mode of the next or running match. The menu's manager goes with its
   // scene when the match loads, so the match reads the mode it left behind.

@@ -444,7 +444,8 @@ void BuildHomePanel(engine::Engine& e, engine::Transform& canvas, UIManager& ui)
       },
       kButtonColour, "PlayLabel");
   MenuButton(
-      e, home.transform(), "PlayOnlineButton", {{0.5f, 0.5f}, {0, -75}, {560, 100}}, "PLAY ONLINE",
+      e, home.transform(), "PlayOnlineButton", {{0.5f, 0.5f}, {-143, -75}, {274, 100}},
+      "PLAY ONLINE",
       [&ui] {
         if (ProjectManager::instance()) {
           ProjectManager::instance()->m_GameType = GameType::Online;
@@ -452,6 +453,17 @@ void BuildHomePanel(engine::Engine& e, engine::Transform& canvas, UIManager& ui)
         ui.M_OnClickPlayBTN();
       },
       kButtonColour, "PlayOnlineLabel");
+  // Two players on this device, taking turns.
+  MenuButton(
+      e, home.transform(), "PassAndPlayButton", {{0.5f, 0.5f}, {143, -75}, {274, 100}},
+      "PASS AND PLAY",
+      [&ui] {
+        if (ProjectManager::instance()) {
+          ProjectManager::instance()->StartPassAndPlay();
+        }
+        ui.M_OnClickPlayBTN();
+      },
+      kButtonColour, "PassAndPlayLabel");
   struct Entry {
     const char* name;
     const char* label;
