@@ -25,6 +25,7 @@
 #include "match/BoardHighlights.h"
 #include "match/GamePlayManager.h"
 #include "match/MatchSigns.h"
+#include "match/computer/HintGiver.h"
 #include "presentation/BoardFraming.h"
 #include "presentation/DisablePlayerAvatar.h"
 #include "scenes/GameViews.h"
@@ -267,6 +268,20 @@ void ThinkingText(engine::Engine& e, engine::Transform& canvas, GamePlayManager&
   gm.ThinkingText = &text.gameObject();
 }
 
+// HINT under the door, offline while a person is to move: the piece, then its square.
+void HintControl(engine::Engine& e, engine::Transform& canvas, GamePlayManager& gm) {
+  auto& hints = gm.gameObject().AddComponent<HintGiver>();
+  auto& face = scenekit::Picture(e, canvas, "HintButton", {{0, 1}, {20, -145}, {110, 110}},
+                                 Color{0, 0, 0, 0.45f});
+  face.raycastTarget = true;
+  scenekit::Label(e, face.transform(), "HintButtonLabel", {{0.5f, 0.5f}, {0, 0}, {110, 110}}, "?",
+                  64, Color::FromBytes(255, 236, 200))
+      .bold = true;
+  face.gameObject().AddComponent<engine::Button>().onClick.AddListener([&hints] { hints.Press(); });
+  face.gameObject().SetActive(false);
+  hints.button = &face.gameObject();
+}
+
 void Sounds(engine::Engine& e, GamePlayManager& gm) {
   auto& sounds = e.CreateObject("GameSounds");
   gm.gameSounds = &sounds.AddComponent<engine::AudioSource>();
@@ -369,13 +384,14 @@ void BuildGameScene(engine::Engine& e) {
   gm.m_BlackChessManPiecesPanel = &PromotionPanel(e, canvas.transform(), gm, "BlackPromotion", 6);
   EndPanels(e, canvas.transform(), gm, signs);
   gameviews::LeaveControls(e, canvas.transform(), gm);
+  HintControl(e, canvas.transform(), gm);
 
   // Both rigs frame the board clear of the players' panels and the corners'
   // controls.
   for (engine::GameObject* rig : {gm.m_CameraTavern, gm.m_CameraPark}) {
     auto* framing = rig->GetComponentInChildren<BoardFraming>();
     for (const char* control :
-         {"PlayerPanel", "OpponentPanel", "LeaveButton", "ChessBoardToggle"}) {
+         {"PlayerPanel", "OpponentPanel", "LeaveButton", "HintButton", "ChessBoardToggle"}) {
       framing->m_KeepClear.emplace_back(canvas.FindChild(control)->GetComponent<engine::Widget>());
     }
     framing->m_KeepClear.emplace_back(
