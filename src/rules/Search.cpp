@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "rules/Attacks.h"
 #include "rules/Evaluation.h"
@@ -233,21 +234,25 @@ void PickNext(MoveList& moves, std::array<int, MoveList::kCapacity>& scores, std
 }
 }  // namespace
 
-int Search::Quiescence(const Position& p, int alpha, int beta, int ply) {
+std::optional<int> Search::Enter(const Position& p, int ply, MoveList& moves) {
   ++nodes_;
-  if (Stopped()) {
+  if (Stopped() || BareKing(p)) {
     return 0;
   }
-  if (BareKing(p)) {
-    return 0;
-  }
-  MoveList moves;
   MoveGenerator::LegalMoves(p, moves);
   if (!HasMove(p, moves)) {
     return -(kMateScore - ply);
   }
   if (ply >= kMaxPly) {
     return Evaluation::Evaluate(p);
+  }
+  return std::nullopt;
+}
+
+int Search::Quiescence(const Position& p, int alpha, int beta, int ply) {
+  MoveList moves;
+  if (const auto ended = Enter(p, ply, moves)) {
+    return *ended;
   }
   const bool inCheck = p.InCheck();
   int best = -kInfinity;
@@ -300,20 +305,9 @@ int Search::Negamax(const Position& p, int depth, int alpha, int beta, int ply, 
   if (depth <= 0) {
     return Quiescence(p, alpha, beta, ply);
   }
-  ++nodes_;
-  if (Stopped()) {
-    return 0;
-  }
-  if (BareKing(p)) {
-    return 0;
-  }
   MoveList moves;
-  MoveGenerator::LegalMoves(p, moves);
-  if (!HasMove(p, moves)) {
-    return -(kMateScore - ply);
-  }
-  if (ply >= kMaxPly) {
-    return Evaluation::Evaluate(p);
+  if (const auto ended = Enter(p, ply, moves)) {
+    return *ended;
   }
   const bool pvNode = beta - alpha > 1;
   const int originalAlpha = alpha;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "rules/Move.h"
@@ -66,6 +67,9 @@ class Search {
   void Clear();
 
  private:
+  // Counts the node and lists its moves; the node's score when the search
+  // ends here (stopped, the game over, the deepest ply), none otherwise.
+  std::optional<int> Enter(const Position& p, int ply, MoveList& moves);
   int Negamax(const Position& p, int depth, int alpha, int beta, int ply, bool nullAllowed);
   int Quiescence(const Position& p, int alpha, int beta, int ply);
   // Searches the root moves at `depth` in the window; false when stopped.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app/cli/RulesBoard.h"
+#include "engine/Log.h"
 
 // Exit codes of the rules tool.
 inline constexpr int kExitOk = 0;
@@ -39,6 +41,22 @@ int CliUsageError(std::ostream& err, std::string_view line);
 // scene is some fifty times slower per leaf than the compact position.
 inline constexpr int kMaxCliDepth = 7;
 inline constexpr int kMaxCliDepthThroughMatch = 6;
+// The value of `option`, a whole number from `lowest` to `highest`; none
+// (after the error line) otherwise.
+template <class T>
+std::optional<T> ParseCliNumber(std::string_view option, std::string_view text, T lowest, T highest,
+                                std::ostream& err) {
+  T value{};
+  const char* end = text.data() + text.size();
+  const auto [stop, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc{} || stop != end || value < lowest || value > highest) {
+    CliUsageError(err, std::string(option) + " takes a whole number from " +
+                           std::to_string(lowest) + " to " + std::to_string(highest) + ", not '" +
+                           engine::Log::Escape(text) + "'");
+    return std::nullopt;
+  }
+  return value;
+}
 // A search depth from `lowest` to `highest`; none (after the error line) otherwise.
 std::optional<int> ParseCliDepth(std::string_view text, int lowest, int highest, std::ostream& err);
 // The option that runs a rules command through the real match scene instead of

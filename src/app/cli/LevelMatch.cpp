@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/cli/MatchDriver.h"
+#include "app/cli/UnwatchedMatch.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
@@ -83,32 +84,6 @@ struct LevelPlayer {
     return PlayLevel(level, search, p, seed, limits).move;
   }
 };
-
-// Nobody watches: the pieces need not glide, no camera casts the touch ray.
-void StillPresentation(GamePlayManager& gm) {
-  for (ChessPiece* piece : gm.board.m_ActivePieces) {
-    if (auto* host = PieceHost::Of(piece)) {
-      if (auto* glide = host->gameObject().GetComponent<SmoothMovement>()) {
-        glide->enabled(false);
-      }
-    }
-  }
-}
-
-char PromotionLetter(CharacterType type) {
-  switch (type) {
-    case CharacterType::Queen:
-      return 'q';
-    case CharacterType::Rook:
-      return 'r';
-    case CharacterType::Bishop:
-      return 'b';
-    case CharacterType::Knight:
-      return 'n';
-    default:
-      return 0;
-  }
-}
 
 // A game with Classic: its scene holds the board, turned round when Classic
 // has white, and decides every ending; the level plays through it too.
@@ -215,14 +190,7 @@ LevelMatchOutcome PlayWithClassic(Opponent white, Opponent black,
       --ply;
       continue;  // its clock ran out
     }
-    const auto& record = gm.AllMoves.front();
-    BoardMove m{{record[0], record[1]}, {record[2], record[3]}, 0};
-    const ChessPiece* mover = before[m.from.x][m.from.y];
-    const ChessPiece* now = gm.board.m_Piece[m.to.x][m.to.y];
-    if (mover && now && mover->m_CharacterType == CharacterType::Pawn &&
-        now->m_CharacterType != CharacterType::Pawn) {
-      m.promotion = PromotionLetter(now->m_CharacterType);
-    }
+    const BoardMove m = ComputerMoveOf(gm, before);
     const BoardMove played = sceneMove(m);  // turning round twice is the identity
     if (!rules::MoveGenerator::PlayIfLegal(position, CompactMoveOf(played))) {
       return {std::nullopt, "Classic played " + FormatMove(played) +

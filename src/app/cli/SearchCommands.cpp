@@ -15,22 +15,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Reads a whole number in [lowest, highest]; none after writing the error line.
-template <class T>
-std::optional<T> Number(std::string_view option, std::string_view text, T lowest, T highest,
-                        std::ostream& err) {
-  T value{};
-  const char* end = text.data() + text.size();
-  const auto [stop, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc{} || stop != end || value < lowest || value > highest) {
-    CliUsageError(err, std::string(option) + " takes a whole number from " +
-                           std::to_string(lowest) + " to " + std::to_string(highest) + ", not '" +
-                           engine::Log::Escape(text) + "'");
-    return std::nullopt;
-  }
-  return value;
-}
-
 std::function<double()> MillisSince(Clock::time_point start) {
   return
       [start] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); };
@@ -78,19 +62,19 @@ int RunSearchCommand(const CliArgs& args, std::ostream& out, std::ostream& err) 
     const std::string& value = args[++i];
     ++bounds;
     if (a == "--depth") {
-      const auto d = Number<int>(a, value, 1, 64, err);
+      const auto d = ParseCliNumber<int>(a, value, 1, 64, err);
       if (!d) {
         return kExitUsage;
       }
       limits.depth = *d;
     } else if (a == "--movetime") {
-      const auto ms = Number<int>(a, value, 1, 3600000, err);
+      const auto ms = ParseCliNumber<int>(a, value, 1, 3600000, err);
       if (!ms) {
         return kExitUsage;
       }
       limits.movetimeMillis = *ms;
     } else {
-      const auto n = Number<std::uint64_t>(a, value, 1, 100000000000ULL, err);
+      const auto n = ParseCliNumber<std::uint64_t>(a, value, 1, 100000000000ULL, err);
       if (!n) {
         return kExitUsage;
       }
@@ -178,25 +162,25 @@ int RunMatchCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
     }
     const std::string& value = args[++i];
     if (a == "--games") {
-      const auto n = Number<int>(a, value, 1, 1000000, err);
+      const auto n = ParseCliNumber<int>(a, value, 1, 1000000, err);
       if (!n) {
         return kExitUsage;
       }
       games = *n;
     } else if (a == "--seed") {
-      const auto s = Number<std::uint64_t>(a, value, 0, UINT64_MAX, err);
+      const auto s = ParseCliNumber<std::uint64_t>(a, value, 0, UINT64_MAX, err);
       if (!s) {
         return kExitUsage;
       }
       settings.seed = *s;
     } else if (a == "--movetime") {
-      const auto ms = Number<int>(a, value, 1, 600000, err);
+      const auto ms = ParseCliNumber<int>(a, value, 1, 600000, err);
       if (!ms) {
         return kExitUsage;
       }
       settings.movetimeMillis = *ms;
     } else {
-      const auto n = Number<std::uint64_t>(a, value, 1, 100000000000ULL, err);
+      const auto n = ParseCliNumber<std::uint64_t>(a, value, 1, 100000000000ULL, err);
       if (!n) {
         return kExitUsage;
       }

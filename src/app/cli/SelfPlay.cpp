@@ -8,6 +8,7 @@
 
 #include "app/cli/Cli.h"
 #include "app/cli/MatchDriver.h"
+#include "app/cli/UnwatchedMatch.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "match/GamePlayManager.h"
@@ -20,68 +21,8 @@
 
 namespace {
 
-using Grid = std::array<std::array<ChessPiece*, 8>, 8>;
-
-char PromotionLetter(CharacterType type) {
-  switch (type) {
-    case CharacterType::Queen:
-      return 'q';
-    case CharacterType::Rook:
-      return 'r';
-    case CharacterType::Bishop:
-      return 'b';
-    case CharacterType::Knight:
-      return 'n';
-    default:
-      return 0;
-  }
-}
-
-// Black's move, read back from the records of the move that passed the turn:
-// the piece's own record comes first, and a pawn that left the board promoted.
-BoardMove BlackMove(const GamePlayManager& gm, const Grid& before) {
-  const auto& record = gm.AllMoves.front();
-  BoardMove move{{record[0], record[1]}, {record[2], record[3]}, 0};
-  const ChessPiece* mover = before[move.from.x][move.from.y];
-  const ChessPiece* now = gm.board.m_Piece[move.to.x][move.to.y];
-  if (mover && now && mover->m_CharacterType == CharacterType::Pawn &&
-      now->m_CharacterType != CharacterType::Pawn) {
-    move.promotion = PromotionLetter(now->m_CharacterType);
-  }
-  return move;
-}
-
-// Nobody watches or touches a self-played match: its pieces need not glide
-// and no camera need cast the touch ray each frame. The match itself (rules,
-// the computer, its routines and both clocks) is left exactly as it is.
-void StillPresentation(GamePlayManager& gm) {
-  for (ChessPiece* piece : gm.board.m_ActivePieces) {
-    if (auto* host = PieceHost::Of(piece)) {
-      if (auto* glide = host->gameObject().GetComponent<SmoothMovement>()) {
-        glide->enabled(false);
-      }
-    }
-  }
-}
-
 SelfPlayWinner Side(PieceType side) {
   return side == PieceType::White ? SelfPlayWinner::White : SelfPlayWinner::Black;
-}
-
-// Reads a whole number in [lowest, highest]; none after writing the error line.
-template <class T>
-std::optional<T> ParseNumber(std::string_view option, std::string_view text, T lowest, T highest,
-                             std::ostream& err) {
-  T value{};
-  const char* end = text.data() + text.size();
-  const auto [stop, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc{} || stop != end || value < lowest || value > highest) {
-    CliUsageError(err, std::string(option) + " takes a whole number from " +
-                           std::to_string(lowest) + " to " + std::to_string(highest) + ", not '" +
-                           std::string(text) + "'");
-    return std::nullopt;
-  }
-  return value;
 }
 
 }  // namespace
@@ -111,7 +52,7 @@ SelfPlayOutcome PlaySelfPlayGame(std::uint64_t seed, double clockMillis) {
 
   SelfPlayGame game;
   std::vector<BoardMove> legal;
-  Grid before{};
+  PieceGrid before{};
   for (long frame = 0; frame < kSelfPlayMaxFrames;) {
     switch (driver.Ending()) {
       case MatchEnding::Draw:
@@ -139,7 +80,7 @@ SelfPlayOutcome PlaySelfPlayGame(std::uint64_t seed, double clockMillis) {
         if (gm.AllMoves.empty()) {
           return {std::nullopt, "black passed the turn without a move"};
         }
-        game.moves.push_back(BlackMove(gm, before));
+        game.moves.push_back(ComputerMoveOf(gm, before));
         StillPresentation(gm);
       }
       continue;
@@ -211,13 +152,13 @@ int RunSelfPlayCommand(const CliArgs& args, std::ostream& out, std::ostream& err
       return CliUsageError(err, option + " needs a value");
     }
     if (option == "--games") {
-      const auto n = ParseNumber<int>(option, args[i + 1], 1, 1000000, err);
+      const auto n = ParseCliNumber<int>(option, args[i + 1], 1, 1000000, err);
       if (!n) {
         return kExitUsage;
       }
       games = *n;
     } else {
-      const auto s = ParseNumber<std::uint64_t>(option, args[i + 1], 0, UINT64_MAX, err);
+      const auto s = ParseCliNumber<std::uint64_t>(option, args[i + 1], 0, UINT64_MAX, err);
       if (!s) {
         return kExitUsage;
       }
