@@ -58,7 +58,7 @@ engine::Routine UIManager::OfflineStartRoutine() {
   M_ActivatePanel(m_GameWaitingPanel);
   co_await engine::WaitForSeconds{2};
   // Passing the device, the other player is a friend; otherwise the computer.
-  const bool friendly = ProjectManager::PassAndPlay();
+  const bool friendly = ProjectManager::PassingTheDevice();
   PlayerManager::m_OppositePlayerName() =
       friendly ? "Friend" : OpponentChoice::OpponentName(engine().prefs());
   PlayerManager::m_OpponentPlayerAvatarIndex() = 1;

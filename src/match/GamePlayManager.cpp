@@ -58,7 +58,7 @@ void GamePlayManager::Start() {
   checkPlayerSettings();
   M_InitGame();
   SpawnAllChessman();
-  if (ProjectManager::Mode() == GameType::Offline && ProjectManager::PassAndPlay()) {
+  if (ProjectManager::PassingTheDevice()) {
     computerPlaysBlack = false;
     gameObject().AddComponent<PassAndPlayView>();
   }

@@ -77,7 +77,7 @@ void GamePlayManager::UpdateSelection() {
 void GamePlayManager::SelectChessman(int x, int y) {
   // Passing the device, each side touches its own pieces in its turn.
   if (TurnManager::CurrentTurnIndex() != TurnManager::myTurnIndex() &&
-      !ProjectManager::PassAndPlay()) {
+      !ProjectManager::PassingTheDevice()) {
     return;
   }
   ChessPiece* piece = board.m_Piece[x][y];

@@ -250,7 +250,7 @@ void GamePlayManager::PromotionPath(ChessPiece& pawn, int x, int y) {
     }
   } else if (m_BlackChessManPiecesPanel) {
     m_BlackChessManPiecesPanel->SetActive(true);
-    SetButtonsUsable(*m_BlackChessManPiecesPanel, Online() || ProjectManager::PassAndPlay());
+    SetButtonsUsable(*m_BlackChessManPiecesPanel, Online() || ProjectManager::PassingTheDevice());
   }
   m_DontRayCast = true;
   if (ChessPiece* target = board.m_Piece[x][y]) {

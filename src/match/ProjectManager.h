@@ -28,6 +28,8 @@ class ProjectManager : public engine::Behaviour {
     PassAndPlay() = true;
   }
   static bool& PassAndPlay() { return MatchContext::Current().passAndPlay; }
+  // The next or running match is offline with two players on this device.
+  static bool PassingTheDevice() { return Mode() == GameType::Offline && PassAndPlay(); }
 
   // The mode of the next or running match. The menu's manager goes with its
   // scene when the match loads, so the match reads the mode it left behind.

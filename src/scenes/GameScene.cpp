@@ -383,8 +383,9 @@ void BuildGameScene(engine::Engine& e) {
   gm.m_WhiteChessManPiecesPanel = &PromotionPanel(e, canvas.transform(), gm, "WhitePromotion", 0);
   gm.m_BlackChessManPiecesPanel = &PromotionPanel(e, canvas.transform(), gm, "BlackPromotion", 6);
   EndPanels(e, canvas.transform(), gm, signs);
-  gameviews::LeaveControls(e, canvas.transform(), gm);
+  // Before the door's popup, which must lie over it.
   HintControl(e, canvas.transform(), gm);
+  gameviews::LeaveControls(e, canvas.transform(), gm);
 
   // Both rigs frame the board clear of the players' panels and the corners'
   // controls.

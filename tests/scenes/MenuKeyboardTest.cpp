@@ -84,8 +84,9 @@ TEST_F(MenuKeyboardTest, EachPanelTabsThroughItsOwnControlsInReadingOrder) {
       {"the daily bonus over home", [] {}, {"DailyBonusCollect"}},
       {"home",
        [&] { Key("escape"); },
-       {"Avatar", "PlayButton", "PlayOnlineButton", "ProfileButton", "ShopButton", "StatsButton",
-        "TutorialButton", "AboutButton", "ContactButton", "SettingsButton", "LeaderboardButton"}},
+       {"Avatar", "PlayButton", "PlayOnlineButton", "PassAndPlayButton", "ProfileButton",
+        "ShopButton", "StatsButton", "TutorialButton", "AboutButton", "ContactButton",
+        "SettingsButton", "LeaderboardButton"}},
       {"the profile",
        [&] {
          TabTo("ProfileButton");

@@ -23,7 +23,7 @@ bool HintGiver::MayHint() const {
       ProjectManager::CurrentGameState() != GameState::Play || match_->m_DontRayCast) {
     return false;
   }
-  return ProjectManager::PassAndPlay() || TurnManager::CurrentTurn() == PieceType::White;
+  return ProjectManager::PassingTheDevice() || TurnManager::CurrentTurn() == PieceType::White;
 }
 
 void HintGiver::Update() {
