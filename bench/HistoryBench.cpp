@@ -112,7 +112,7 @@ void BM_HistoryScrollFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HistoryScrollFrame)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// What the store does after each move of the newest match.
+// What the store does after each move of the newest match (after the first).
 void BM_HistoryMoveKept(benchmark::State& state) {
   const int records = static_cast<int>(state.range(0));
   HistoryWorld world(records);
@@ -121,9 +121,10 @@ void BM_HistoryMoveKept(benchmark::State& state) {
     return;
   }
   std::vector<std::string> moves(HistoryWorld::kPlies, "d4e5");
+  move_log_store::RunningMatchWriter writer;
   for (auto _ : state) {
     engine::PrefStore::Transaction together(world.prefs());
-    move_log_store::Write(world.prefs(), records, moves);
+    writer.Write(world.prefs(), records, moves);
     together.Commit();
   }
 }

@@ -64,7 +64,7 @@ void MatchKeeper::Keep() {
   }
   auto& prefs = engine().prefs();
   engine::PrefStore::Transaction together(prefs);
-  bool kept = move_log_store::Write(prefs, id, MoveCommit::Log());
+  bool kept = moves_.Write(prefs, id, MoveCommit::Log());
   if (Resumable()) {
     ResumeRecord resume;
     resume.id = id;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Behaviour.h"
+#include "frontend/MoveLogStore.h"
 
 class GamePlayManager;
 
@@ -30,6 +31,7 @@ class MatchKeeper : public engine::Behaviour {
   void TakeUp();
   bool Resumable() const;
 
+  move_log_store::RunningMatchWriter moves_;
   bool takeUp_ = false;
   bool playingBack_ = false;
   bool resumeKept_ = false;

@@ -50,17 +50,19 @@ void MoveLogRecord::DropFrom(int id) {
   std::erase_if(matches, [id](const Entry& e) { return e.id >= id; });
 }
 
-std::string MoveLogRecord::ToJson() const {
-  Json list = Json::array();
-  for (const Entry& e : matches) {
-    Json entry = Json::object();
-    entry["id"] = e.id;
-    entry["moves"] = e.moves;
-    list.push_back(std::move(entry));
-  }
+std::string MoveLogRecord::EntryJson(const Entry& entry) {
   Json j = Json::object();
-  j["matches"] = std::move(list);
+  j["id"] = entry.id;
+  j["moves"] = entry.moves;
   return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string MoveLogRecord::ToJson() const {
+  std::string text = R"({"matches":[)";
+  for (std::size_t i = 0; i < matches.size(); ++i) {
+    text += (i == 0 ? "" : ",") + EntryJson(matches[i]);
+  }
+  return text + "]}";
 }
 
 std::optional<MoveLogRecord> MoveLogRecord::FromJson(std::string_view json, std::string* whyNot) {

@@ -27,6 +27,9 @@ struct MoveLogRecord {
 
   // Compact, members in order.
   std::string ToJson() const;
+  // One entry as ToJson writes it, so that the last entry can be rewritten
+  // alone: ToJson is `{"matches":[` + the entries' texts joined by "," + `]}`.
+  static std::string EntryJson(const Entry& entry);
   // None, with the reason in `whyNot`, for text that is not such an object:
   // ids 32-bit integers, ascending and unique, every move well-formed
   // notation. Other members are ignored.

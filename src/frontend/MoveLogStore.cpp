@@ -45,4 +45,30 @@ bool Write(engine::PrefStore& prefs, int id, std::vector<std::string> moves, boo
   return prefs.SetString(kKey, record->ToJson());
 }
 
+bool RunningMatchWriter::Write(engine::PrefStore& prefs, int id,
+                               const std::vector<std::string>& moves) {
+  const MoveLogRecord::Entry entry{id, moves};
+  if (lastEntry_ != std::string::npos && prefs.GetString(kKey) == written_) {
+    std::string text = written_.substr(0, lastEntry_) + MoveLogRecord::EntryJson(entry) + "]}";
+    if (!prefs.SetString(kKey, text)) {
+      return false;
+    }
+    written_ = std::move(text);
+    return true;
+  }
+  std::optional<MoveLogRecord> record = ReadForWriting(prefs);
+  if (!record) {
+    return false;
+  }
+  record->Put(id, entry.moves);
+  std::string text = record->ToJson();
+  if (!prefs.SetString(kKey, text)) {
+    return false;
+  }
+  const bool last = record->matches.back().id == id;
+  lastEntry_ = last ? text.size() - 2 - MoveLogRecord::EntryJson(entry).size() : std::string::npos;
+  written_ = last ? std::move(text) : std::string();
+  return true;
+}
+
 }  // namespace move_log_store

@@ -28,4 +28,18 @@ std::optional<MoveLogRecord> Read(const engine::PrefStore& prefs, std::string* w
 bool Write(engine::PrefStore& prefs, int id, std::vector<std::string> moves,
            bool startsAnew = false);
 
+// The running match's moves written after each move. While the store holds
+// exactly what this writer stored last, with the match's entry last, only that
+// entry is rewritten in the text instead of the whole record being read and
+// written again: a long history costs a copy, not a parse.
+class RunningMatchWriter {
+ public:
+  // As Write, without dropping entries.
+  bool Write(engine::PrefStore& prefs, int id, const std::vector<std::string>& moves);
+
+ private:
+  std::string written_;
+  std::size_t lastEntry_ = std::string::npos;  // where the match's entry starts in written_
+};
+
 }  // namespace move_log_store

@@ -273,3 +273,18 @@ TEST_F(StoredRecordsTest, UnreadableMovesAreKeptAsideOnceAndTheHistoryStillGrows
     EXPECT_NE(prefs->GetString("STAT").find(R"("id":2)"), std::string::npos);
   }
 }
+
+TEST_F(StoredRecordsTest, TheRunningMatchsWriterStoresWhatAWholeWriteWouldAndHeedsOtherWrites) {
+  prefs->SetString("MOVELOG", R"({"matches":[{"id":1,"moves":["d4e5"]}]})");
+  move_log_store::RunningMatchWriter writer;
+  ASSERT_TRUE(writer.Write(*prefs, 2, {"d4e5"}));
+  ASSERT_TRUE(writer.Write(*prefs, 2, {"d4e5", "f6e5"}));  // the entry alone
+  EXPECT_EQ(prefs->GetString("MOVELOG"),
+            R"({"matches":[{"id":1,"moves":["d4e5"]},{"id":2,"moves":["d4e5","f6e5"]}]})");
+  // Another write since: the record is read again, and nothing of it is lost.
+  move_log_store::Write(*prefs, 3, {"a5a6"});
+  ASSERT_TRUE(writer.Write(*prefs, 2, {"d4e5", "f6e5", "a5a6"}));
+  EXPECT_EQ(prefs->GetString("MOVELOG"),
+            R"({"matches":[{"id":1,"moves":["d4e5"]},{"id":2,"moves":["d4e5","f6e5","a5a6"]},)"
+            R"({"id":3,"moves":["a5a6"]}]})");
+}
