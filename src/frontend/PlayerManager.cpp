@@ -1,6 +1,5 @@
 #include "frontend/PlayerManager.h"
 
-#include <charconv>
 #include <cstdint>
 
 #include "engine/Engine.h"
@@ -11,28 +10,8 @@
 #include "frontend/UnreadableRecord.h"
 
 namespace {
-constexpr int kAvatarCount = 6;
 constexpr int kFirstRunCoins = 1000;
 }  // namespace
-
-std::optional<PlayerManager::Profile> PlayerManager::ParseProfile(std::string_view stored) {
-  const auto colon = stored.rfind(':');
-  if (colon == std::string_view::npos) {
-    return std::nullopt;
-  }
-  const std::string_view digits = stored.substr(colon + 1);
-  std::int32_t index = 0;
-  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-  if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size()) {
-    return std::nullopt;
-  }
-  // The avatar is the low 8 bits of the stored number; it picks pictures by index.
-  const auto avatar = static_cast<std::uint8_t>(index & 0xFF);
-  if (avatar >= kAvatarCount) {
-    return std::nullopt;
-  }
-  return Profile{std::string(stored.substr(0, colon)), avatar};
-}
 
 namespace {
 
@@ -118,6 +97,16 @@ void PlayerManager::M_LoadPlayerInfo() {
                        unreadable_record::WhyNotText(login) +
                        "); no first-run coins, the balance is kept");
   }
+}
+
+MatchResults& PlayerManager::Results() {
+  struct ProfileResults final : MatchResults {
+    void MyPlayerWins() override { PlayerManager::MyPlayerWins(); }
+    void OppositePlayerWins() override { PlayerManager::OppositePlayerWins(); }
+    void UpdateLast(const std::string& result) override { UIManager::UpdateLast(result); }
+  };
+  static ProfileResults results;
+  return results;
 }
 
 void PlayerManager::MyPlayerWins() {

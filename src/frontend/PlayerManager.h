@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "match/MatchContext.h"
+#include "match/MatchResults.h"
+#include "match/PlayerProfile.h"
 
 // The players of the running session: names, avatars, the winner and the coin
 // balance, kept in the current match context so that they outlive scene loads;
@@ -37,12 +39,11 @@ class PlayerManager {
   static void M_LoadPlayerInfo();
   static void MyPlayerWins();
   static void OppositePlayerWins();
+  // A match's results as the profile and the history record them.
+  static MatchResults& Results();
 
-  struct Profile {
-    std::string name;
-    std::uint8_t avatarIndex = 0;
-  };
-  // Splits at the last colon, so names may contain colons. Nullopt for text
-  // that no profile write could have produced.
-  static std::optional<Profile> ParseProfile(std::string_view stored);
+  using Profile = PlayerProfile;
+  static std::optional<Profile> ParseProfile(std::string_view stored) {
+    return ParsePlayerProfile(stored);
+  }
 };

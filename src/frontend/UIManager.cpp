@@ -40,6 +40,7 @@ void UIManager::Awake() {
   // The menu of an unloaded scene no longer counts.
   if (!instance()) {
     instance() = this;
+    MatchContext::Current().shop = this;
   }
   auto& prefs = engine().prefs();
   PlayerManager::currency() = prefs.GetInt("totalcoins");
@@ -148,6 +149,17 @@ bool UIManager::EscapeStep() {
 void UIManager::OnDestroy() {
   if (instance() == this) {
     instance() = nullptr;
+    MatchContext::Current().shop = nullptr;
+  }
+}
+
+void UIManager::OpenShop() {
+  M_ActivatePanel(m_ShopPanel);
+  if (m_ShopAvatarList) {
+    M_UpdateShop(*m_ShopAvatarList);
+  }
+  if (m_ShopPackList) {
+    M_UpdateShop(*m_ShopPackList);
   }
 }
 

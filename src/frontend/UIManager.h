@@ -11,6 +11,7 @@
 #include "engine/Prefab.h"
 #include "frontend/GameStat.h"
 #include "match/MatchContext.h"
+#include "services/ShopEntrance.h"
 
 namespace engine {
 class AudioSource;
@@ -27,7 +28,7 @@ class MiscSoundManager;
 
 // The menu controller: which panel shows, the profile, the popups, the coins,
 // and the start of a match from the Play button.
-class UIManager : public engine::Behaviour {
+class UIManager : public engine::Behaviour, public ShopEntrance {
  public:
   static UIManager*& instance() { return MatchContext::Current().uiManager; }
   // The intro shows once per run of the application.
@@ -128,6 +129,9 @@ class UIManager : public engine::Behaviour {
   void Update() override;
   void Start() override;
   void OnDestroy() override;
+  // ShopEntrance, for the house advert.
+  bool HasShop() const override { return m_ShopPanel != nullptr; }
+  void OpenShop() override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationFocus(bool focused) override;
 

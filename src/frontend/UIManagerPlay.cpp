@@ -10,12 +10,12 @@
 #include "engine/PrefStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "frontend/OnlinePlay.h"
 #include "frontend/OpponentChoice.h"
 #include "frontend/PlayerManager.h"
 #include "frontend/UIManager.h"
 #include "match/GameTypes.h"
 #include "match/ProjectManager.h"
-#include "online/NetworkController.h"
 
 namespace {
 constexpr double kTickSeconds = 0.5;
@@ -44,8 +44,8 @@ void UIManager::M_OnClickPlayBTN() {
   if (ProjectManager::Mode() == GameType::Offline) {
     StopCoroutine(offlineStart_);  // a second press restarts the way to the match
     offlineStart_ = StartCoroutine(OfflineStartRoutine());
-  } else if (NetworkController::instance()) {
-    NetworkController::instance()->M_InitRandomMatch();
+  } else if (MatchContext::Current().onlinePlay) {
+    MatchContext::Current().onlinePlay->M_InitRandomMatch();
   } else {
     M_ActivatePanel(m_GameWaitingPanel);  // no controller: nobody is found
   }
@@ -92,8 +92,8 @@ void UIManager::StartWaitingTimer() {
     return;
   }
   if (WaitingTime <= 0) {
-    if (NetworkController::instance()) {
-      NetworkController::instance()->DisConnectNetwork();
+    if (MatchContext::Current().onlinePlay) {
+      MatchContext::Current().onlinePlay->DisConnectNetwork();
     }
     M_ShowPopUp("Try again, Play after sometime.", [this] {
       M_ActivatePanel(m_MainPanel);
@@ -122,8 +122,8 @@ void UIManager::ScheduleWaitingTick(std::uint64_t chain) {
 }
 
 void UIManager::WaitingExitButton() {
-  if (NetworkController::instance()) {
-    NetworkController::instance()->DisConnectNetwork();
+  if (MatchContext::Current().onlinePlay) {
+    MatchContext::Current().onlinePlay->DisConnectNetwork();
   }
   StopCoroutine(offlineStart_);
   M_ActivatePanel(m_MainPanel);

@@ -7,12 +7,11 @@
 #include "engine/PrefStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "frontend/PlayerManager.h"
 #include "match/GameTypes.h"
+#include "match/MatchNetwork.h"
 #include "match/PassAndPlayView.h"
 #include "match/ProjectManager.h"
 #include "match/TurnManager.h"
-#include "online/NetworkController.h"
 #include "rules/ChessPiece.h"
 #include "rules/InitialSetUp.h"
 
@@ -62,8 +61,9 @@ void GamePlayManager::Start() {
     computerPlaysBlack = false;
     gameObject().AddComponent<PassAndPlayView>();
   }
-  if (ProjectManager::Mode() == GameType::Online && NetworkController::instance()) {
-    NetworkController::instance()->OnMatchSceneStarted();
+  if (MatchNetwork* net = MatchContext::Current().network;
+      net && ProjectManager::Mode() == GameType::Online) {
+    net->OnMatchSceneStarted();
   }
 }
 
@@ -133,8 +133,8 @@ void GamePlayManager::M_InitGame() {
     // Neither side is marked until the turn data comes back from the service.
     SetShown(m_PlayerTurnIndicator[0], false);
     SetShown(m_PlayerTurnIndicator[1], false);
-    if (NetworkController::instance()) {
-      NetworkController::instance()->ChangeTurnData();
+    if (MatchNetwork* net = MatchContext::Current().network) {
+      net->ChangeTurnData();
     }
   } else {
     SetShown(m_PlayerTurnIndicator[0], true);
@@ -148,8 +148,9 @@ void GamePlayManager::M_InitGame() {
       m_PlayerAvatars[slot]->sprite = m_PiecesSprite[avatar];
     }
   };
-  show(0, PlayerManager::m_MyPlayerName(), PlayerManager::m_MyPlayerAvatarIndex());
-  show(1, PlayerManager::m_OppositePlayerName(), PlayerManager::m_OpponentPlayerAvatarIndex());
+  const MatchContext& players = MatchContext::Current();
+  show(0, players.m_MyPlayerName, players.m_MyPlayerAvatarIndex);
+  show(1, players.m_OppositePlayerName, players.m_OpponentPlayerAvatarIndex);
 }
 
 void GamePlayManager::SpawnAllChessman() {

@@ -31,6 +31,8 @@ struct Sprite;
 }  // namespace engine
 
 class ChessPiece;
+class MatchFollowUp;
+class MatchResults;
 class Pawn;
 
 // The match controller: owns the board model and runs set-up, turns and moves.
@@ -123,6 +125,9 @@ class GamePlayManager : public engine::Behaviour {
 
   // Off for tools that play both sides themselves.
   bool computerPlaysBlack = true;
+  // Where results go and what follows the match; the scene sets them.
+  MatchResults* results = nullptr;
+  MatchFollowUp* followUp = nullptr;
 
   // Offline clocks, in milliseconds.
   double playerRemainingTime = kClockMillis;
@@ -280,6 +285,10 @@ class GamePlayManager : public engine::Behaviour {
   // Sets the winner and shows the mate alert when the side to move has no move.
   void EndOfMoveSearch();
   void CheckTest();
+  // The result, for the menus.
+  void MyPlayerWins();
+  void OppositePlayerWins();
+  void UpdateLast(const std::string& result);
   // Who makes the move the side to move makes here: the player or the computer.
   MoveSource MoverSource() const;
   // Commits a move with what the turn change and the check test found.

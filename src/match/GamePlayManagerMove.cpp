@@ -7,12 +7,10 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
-#include "frontend/PlayerManager.h"
-#include "frontend/UIManager.h"
 #include "match/BoardHighlights.h"
 #include "match/GamePlayManager.h"
 #include "match/GameTypes.h"
-#include "match/MatchSender.h"
+#include "match/MatchNetwork.h"
 #include "match/PieceHost.h"
 #include "match/ProjectManager.h"
 #include "match/TurnManager.h"
@@ -142,7 +140,7 @@ void GamePlayManager::PlayOwnSounds(const CommittedMove& move) {
 }
 
 void GamePlayManager::SendMove(const CommittedMove& move) {
-  MatchSender* net = MatchContext::Current().sender;
+  MatchNetwork* net = MatchContext::Current().network;
   if (!Online() || !net) {
     return;
   }
@@ -171,12 +169,12 @@ void GamePlayManager::EndOfMoveSearch() {
     return;
   }
   if (Online() || TurnManager::CurrentTurn() == PieceType::Black) {
-    PlayerManager::MyPlayerWins();
+    MyPlayerWins();
   } else {
-    PlayerManager::OppositePlayerWins();
+    OppositePlayerWins();
   }
   if (TurnManager::CurrentTurnIndex() != TurnManager::myTurnIndex()) {
-    UIManager::UpdateLast("Win");
+    UpdateLast("Win");
   }
   if (m_CheckMateAlert) {
     m_CheckMateAlert->SetActive(true);

@@ -1,7 +1,6 @@
 // The opponent's move, replayed as the other phone sent it.
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "frontend/UIManager.h"
 #include "match/GamePlayManager.h"
 #include "match/OpponentMoveCheck.h"
 #include "match/ProjectManager.h"
@@ -48,7 +47,7 @@ std::optional<std::string> GamePlayManager::MoveOpponentPiece(
   CheckTest();
   RPC_draw = M_Draw();
   if (RPC_draw) {
-    UIManager::UpdateLast("Draw");
+    UpdateLast("Draw");
     ProjectManager::CurrentGameState() = GameState::Over;
     StartCoroutine(DrawSequence());
   }

@@ -8,14 +8,12 @@
 #include "engine/PrefStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "frontend/PlayerManager.h"
-#include "frontend/UIManager.h"
 #include "match/GamePlayManager.h"
 #include "match/GameTypes.h"
+#include "match/MatchNetwork.h"
+#include "match/MatchResults.h"
 #include "match/ProjectManager.h"
 #include "match/TurnManager.h"
-#include "online/NetworkController.h"
-#include "services/AdsManager.h"
 
 namespace {
 
@@ -30,12 +28,30 @@ void Show(engine::GameObject* object, bool shown) {
 }
 
 void DisconnectWhenOnline() {
-  if (Online() && NetworkController::instance()) {
-    NetworkController::instance()->DisConnectNetwork();
+  if (MatchNetwork* net = MatchContext::Current().network; net && Online()) {
+    net->DisConnectNetwork();
   }
 }
 
 }  // namespace
+
+void GamePlayManager::MyPlayerWins() {
+  if (results) {
+    results->MyPlayerWins();
+  }
+}
+
+void GamePlayManager::OppositePlayerWins() {
+  if (results) {
+    results->OppositePlayerWins();
+  }
+}
+
+void GamePlayManager::UpdateLast(const std::string& result) {
+  if (results) {
+    results->UpdateLast(result);
+  }
+}
 
 const std::array<std::array<const char*, 2>, 6> GamePlayManager::kDialogue = {{
     {"I see a strong will to fight in your eyes! Don’t give up yet!",
@@ -66,7 +82,7 @@ void GamePlayManager::M_ChangeTurn() {
   }
   if (M_Draw()) {
     RPC_draw = true;
-    UIManager::UpdateLast("Draw");
+    UpdateLast("Draw");
     ProjectManager::CurrentGameState() = GameState::Over;
     StartCoroutine(DrawSequence());
   }
@@ -100,7 +116,7 @@ void GamePlayManager::UpdateTimer() {
   if (TurnManager::CurrentTurnIndex() == TurnManager::myTurnIndex()) {
     Txt_ActiveTimer = m_TimerValue[0];
     if (!(playerRemainingTime > 0)) {
-      PlayerManager::OppositePlayerWins();
+      OppositePlayerWins();
       M_OnGameOver();
       return;
     }
@@ -108,8 +124,8 @@ void GamePlayManager::UpdateTimer() {
     remaining = playerRemainingTime;
   } else {
     if (!(AiRemainingTime > 0)) {
-      PlayerManager::MyPlayerWins();
-      UIManager::UpdateLast("Win");
+      MyPlayerWins();
+      UpdateLast("Win");
       M_OnGameOver();
       return;
     }
@@ -137,7 +153,7 @@ engine::Routine GamePlayManager::GameOverSequence() {
   ProjectManager::CurrentGameState() = GameState::Over;
   co_await engine::WaitForSeconds{2};
   DisconnectWhenOnline();
-  if (PlayerManager::m_WinnerName() == PlayerManager::m_MyPlayerName()) {
+  if (MatchContext::Current().m_WinnerName == MatchContext::Current().m_MyPlayerName) {
     engine().prefs().AddToInt("totalwins", 1);
     if (WinnerCoins) {
       WinnerCoins->text = "X " + std::to_string(kWinnerCoins);
@@ -151,9 +167,9 @@ engine::Routine GamePlayManager::GameOverSequence() {
     Show(m_GameoverPanel, true);
   }
   if (m_WinnerName) {
-    m_WinnerName->text = PlayerManager::m_WinnerName();
+    m_WinnerName->text = MatchContext::Current().m_WinnerName;
   }
-  const std::uint8_t avatar = PlayerManager::m_WinnerAvatarIndex();
+  const std::uint8_t avatar = MatchContext::Current().m_WinnerAvatarIndex;
   if (avatar < m_PiecesSprite.size()) {
     for (engine::Image* image : {m_WinnerAvatar, m_WinnerAvatarWinnerPanel}) {
       if (image) {
@@ -179,22 +195,26 @@ void GamePlayManager::ActiveTurnUI() {
 }
 
 void GamePlayManager::M_winnerClaimCoins() {
-  if (PlayerManager::m_WinnerName() == PlayerManager::m_MyPlayerName()) {
+  if (MatchContext::Current().m_WinnerName == MatchContext::Current().m_MyPlayerName) {
     // The stored balance is the truth; the one in memory mirrors it.
     if (auto coins = engine().prefs().AddToInt("totalcoins", kWinnerCoins)) {
-      PlayerManager::currency() = *coins;
+      MatchContext::Current().currency = *coins;
     }
   }
   DisconnectWhenOnline();
   ProjectManager::CurrentGameState() = GameState::Over;
   engine().LoadScene("_Main");
-  AdsManager::InterstitialAds();
+  if (followUp) {
+    followUp->InterstitialAds();
+  }
 }
 
 void GamePlayManager::M_GoToHome() {
   DisconnectWhenOnline();
   engine().LoadScene("_Main");
-  AdsManager::InterstitialAds();
+  if (followUp) {
+    followUp->InterstitialAds();
+  }
 }
 
 void GamePlayManager::OnApplicationPause(bool paused) {

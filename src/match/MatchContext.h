@@ -10,7 +10,9 @@
 class AdsManager;
 class BoardHighlights;
 class GamePlayManager;
-class MatchSender;
+class MatchNetwork;
+class OnlinePlay;
+class ShopEntrance;
 class NetworkController;
 class ProjectManager;
 class UIManager;
@@ -68,8 +70,11 @@ struct MatchContext {
   NetworkController* networkController = nullptr;
   AdsManager* adsManager = nullptr;
   gameMusic* music = nullptr;
-  // Online: where the match sends what the other phone must know.
-  MatchSender* sender = nullptr;
+  // Online: the network the match talks through, and the menu's way in.
+  MatchNetwork* network = nullptr;
+  OnlinePlay* onlinePlay = nullptr;
+  // The menu's shop, for an advert that leads there.
+  ShopEntrance* shop = nullptr;
 
   static MatchContext& Current() { return *current_; }
   // Makes `context` current (nullptr: the process's own) and returns the one

@@ -1,10 +1,10 @@
 #include "match/TurnManager.h"
 
 #include "engine/Log.h"
-#include "online/NetworkController.h"
+#include "match/MatchNetwork.h"
 
 void TurnManager::StartTimer() {
-  auto* net = NetworkController::instance();
+  auto* net = MatchContext::Current().network;
   startTime() = net ? net->ServerTimestamp() : 0;
   timerStarted() = true;
   if (net) {
@@ -15,7 +15,7 @@ void TurnManager::StartTimer() {
 
 void TurnManager::StopTimer() {
   timerStarted() = false;
-  if (auto* net = NetworkController::instance()) {
+  if (auto* net = MatchContext::Current().network) {
     net->ResetTurnClock();
   }
 }

@@ -31,7 +31,8 @@ void NetworkController::Awake() {
     return;
   }
   instance() = this;
-  MatchContext::Current().sender = this;
+  MatchContext::Current().network = this;
+  MatchContext::Current().onlinePlay = this;
   engine().DontDestroyOnLoad(gameObject());
   if (!link_ && linkFactory) {
     SetLink(linkFactory());
@@ -48,7 +49,8 @@ void NetworkController::OnDestroy() {
   }
   if (instance() == this) {
     instance() = nullptr;
-    MatchContext::Current().sender = nullptr;
+    MatchContext::Current().network = nullptr;
+    MatchContext::Current().onlinePlay = nullptr;
   }
 }
 

@@ -12,8 +12,9 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "frontend/OnlinePlay.h"
 #include "match/MatchContext.h"
-#include "match/MatchSender.h"
+#include "match/MatchNetwork.h"
 #include "online/RoomLink.h"
 #include "rules/MoveRecord.h"
 
@@ -25,7 +26,10 @@ class UIManager;
 // The online controller: matchmaking, the room of two, the calls that keep
 // both phones' matches in step and the two clocks. One per run; it lives on
 // the loader scene's object and survives every scene load.
-class NetworkController : public engine::Behaviour, public MatchSender, private RoomLink::Listener {
+class NetworkController : public engine::Behaviour,
+                          public MatchNetwork,
+                          public OnlinePlay,
+                          private RoomLink::Listener {
  public:
   static NetworkController*& instance() { return MatchContext::Current().networkController; }
   // Makes the link to the room service for a new controller (tests); unset,
@@ -65,7 +69,7 @@ class NetworkController : public engine::Behaviour, public MatchSender, private 
   RoomLink* link() const { return link_.get(); }
 
   // The menu's online Play: the waiting room and the search for an opponent.
-  void M_InitRandomMatch();
+  void M_InitRandomMatch() override;
   // The search alone: connect, leave any room, join a random one.
   void M_JoinOrCreateRoom();
   // Takes the opponent's name and avatar from the room; false, and nothing
@@ -75,11 +79,11 @@ class NetworkController : public engine::Behaviour, public MatchSender, private 
   void M_StartMatch();
   // Leaves the service: stops any search or match start under way and closes
   // the connection, or gives up one still opening.
-  void DisConnectNetwork();
+  void DisConnectNetwork() override;
   // The menu controller, looked up again whenever the cached one is gone.
   UIManager* UI();
 
-  // Senders of the match messages (MatchSender).
+  // Senders of the match messages (MatchNetwork).
   void PlaySounds(bool hasMoved, bool hasKilled, bool hasPromoted, bool hasChecked,
                   bool hasCheckMated) override;
   void MoveOpponentpiece(const engine::Quaternion& PawnRotAng, std::int16_t turnIndex,
@@ -99,7 +103,7 @@ class NetworkController : public engine::Behaviour, public MatchSender, private 
 
   // The match scene has finished its start: calls and events held since the
   // pairing are delivered now, in order.
-  void OnMatchSceneStarted();
+  void OnMatchSceneStarted() override;
   // Back to ten minutes a side, in an online match.
   void UpdateTimerValues();
   // Ends the match as a lost connection does, for a peer that broke the
@@ -107,9 +111,9 @@ class NetworkController : public engine::Behaviour, public MatchSender, private 
   void RefusePeer(const std::string& reason);
 
   // Used by the turn clock: restarts the count of the current turn's time.
-  void ResetTurnClock() { m_TurnTime() = 0; }
+  void ResetTurnClock() override { m_TurnTime() = 0; }
   // The service's stamp as the turn clock keeps it.
-  double ServerTimestamp() const;
+  double ServerTimestamp() const override;
 
   bool searching() const { return phase_ == Phase::Searching; }
   bool holding() const { return phase_ == Phase::Paired; }

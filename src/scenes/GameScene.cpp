@@ -21,6 +21,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/Widget.h"
 #include "frontend/MatchKeeper.h"
+#include "frontend/PlayerManager.h"
 #include "frontend/gameMusic.h"
 #include "match/BoardHighlights.h"
 #include "match/GamePlayManager.h"
@@ -34,6 +35,7 @@
 #include "scenes/SceneKit.h"
 #include "scenes/Scenery.h"
 #include "scenes/SignColours.h"
+#include "services/AdsManager.h"
 
 namespace {
 
@@ -301,6 +303,8 @@ void BuildGameScene(engine::Engine& e) {
   gm.chessmanTemplates = MakePieceTemplates();
   // Each move is stored as it is made, beside the match's history record.
   controller.AddComponent<MatchKeeper>().match = &gm;
+  gm.results = &PlayerManager::Results();
+  gm.followUp = &AdsManager::FollowUp();
 
   // Scenery. The two boards serve both environments.
   auto& tavern = scenery::Tavern(e);

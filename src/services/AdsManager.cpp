@@ -22,3 +22,11 @@ void AdsManager::InterstitialAds() {
   }
   Advertisement::Show();
 }
+
+MatchFollowUp& AdsManager::FollowUp() {
+  struct Advert final : MatchFollowUp {
+    void InterstitialAds() override { AdsManager::InterstitialAds(); }
+  };
+  static Advert advert;
+  return advert;
+}

@@ -4,6 +4,7 @@
 
 #include "engine/Behaviour.h"
 #include "match/MatchContext.h"
+#include "match/MatchResults.h"
 
 namespace engine {
 class GameObject;
@@ -27,4 +28,6 @@ class AdsManager : public engine::Behaviour {
 
   // Shows an interstitial unless "PlayerOwnsNoAds" is exactly "true".
   static void InterstitialAds();
+  // The advert that follows a match left for the menu.
+  static MatchFollowUp& FollowUp();
 };

@@ -6,7 +6,8 @@
 #include "engine/PrefStore.h"
 #include "engine/Settings.h"
 #include "engine/net/RoomClient.h"
-#include "frontend/PlayerManager.h"
+#include "match/MatchContext.h"
+#include "match/PlayerProfile.h"
 #include "protocol/Validation.h"
 #include "services/AccountToken.h"
 
@@ -319,9 +320,9 @@ std::filesystem::path GamesService::DataDirectory() const {
 }
 
 std::string GamesService::PlayerName() const {
-  std::string player = PlayerManager::m_MyPlayerName();
+  std::string player = MatchContext::Current().m_MyPlayerName;
   if (engine().hasPrefs()) {
-    if (auto profile = PlayerManager::ParseProfile(engine().prefs().GetString("PLAYERDATA"))) {
+    if (auto profile = ParsePlayerProfile(engine().prefs().GetString("PLAYERDATA"))) {
       player = profile->name;
     }
   }

@@ -14,7 +14,8 @@
 #include "engine/ui/ModalLayer.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
-#include "frontend/UIManager.h"
+#include "match/MatchContext.h"
+#include "services/ShopEntrance.h"
 
 using engine::Color;
 using engine::Vector2;
@@ -205,7 +206,8 @@ void HouseAdvert::Update() {
   Arrange();
   ShowCountdown();
   // The shop is the menu's: elsewhere there is nowhere to take the player.
-  shopButton_->SetActive(UIManager::instance() && UIManager::instance()->m_ShopPanel);
+  ShopEntrance* shop = MatchContext::Current().shop;
+  shopButton_->SetActive(shop && shop->HasShop());
 }
 
 bool HouseAdvert::Close() {
@@ -220,20 +222,14 @@ bool HouseAdvert::Close() {
 }
 
 void HouseAdvert::OpenShop() {
-  UIManager* ui = UIManager::instance();
-  if (closing_ || !ui || !ui->m_ShopPanel) {
+  ShopEntrance* shop = MatchContext::Current().shop;
+  if (closing_ || !shop || !shop->HasShop()) {
     return;
   }
   closing_ = true;
   engine().eventSystem().SetModal(nullptr);
   engine().Destroy(gameObject());
-  ui->M_ActivatePanel(ui->m_ShopPanel);
-  if (ui->m_ShopAvatarList) {
-    ui->M_UpdateShop(*ui->m_ShopAvatarList);
-  }
-  if (ui->m_ShopPackList) {
-    ui->M_UpdateShop(*ui->m_ShopPackList);
-  }
+  shop->OpenShop();
   engine::Log::Info("house advert: to the shop");
 }
 

@@ -7,11 +7,12 @@
 #include "engine/Math.h"
 #include "rules/MoveRecord.h"
 
-// What an online match tells the other phone; the online controller
-// implements it and puts itself in the match context while it lives.
-class MatchSender {
+// What an online match needs of the network: the messages to the other phone,
+// the room service's clock, leaving. The online controller implements it and
+// puts itself in the match context while it lives.
+class MatchNetwork {
  public:
-  virtual ~MatchSender() = default;
+  virtual ~MatchNetwork() = default;
   // Both phones play the sounds of the move just made.
   virtual void PlaySounds(bool hasMoved, bool hasKilled, bool hasPromoted, bool hasChecked,
                           bool hasCheckMated) = 0;
@@ -24,4 +25,13 @@ class MatchSender {
   virtual void ChangeTurnData() = 0;
   // The mover mated: the other phone ends its match with this winner.
   virtual void InstantGameOver(const std::string& PlayerName, std::uint8_t AvtarIndex) = 0;
+
+  // The match scene has finished its start: what arrived meanwhile is delivered.
+  virtual void OnMatchSceneStarted() = 0;
+  // The service's time stamp (ms), as both phones share it.
+  virtual double ServerTimestamp() const = 0;
+  // Restarts the count of the current turn's time.
+  virtual void ResetTurnClock() = 0;
+  // Leaves the room and the service.
+  virtual void DisConnectNetwork() = 0;
 };
