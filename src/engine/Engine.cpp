@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <functional>
+#include <utility>
 
 #include "engine/Behaviour.h"
 #include "engine/BoxCollider.h"
@@ -53,6 +54,10 @@ Engine& Engine::Current() {
 
 Engine* Engine::CurrentOrNull() {
   return g_current;
+}
+
+Engine* Engine::MakeCurrent(Engine* engine) {
+  return std::exchange(g_current, engine);
 }
 
 GameObject& Engine::CreateObject(std::string name, Transform* parent) {

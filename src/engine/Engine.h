@@ -51,6 +51,9 @@ class Engine {
 
   static Engine& Current();
   static Engine* CurrentOrNull();
+  // Makes `engine` the one static game code reaches, for a process that runs
+  // several worlds (tests); returns the one that was.
+  static Engine* MakeCurrent(Engine* engine);
 
   // Objects.
   GameObject& CreateObject(std::string name, Transform* parent = nullptr);
