@@ -26,11 +26,14 @@
 #include "match/BoardHighlights.h"
 #include "match/GamePlayManager.h"
 #include "match/MatchSigns.h"
+#include "match/MovesAndMaterial.h"
 #include "match/computer/HintGiver.h"
 #include "presentation/BoardFraming.h"
 #include "presentation/DisablePlayerAvatar.h"
+#include "presentation/MoveList.h"
 #include "scenes/GameViews.h"
 #include "scenes/LeaveViews.h"
+#include "scenes/MoveListViews.h"
 #include "scenes/PieceTemplates.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenery.h"
@@ -45,6 +48,7 @@ using engine::Vector3;
 
 void PlayerPanels(engine::Engine& e, GamePlayManager& gm) {
   auto& canvas = scenekit::Canvas(e, "Canvas");
+  auto& moves = gm.gameObject().AddComponent<MovesAndMaterial>();
   // Slot 0 (the local player) sits in the bottom-left corner, slot 1 (the
   // opponent) in the top-right, clear of the board between them.
   const struct {
@@ -76,6 +80,13 @@ void PlayerPanels(engine::Engine& e, GamePlayManager& gm) {
                         "10:00", 48, Color::FromBytes(255, 236, 200));
     clock.alignment = engine::TextAlignment::MiddleLeft;
     gm.m_TimerValue[i] = &clock;
+    // How far ahead in captures this side is, as "+3"; empty when not ahead.
+    auto& material =
+        scenekit::Label(e, panel.transform(), who + "Material", {{1, 0.5f}, {-24, -28}, {140, 60}},
+                        "", 40, Color::FromBytes(255, 204, 80));
+    material.alignment = engine::TextAlignment::MiddleRight;
+    material.bold = true;
+    moves.material[i] = &material;
   }
   gm.Txt_ActiveTimer = gm.m_TimerValue[0];
 
@@ -86,8 +97,12 @@ void PlayerPanels(engine::Engine& e, GamePlayManager& gm) {
   intro.gameObject().AddComponent<engine::Animator>().states = {"Shown", "FadeOut"};
   intro.gameObject().AddComponent<DisablePlayerAvatar>().source = gm.m_PlayerAvatars[1];
 
+  // The moves played, in the bottom-right corner, clear of both panels.
+  moves.list =
+      &movelistviews::Build(e, canvas.transform(), "MoveList", {{1, 0}, {-20, 20}, {330, 400}});
+
   auto& toggle =
-      scenekit::Picture(e, canvas.transform(), "ChessBoardToggle", {{1, 0}, {-90, 90}, {120, 120}},
+      scenekit::Picture(e, canvas.transform(), "ChessBoardToggle", {{1, 0}, {-20, 440}, {120, 120}},
                         Color::FromBytes(250, 250, 250));
   toggle.raycastTarget = true;
   toggle.gameObject().AddComponent<engine::Toggle>();
@@ -395,8 +410,8 @@ void BuildGameScene(engine::Engine& e) {
   // controls.
   for (engine::GameObject* rig : {gm.m_CameraTavern, gm.m_CameraPark}) {
     auto* framing = rig->GetComponentInChildren<BoardFraming>();
-    for (const char* control :
-         {"PlayerPanel", "OpponentPanel", "LeaveButton", "HintButton", "ChessBoardToggle"}) {
+    for (const char* control : {"PlayerPanel", "OpponentPanel", "LeaveButton", "HintButton",
+                                "ChessBoardToggle", "MoveList"}) {
       framing->m_KeepClear.emplace_back(canvas.FindChild(control)->GetComponent<engine::Widget>());
     }
     framing->m_KeepClear.emplace_back(
