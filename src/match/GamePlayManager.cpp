@@ -128,6 +128,7 @@ void GamePlayManager::SetLights(float spot, float directional, float bounce) {
 void GamePlayManager::M_InitGame() {
   TurnManager::CurrentTurn() = PieceType::White;
   MoveCommit::Log().clear();
+  MatchContext::Current().outcome.reset();
   m_InCheck() = false;
   if (ProjectManager::Mode() == GameType::Online) {
     // Neither side is marked until the turn data comes back from the service.

@@ -31,8 +31,6 @@ struct Sprite;
 }  // namespace engine
 
 class ChessPiece;
-class MatchFollowUp;
-class MatchResults;
 class Pawn;
 
 // The match controller: owns the board model and runs set-up, turns and moves.
@@ -125,9 +123,6 @@ class GamePlayManager : public engine::Behaviour {
 
   // Off for tools that play both sides themselves.
   bool computerPlaysBlack = true;
-  // Where results go and what follows the match; the scene sets them.
-  MatchResults* results = nullptr;
-  MatchFollowUp* followUp = nullptr;
 
   // Offline clocks, in milliseconds.
   double playerRemainingTime = kClockMillis;
@@ -180,11 +175,14 @@ class GamePlayManager : public engine::Behaviour {
                                                bool checkMate, bool check, bool movedPawn);
 
   // Turns, clocks and the end of the match.
+  // Every way a match ends comes here, once: it records the outcome and the
+  // result for the profile and the history, and shows what follows (the end
+  // panels, the menu, the lost-connection popup). An ending of a match that is
+  // over already changes nothing. Works with no match scene too.
+  static void EndMatch(const MatchOutcome& outcome);
   void M_ChangeTurn();
   void UpdateTimer();
   void M_OnGameOver();
-  // The match ends drawn: over at once, the draw panel a second later.
-  void M_OnDraw();
   void ActiveTurnUI();
   void M_winnerClaimCoins();
   void M_GoToHome();
@@ -285,10 +283,8 @@ class GamePlayManager : public engine::Behaviour {
   // Sets the winner and shows the mate alert when the side to move has no move.
   void EndOfMoveSearch();
   void CheckTest();
-  // The result, for the menus.
-  void MyPlayerWins();
-  void OppositePlayerWins();
-  void UpdateLast(const std::string& result);
+  // A piece of the side that moved attacks the other side's king.
+  bool SideToMoveInCheck() const;
   // Who makes the move the side to move makes here: the player or the computer.
   MoveSource MoverSource() const;
   // Commits a move with what the turn change and the check test found.

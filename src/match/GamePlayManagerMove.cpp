@@ -104,11 +104,6 @@ void GamePlayManager::MoveChessman(int x, int y, [[maybe_unused]] int prevX,
   board.m_SelectedPiece = nullptr;
   CheckTest();
   Commit(move, 0);
-  if (RPC_checkMate) {
-    // Online, the loser's phone ends its match on the call; this one must not
-    // wait for the loser to leave, which may never come.
-    M_OnGameOver();
-  }
   board.m_SelectedPiece = nullptr;
   TurnManager::StopTimer();
   M_ResetTime();
@@ -168,32 +163,33 @@ void GamePlayManager::EndOfMoveSearch() {
   if (RPC_draw || legality.SideToMoveHasAMove()) {
     return;
   }
-  if (Online() || TurnManager::CurrentTurn() == PieceType::Black) {
-    MyPlayerWins();
-  } else {
-    OppositePlayerWins();
-  }
-  if (TurnManager::CurrentTurnIndex() != TurnManager::myTurnIndex()) {
-    UpdateLast("Win");
-  }
-  if (m_CheckMateAlert) {
-    m_CheckMateAlert->SetActive(true);
-  }
   RPC_checkMate = true;
+  // The mover wins: online always this phone's player (the other phone hears
+  // it from the service), offline white when black is to move.
+  const bool localWins = Online() || TurnManager::CurrentTurn() == PieceType::Black;
+  EndMatch({SideToMoveInCheck() ? MatchOutcome::Kind::Mate : MatchOutcome::Kind::NoMove,
+            localWins ? MatchOutcome::Winner::Local : MatchOutcome::Winner::Opponent});
 }
 
 // The side that moved gives check; the mate alert stands alone.
 void GamePlayManager::CheckTest() {
-  for (ChessPiece* piece : board.m_ActivePieces) {
-    if (piece->m_PieceType == TurnManager::CurrentTurn() || !piece->M_CanKillKing()) {
-      continue;
-    }
-    if (m_CheckAlert && !RPC_checkMate) {
-      m_CheckAlert->SetActive(true);
-    }
-    m_InCheck() = true;
-    RPC_check = true;
+  if (!SideToMoveInCheck()) {
+    return;
   }
+  if (m_CheckAlert && !RPC_checkMate) {
+    m_CheckAlert->SetActive(true);
+  }
+  m_InCheck() = true;
+  RPC_check = true;
+}
+
+bool GamePlayManager::SideToMoveInCheck() const {
+  for (ChessPiece* piece : board.m_ActivePieces) {
+    if (piece->m_PieceType != TurnManager::CurrentTurn() && piece->M_CanKillKing()) {
+      return true;
+    }
+  }
+  return false;
 }
 
 engine::Quaternion GamePlayManager::CalculateAngle(const engine::Vector3& from,
@@ -299,7 +295,4 @@ void GamePlayManager::M_PawnEndPosition(int index) {
   m_InCheck() = false;
   CheckTest();
   Commit(move, index);
-  if (RPC_checkMate) {
-    M_OnGameOver();
-  }
 }

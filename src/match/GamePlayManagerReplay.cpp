@@ -47,9 +47,7 @@ std::optional<std::string> GamePlayManager::MoveOpponentPiece(
   CheckTest();
   RPC_draw = M_Draw();
   if (RPC_draw) {
-    UpdateLast("Draw");
-    ProjectManager::CurrentGameState() = GameState::Over;
-    StartCoroutine(DrawSequence());
+    EndMatch({MatchOutcome::Kind::BareKings, MatchOutcome::Winner::Nobody});
   }
   move.promotion = PromotionIndex;
   move.check = RPC_check;

@@ -35,21 +35,46 @@ void DisconnectWhenOnline() {
 
 }  // namespace
 
-void GamePlayManager::MyPlayerWins() {
-  if (results) {
-    results->MyPlayerWins();
+void GamePlayManager::EndMatch(const MatchOutcome& outcome) {
+  using Kind = MatchOutcome::Kind;
+  using Winner = MatchOutcome::Winner;
+  MatchContext& match = MatchContext::Current();
+  // The first ending stands: the other phone's or the service's news of an
+  // ending this phone saw first, or a connection closing after it, is late.
+  if (match.CurrentGameState != GameState::Play) {
+    return;
   }
-}
+  match.outcome = outcome;
+  match.CurrentGameState = GameState::Over;
+  TurnManager::StopTimer();
+  GamePlayManager* gm = instance();
 
-void GamePlayManager::OppositePlayerWins() {
-  if (results) {
-    results->OppositePlayerWins();
+  // The history wrote a loss when the match started; a win or a draw
+  // replaces it.
+  if (MatchResults* results = match.results) {
+    if (outcome.winner == Winner::Local) {
+      results->MyPlayerWins();
+      results->UpdateLast("Win");
+    } else if (outcome.winner == Winner::Opponent) {
+      results->OppositePlayerWins();
+    } else if (outcome.Drawn()) {
+      results->UpdateLast("Draw");
+    }
   }
-}
-
-void GamePlayManager::UpdateLast(const std::string& result) {
-  if (results) {
-    results->UpdateLast(result);
+  if (!gm) {
+    return;
+  }
+  if (outcome.kind == Kind::Mate || outcome.kind == Kind::NoMove) {
+    Show(gm->m_CheckMateAlert, true);
+  }
+  if (outcome.kind == Kind::Left) {
+    gm->M_GoToHome();
+  } else if (outcome.winner != Winner::Nobody) {
+    gm->M_OnGameOver();
+  } else if (outcome.Drawn()) {
+    gm->StartCoroutine(gm->DrawSequence());
+  } else {
+    Show(gm->GameExitPopup, true);
   }
 }
 
@@ -82,15 +107,8 @@ void GamePlayManager::M_ChangeTurn() {
   }
   if (M_Draw()) {
     RPC_draw = true;
-    UpdateLast("Draw");
-    ProjectManager::CurrentGameState() = GameState::Over;
-    StartCoroutine(DrawSequence());
+    EndMatch({MatchOutcome::Kind::BareKings, MatchOutcome::Winner::Nobody});
   }
-}
-
-void GamePlayManager::M_OnDraw() {
-  ProjectManager::CurrentGameState() = GameState::Over;
-  StartCoroutine(DrawSequence());
 }
 
 engine::Routine GamePlayManager::DrawSequence() {
@@ -116,17 +134,14 @@ void GamePlayManager::UpdateTimer() {
   if (TurnManager::CurrentTurnIndex() == TurnManager::myTurnIndex()) {
     Txt_ActiveTimer = m_TimerValue[0];
     if (!(playerRemainingTime > 0)) {
-      OppositePlayerWins();
-      M_OnGameOver();
+      EndMatch({MatchOutcome::Kind::TimeOut, MatchOutcome::Winner::Opponent});
       return;
     }
     playerRemainingTime -= frameMillis;
     remaining = playerRemainingTime;
   } else {
     if (!(AiRemainingTime > 0)) {
-      MyPlayerWins();
-      UpdateLast("Win");
-      M_OnGameOver();
+      EndMatch({MatchOutcome::Kind::TimeOut, MatchOutcome::Winner::Local});
       return;
     }
     Txt_ActiveTimer = m_TimerValue[1];
@@ -204,7 +219,7 @@ void GamePlayManager::M_winnerClaimCoins() {
   DisconnectWhenOnline();
   ProjectManager::CurrentGameState() = GameState::Over;
   engine().LoadScene("_Main");
-  if (followUp) {
+  if (MatchFollowUp* followUp = MatchContext::Current().followUp) {
     followUp->InterstitialAds();
   }
 }
@@ -212,7 +227,7 @@ void GamePlayManager::M_winnerClaimCoins() {
 void GamePlayManager::M_GoToHome() {
   DisconnectWhenOnline();
   engine().LoadScene("_Main");
-  if (followUp) {
+  if (MatchFollowUp* followUp = MatchContext::Current().followUp) {
     followUp->InterstitialAds();
   }
 }

@@ -74,9 +74,7 @@ void LeaveMatch::M_Leave() {
     return;
   }
   engine::Log::Info("the player left the match");
-  // The match ends here for this player, as any other ending marks it; the
-  // history keeps the loss written when it started.
-  ProjectManager::CurrentGameState() = GameState::Over;
   Show(m_LeavePopup, false);
-  m_GamePlay->M_GoToHome();
+  // The history keeps the loss written when the match started.
+  GamePlayManager::EndMatch({MatchOutcome::Kind::Left, MatchOutcome::Winner::Opponent});
 }

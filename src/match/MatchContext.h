@@ -1,16 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "match/GameTypes.h"
+#include "match/MatchOutcome.h"
 #include "rules/PieceTypes.h"
 
 class AdsManager;
 class BoardHighlights;
 class GamePlayManager;
+class MatchFollowUp;
 class MatchNetwork;
+class MatchResults;
 class OnlinePlay;
 class ShopEntrance;
 class NetworkController;
@@ -46,6 +50,8 @@ struct MatchContext {
   // The menu took up an unfinished offline match: the match scene plays its
   // stored moves before anything else.
   bool resumeMatch = false;
+  // How the running match ended; none while it is played.
+  std::optional<MatchOutcome> outcome;
 
   // The players of the running session.
   std::string m_MyPlayerName = "Guest";
@@ -73,6 +79,9 @@ struct MatchContext {
   // Online: the network the match talks through, and the menu's way in.
   MatchNetwork* network = nullptr;
   OnlinePlay* onlinePlay = nullptr;
+  // Where a match's result is recorded, and what follows it; the scenes set them.
+  MatchResults* results = nullptr;
+  MatchFollowUp* followUp = nullptr;
   // The menu's shop, for an advert that leads there.
   ShopEntrance* shop = nullptr;
 

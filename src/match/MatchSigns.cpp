@@ -69,29 +69,40 @@ void MatchSigns::LateUpdate() {
       frame->SetActive(false);
     }
   }
-  if (m_VictoryReason) {
-    m_VictoryReason->text = ReasonFor(*match, true);
+  const std::optional<MatchOutcome>& outcome = MatchContext::Current().outcome;
+  if (!outcome) {
+    return;
   }
-  if (m_DefeatReason) {
-    m_DefeatReason->text = ReasonFor(*match, false);
-  }
-  if (m_DrawReason) {
-    m_DrawReason->text = "Only the two kings are left";
+  using Winner = MatchOutcome::Winner;
+  engine::Text* reason = outcome->winner == Winner::Local      ? m_VictoryReason.get()
+                         : outcome->winner == Winner::Opponent ? m_DefeatReason.get()
+                         : outcome->Drawn()                    ? m_DrawReason.get()
+                                                               : nullptr;
+  if (reason) {
+    reason->text = ReasonFor(*outcome);
   }
 }
 
-const char* MatchSigns::ReasonFor(const GamePlayManager& match, bool won) {
-  if (match.m_CheckMateAlert && match.m_CheckMateAlert->activeSelf()) {
-    return GamePlayManager::m_InCheck() ? "Checkmate" : "No legal move left";
-  }
-  const bool online = ProjectManager::Mode() == GameType::Online;
-  const bool timeUp = online ? MatchContext::Current().m_TurnTime <= 0
-                             : match.playerRemainingTime <= 0 || match.AiRemainingTime <= 0;
-  if (timeUp) {
-    return won ? "On time: your opponent's clock ran out" : "On time: your clock ran out";
-  }
-  if (online && won) {
-    return "Your opponent left the match";
+const char* MatchSigns::ReasonFor(const MatchOutcome& outcome) {
+  using Kind = MatchOutcome::Kind;
+  const bool won = outcome.winner == MatchOutcome::Winner::Local;
+  switch (outcome.kind) {
+    case Kind::Mate:
+      return "Checkmate";
+    case Kind::NoMove:
+      return "No legal move left";
+    case Kind::BareKings:
+      return "Only the two kings are left";
+    case Kind::TimeOut:
+      return won ? "On time: your opponent's clock ran out" : "On time: your clock ran out";
+    case Kind::OpponentLeft:
+      return won ? "Your opponent left the match" : "You left the match";
+    case Kind::MoveRefused:
+      return won ? "Your opponent's move broke the rules" : "Your move broke the rules";
+    case Kind::Left:
+    case Kind::ConnectionLost:
+    case Kind::Refused:
+      break;
   }
   return "";
 }

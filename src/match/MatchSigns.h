@@ -11,6 +11,7 @@ class Widget;
 
 class GamePlayManager;
 struct CommittedMove;
+struct MatchOutcome;
 
 // What the board tells the player after every move: the last move's two
 // squares, the square of a king in check, and the check and mate alerts
@@ -34,8 +35,9 @@ class MatchSigns : public engine::Behaviour {
   // frames go dark and the end panels say why it ended.
   void LateUpdate() override;
 
-  // Why the match ended, as the winner's (`won`) or the loser's panel says it.
-  static const char* ReasonFor(const GamePlayManager& match, bool won);
+  // Why the match ended, as the end panel of this phone's player says it;
+  // empty for an ending with no end panel.
+  static const char* ReasonFor(const MatchOutcome& outcome);
 
  private:
   void Follow(const CommittedMove& move);

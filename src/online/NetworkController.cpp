@@ -316,17 +316,8 @@ void NetworkController::OnPlayerLeftRoom(const RoomMember& player) {
 }
 
 void NetworkController::HandlePlayerLeft() {
-  if (ProjectManager::CurrentGameState() == GameState::Over) {
-    return;
-  }
-  PlayerManager::MyPlayerWins();
-  if (GamePlayManager::instance()) {
-    GamePlayManager::instance()->M_OnGameOver();
-  } else {
-    ProjectManager::CurrentGameState() = GameState::Over;
-  }
   engine::Log::Debug("if other player left room Game over");
-  UIManager::UpdateLast("Win");
+  GamePlayManager::EndMatch({MatchOutcome::Kind::OpponentLeft, MatchOutcome::Winner::Local});
 }
 
 void NetworkController::OnDisconnected(const std::string& cause) {
@@ -335,18 +326,12 @@ void NetworkController::OnDisconnected(const std::string& cause) {
 }
 
 void NetworkController::HandleDisconnected() {
-  if (ProjectManager::CurrentGameState() == GameState::Over) {
-    return;
-  }
-  ProjectManager::CurrentGameState() = GameState::Over;
-  if (GamePlayManager::instance() && GamePlayManager::instance()->GameExitPopup) {
-    GamePlayManager::instance()->GameExitPopup->SetActive(true);
-  }
+  GamePlayManager::EndMatch({MatchOutcome::Kind::ConnectionLost, MatchOutcome::Winner::Nobody});
 }
 
 void NetworkController::RefusePeer(const std::string& reason) {
   engine::Log::Error("refused the other phone's message: " + reason);
-  HandleDisconnected();
+  GamePlayManager::EndMatch({MatchOutcome::Kind::Refused, MatchOutcome::Winner::Nobody});
   // The peer would wait for an answer that never comes; leaving lets its
   // match end too.
   DisConnectNetwork();

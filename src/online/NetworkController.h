@@ -109,6 +109,8 @@ class NetworkController : public engine::Behaviour,
   // Ends the match as a lost connection does, for a peer that broke the
   // rules of the messages: the reason goes to the log.
   void RefusePeer(const std::string& reason);
+  // How the service's verdict ends the match for the player of `localActor`.
+  static MatchOutcome OutcomeOf(const protocol::MatchEnded& verdict, std::uint32_t localActor);
 
   // Used by the turn clock: restarts the count of the current turn's time.
   void ResetTurnClock() override { m_TurnTime() = 0; }

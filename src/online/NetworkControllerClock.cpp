@@ -104,31 +104,29 @@ void NetworkController::HandleVerdict(const protocol::MatchEnded& verdict) {
   engine::Log::Info("the room service ended the match: winner actor " +
                     std::to_string(verdict.winner) + ", verdict " +
                     std::to_string(static_cast<int>(verdict.reason)));
-  // This phone may have seen the end on its own board already.
-  if (ProjectManager::CurrentGameState() != GameState::Play) {
-    return;
-  }
-  TurnManager::StopTimer();
-  GamePlayManager* match = GamePlayManager::instance();
+  // This phone may have seen the end on its own board already; then the
+  // verdict changes nothing.
+  GamePlayManager::EndMatch(OutcomeOf(verdict, link_ ? link_->LocalActor() : 0));
+}
+
+MatchOutcome NetworkController::OutcomeOf(const protocol::MatchEnded& verdict,
+                                          std::uint32_t localActor) {
+  using Kind = MatchOutcome::Kind;
+  using Winner = MatchOutcome::Winner;
   if (verdict.winner == 0) {
-    UIManager::UpdateLast("Draw");
-    if (match) {
-      match->M_OnDraw();
-    }
-    ProjectManager::CurrentGameState() = GameState::Over;
-    return;
+    return {Kind::BareKings, Winner::Nobody};  // the only draw the service gives
   }
-  const bool won = link_ && verdict.winner == link_->LocalActor();
-  if (won) {
-    PlayerManager::MyPlayerWins();
-  } else {
-    PlayerManager::OppositePlayerWins();
-  }
-  if (match) {
-    match->M_OnGameOver();
-  }
-  ProjectManager::CurrentGameState() = GameState::Over;
-  if (won) {
-    UIManager::UpdateLast("Win");
+  const Winner winner = verdict.winner == localActor ? Winner::Local : Winner::Opponent;
+  switch (verdict.reason) {
+    case protocol::Verdict::Mate:
+      return {Kind::Mate, winner};
+    case protocol::Verdict::NoMove:
+      return {Kind::NoMove, winner};
+    case protocol::Verdict::TimeOut:
+      return {Kind::TimeOut, winner};
+    case protocol::Verdict::Left:
+      return {Kind::OpponentLeft, winner};
+    default:
+      return {Kind::MoveRefused, winner};
   }
 }

@@ -318,8 +318,9 @@ void BuildGameScene(engine::Engine& e) {
   gm.chessmanTemplates = MakePieceTemplates();
   // Each move is stored as it is made, beside the match's history record.
   controller.AddComponent<MatchKeeper>().match = &gm;
-  gm.results = &PlayerManager::Results();
-  gm.followUp = &AdsManager::FollowUp();
+  // A match's result goes to the profile and the history; an advert follows it.
+  MatchContext::Current().results = &PlayerManager::Results();
+  MatchContext::Current().followUp = &AdsManager::FollowUp();
 
   // Scenery. The two boards serve both environments.
   auto& tavern = scenery::Tavern(e);

@@ -1,11 +1,13 @@
-// The end panels of each way a match ends offline: opaque, with a headline and
-// the reason, the turn frames dark and no CHECK! left beside them.
+// Each way a match ends offline, through the one ending: the outcome and the
+// history's result it records, and the end panel it leads to, opaque, with a
+// headline and the reason, the turn frames dark and no CHECK! left beside them.
 #include <functional>
 #include <string>
 
 #include "MatchPlayFixture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "match/LeaveMatch.h"
 
 namespace {
 
@@ -15,6 +17,8 @@ class EndPanelsTest : public MatchPlayFixture {
   using MatchPlayFixture::PlayWhite;
   using MatchPlayFixture::SetUp;
   static constexpr int kWK = WK, kWQ = WQ, kWR = WR, kBK = BK, kBP = BP;
+  using MatchPlayFixture::NewestResult;
+  using MatchPlayFixture::Wait;
 
  protected:
   std::string TextOf(const char* name) {
@@ -24,10 +28,15 @@ class EndPanelsTest : public MatchPlayFixture {
   }
 };
 
+using Kind = MatchOutcome::Kind;
+using Winner = MatchOutcome::Winner;
+
 struct EndCase {
   const char* name;
   std::function<void(EndPanelsTest&, GamePlayManager&)> play;
-  const char* panel;
+  MatchOutcome outcome;
+  const char* result;    // the history's newest record
+  const char* panel;     // none: the match goes back to the menu
   const char* headline;  // the headline's object, and what it says
   const char* headlineText;
   const char* reason;  // the reason's object
@@ -36,11 +45,23 @@ struct EndCase {
 
 class EndPanels : public EndPanelsTest, public ::testing::WithParamInterface<EndCase> {};
 
-TEST_P(EndPanels, SayWhoWonAndWhyOnAnOpaquePanel) {
+TEST_P(EndPanels, RecordTheOutcomeOnceAndSayWhoWonAndWhy) {
   const EndCase& c = GetParam();
   auto& gm = OpenPlayedMatch();
   c.play(*this, gm);
+  EXPECT_EQ(MatchContext::Current().outcome, c.outcome);
+  EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Over);
+  // A second ending, late, changes nothing.
+  GamePlayManager::EndMatch({Kind::OpponentLeft, Winner::Local});
+  EXPECT_EQ(MatchContext::Current().outcome, c.outcome);
+  EXPECT_EQ(NewestResult(), c.result);
+  if (!c.panel) {
+    Wait(0.1);
+    EXPECT_EQ(engine->activeSceneName(), kMainScene);
+    return;
+  }
   Wait(3);
+  EXPECT_EQ(GamePlayManager::instance(), &gm);
   engine::GameObject* panel = engine->Find(c.panel);
   ASSERT_NE(panel, nullptr) << c.panel << " is not shown";
   EXPECT_EQ(panel->GetComponent<engine::Image>()->color.a, 1) << "nothing shows through";
@@ -53,32 +74,79 @@ TEST_P(EndPanels, SayWhoWonAndWhyOnAnOpaquePanel) {
 }
 
 void Mate(EndPanelsTest&, GamePlayManager& gm);
+void Stalemate(EndPanelsTest&, GamePlayManager& gm);
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, EndPanels,
-    ::testing::Values(
-        EndCase{"Checkmate", Mate, "GameWinnerPanel", "VictoryTitle", "VICTORY", "VictoryReason",
-                "Checkmate"},
-        EndCase{"PlayersClockRunsOut",
-                [](EndPanelsTest&, GamePlayManager& gm) { gm.playerRemainingTime = 0; },
-                "GameoverPanel", "DefeatTitle", "DEFEAT", "GameoverReason",
-                "On time: your clock ran out"},
-        EndCase{"ComputersClockRunsOut",
-                [](EndPanelsTest& fixture, GamePlayManager& gm) {
-                  fixture.PlayWhite(gm, 3, 3, 3, 4);
-                  gm.AiRemainingTime = 0;
-                },
-                "GameWinnerPanel", "VictoryTitle", "VICTORY", "VictoryReason",
-                "On time: your opponent's clock ran out"},
-        EndCase{"BareKings",
-                [](EndPanelsTest& fixture, GamePlayManager& gm) {
-                  fixture.SetUp(gm, {{fixture.kWK, 0, 0},
-                                     {fixture.kWQ, 5, 2},
-                                     {fixture.kBK, 7, 7},
-                                     {fixture.kBP, 5, 6}});
-                  fixture.PlayWhite(gm, 5, 2, 5, 6);
-                },
-                "DrawPanel", "DrawTitle", "DRAW", "DrawReason", "Only the two kings are left"}),
+    ::testing::Values(EndCase{"Checkmate",
+                              Mate,
+                              {Kind::Mate, Winner::Local},
+                              "Win",
+                              "GameWinnerPanel",
+                              "VictoryTitle",
+                              "VICTORY",
+                              "VictoryReason",
+                              "Checkmate"},
+                      EndCase{"NoLegalMove",
+                              Stalemate,
+                              {Kind::NoMove, Winner::Local},
+                              "Win",
+                              "GameWinnerPanel",
+                              "VictoryTitle",
+                              "VICTORY",
+                              "VictoryReason",
+                              "No legal move left"},
+                      EndCase{"PlayersClockRunsOut",
+                              [](EndPanelsTest& fixture, GamePlayManager& gm) {
+                                gm.playerRemainingTime = 0;
+                                fixture.Wait(0.05);
+                              },
+                              {Kind::TimeOut, Winner::Opponent},
+                              "lose",
+                              "GameoverPanel",
+                              "DefeatTitle",
+                              "DEFEAT",
+                              "GameoverReason",
+                              "On time: your clock ran out"},
+                      EndCase{"ComputersClockRunsOut",
+                              [](EndPanelsTest& fixture, GamePlayManager& gm) {
+                                fixture.PlayWhite(gm, 3, 3, 3, 4);
+                                gm.AiRemainingTime = 0;
+                                fixture.Wait(0.05);
+                              },
+                              {Kind::TimeOut, Winner::Local},
+                              "Win",
+                              "GameWinnerPanel",
+                              "VictoryTitle",
+                              "VICTORY",
+                              "VictoryReason",
+                              "On time: your opponent's clock ran out"},
+                      EndCase{"Leaving",
+                              [](EndPanelsTest&, GamePlayManager& gm) {
+                                gm.gameObject().GetComponent<LeaveMatch>()->M_Leave();
+                              },
+                              {Kind::Left, Winner::Opponent},
+                              "lose",
+                              nullptr,
+                              nullptr,
+                              nullptr,
+                              nullptr,
+                              nullptr},
+                      EndCase{"BareKings",
+                              [](EndPanelsTest& fixture, GamePlayManager& gm) {
+                                fixture.SetUp(gm, {{fixture.kWK, 0, 0},
+                                                   {fixture.kWQ, 5, 2},
+                                                   {fixture.kBK, 7, 7},
+                                                   {fixture.kBP, 5, 6}});
+                                fixture.PlayWhite(gm, 5, 2, 5, 6);
+                              },
+                              {Kind::BareKings, Winner::Nobody},
+                              "Draw",
+                              "DrawPanel",
+                              "DrawTitle",
+                              "DRAW",
+                              "DrawReason",
+                              "Only the two kings are left"}),
     [](const auto& outcome) { return std::string(outcome.param.name); });
 
 // Two rooks close black's last two rows; black keeps a pawn, so this is no
@@ -88,6 +156,15 @@ void Mate(EndPanelsTest& t, GamePlayManager& gm) {
   gm.m_CheckAlert->SetActive(true);  // as a check earlier in the match leaves it
   t.PlayWhite(gm, 1, 5, 1, 7);
   EXPECT_TRUE(gm.RPC_checkMate);
+}
+
+// The queen takes every square of black's king without giving check; black's
+// pawn is blocked by white's king.
+void Stalemate(EndPanelsTest& t, GamePlayManager& gm) {
+  t.SetUp(gm, {{t.kWK, 0, 6}, {t.kWQ, 5, 2}, {t.kBK, 7, 7}, {t.kBP, 0, 7}});
+  t.PlayWhite(gm, 5, 2, 5, 6);
+  EXPECT_TRUE(gm.RPC_checkMate);
+  EXPECT_FALSE(GamePlayManager::m_InCheck());
 }
 
 }  // namespace

@@ -96,6 +96,7 @@ void MatchSnapshot::Capture(GamePlayManager& gm) {
   currentTurn_ = TurnManager::CurrentTurn();
   inCheck_ = GamePlayManager::m_InCheck();
   gameState_ = ProjectManager::CurrentGameState();
+  outcome_ = MatchContext::Current().outcome;
   movesLogged_ = MoveCommit::Log().size();
   routinesMark_ = gm.engine().scheduler().Mark();
 }
@@ -184,5 +185,6 @@ void MatchSnapshot::Restore(GamePlayManager& gm) const {
   TurnManager::CurrentTurn() = currentTurn_;
   GamePlayManager::m_InCheck() = inCheck_;
   ProjectManager::CurrentGameState() = gameState_;
+  MatchContext::Current().outcome = outcome_;
   MoveCommit::Log().resize(movesLogged_);
 }

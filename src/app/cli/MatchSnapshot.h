@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Math.h"
 #include "match/GamePlayManager.h"
 #include "match/GameTypes.h"
+#include "match/MatchOutcome.h"
 #include "rules/BoardModel.h"
 #include "rules/MoveRecord.h"
 #include "rules/PieceTypes.h"
@@ -70,6 +72,7 @@ class MatchSnapshot {
   PieceType currentTurn_ = PieceType::White;
   bool inCheck_ = false;
   GameState gameState_ = GameState::Over;
+  std::optional<MatchOutcome> outcome_;
   std::size_t movesLogged_ = 0;
   std::uint64_t routinesMark_ = 0;
 };
