@@ -20,10 +20,12 @@ void MatchKeeper::Start() {
     return;
   }
   match->commit.Subscribe([this](const CommittedMove&) {
-    if (!playingBack_) {
+    if (!match->commit.replaying) {
       Keep();
     }
   });
+  // The store holds the moves the board shows, fewer after a takeback.
+  match->commit.SubscribeTakeback([this] { Keep(); });
   takeUp_ = MatchContext::Current().resumeMatch;
   MatchContext::Current().resumeMatch = false;
 }
@@ -102,9 +104,7 @@ void MatchKeeper::TakeUp() {
                        (why.empty() ? std::string("its moves are not all kept") : why));
     return;
   }
-  playingBack_ = true;
   why = move_playback::Play(*match, entry->moves);
-  playingBack_ = false;
   if (!why.empty()) {
     engine::Log::Error("the unfinished match cannot be taken up: " + why);
   }

@@ -219,6 +219,9 @@ class GamePlayManager : public engine::Behaviour {
   static int ComputerPieceValue(CharacterType type);
   // Starts the computer's turn: 0.5 s, the thinking text, 2 s, then the analysis.
   void ComputerThinkingTime();
+  // Ends the computer's turn unplayed, whichever opponent thinks: no move of it
+  // lands afterwards.
+  void CancelComputerTurn();
   // Lists the black pieces white could capture and saves the most valuable one.
   void CheckWhetherCpuPiecesAreBeingKilled();
   // The attacked piece captures the first white piece it reaches, or flees.
@@ -259,6 +262,7 @@ class GamePlayManager : public engine::Behaviour {
   // Pieces found without a safe square this turn; the board does not change
   // within a turn, so drawing them again would only cost another pass.
   std::vector<ChessPiece*> noSafeSquareThisTurn_;
+  engine::RoutineHandle thinking_;  // the wait before the analysis
 
  public:
   // ---- End of the computer opponent. ----

@@ -68,6 +68,12 @@ void MoveCommit::Commit(CommittedMove& move) {
   }
 }
 
+void MoveCommit::TakenBack() {
+  for (std::size_t i = 0; i < takebackListeners_.size(); ++i) {
+    takebackListeners_[i]();
+  }
+}
+
 std::vector<std::string>& MoveCommit::Log() {
   return MatchContext::Current().moveLog;
 }

@@ -47,6 +47,7 @@ struct CommittedMove {
 class MoveCommit {
  public:
   using Listener = std::function<void(const CommittedMove&)>;
+  using TakebackListener = std::function<void()>;
 
   explicit MoveCommit(GamePlayManager& match) : match_(match) {}
 
@@ -69,6 +70,17 @@ class MoveCommit {
 
   // Called after every committed move, in the order of subscription.
   void Subscribe(Listener listener) { listeners_.push_back(std::move(listener)); }
+  // Called once after each takeback, with the log shortened and the board set
+  // back to the position after the moves left in it.
+  void SubscribeTakeback(TakebackListener listener) {
+    takebackListeners_.push_back(std::move(listener));
+  }
+  void TakenBack();
+
+  // True while moves made before are played onto the board again (a match
+  // taken up, a takeback): their commits are no new moves, so what stores or
+  // counts moves leaves them be.
+  bool replaying = false;
 
   // The move log of the running match.
   static std::vector<std::string>& Log();
@@ -82,4 +94,5 @@ class MoveCommit {
 
   GamePlayManager& match_;
   std::vector<Listener> listeners_;
+  std::vector<TakebackListener> takebackListeners_;
 };

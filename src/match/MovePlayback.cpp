@@ -1,7 +1,9 @@
 #include "match/MovePlayback.h"
 
 #include "engine/AudioSource.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "match/BoardHighlights.h"
 #include "match/GamePlayManager.h"
 #include "match/Notation.h"
 #include "match/PieceHost.h"
@@ -50,6 +52,7 @@ std::string Play(GamePlayManager& gm, const std::vector<std::string>& moves) {
   const bool computer = gm.computerPlaysBlack;
   const bool muted = gm.gameSounds && gm.gameSounds->mute();
   gm.computerPlaysBlack = false;
+  gm.commit.replaying = true;
   if (gm.gameSounds) {
     gm.gameSounds->mute(true);
   }
@@ -61,11 +64,62 @@ std::string Play(GamePlayManager& gm, const std::vector<std::string>& moves) {
     }
   }
   gm.computerPlaysBlack = computer;
+  gm.commit.replaying = false;
   if (gm.gameSounds) {
     gm.gameSounds->mute(muted);
   }
   Settle(gm);
   return why;
+}
+
+std::string Restart(GamePlayManager& gm, const std::vector<std::string>& moves) {
+  std::vector<engine::GameObject*> objects;
+  for (ChessPiece* piece : gm.board.m_ActivePieces) {
+    if (PieceHost* host = PieceHost::Of(piece)) {
+      objects.push_back(&host->gameObject());
+    }
+  }
+  objects.insert(objects.end(), gm.m_InactiveWhite.begin(), gm.m_InactiveWhite.end());
+  objects.insert(objects.end(), gm.m_InactiveBlack.begin(), gm.m_InactiveBlack.end());
+  for (engine::GameObject* object : objects) {
+    object->SetActive(false);  // gone from this very frame's picture
+    gm.engine().Destroy(*object);
+  }
+  BoardModel& board = gm.board;
+  board.m_Piece = {};
+  board.m_ActivePieces.clear();
+  board.m_WhiteKing = board.m_BlackKing = board.m_SelectedPiece = nullptr;
+  board.allowedMoves = {};
+  gm.m_InactiveWhite.clear();
+  gm.m_InactiveBlack.clear();
+  gm.AllMoves.clear();
+  gm.whitePieceToRemove = nullptr;
+  gm.m_DontRayCast = false;
+
+  TurnManager::CurrentTurn() = PieceType::White;
+  MoveCommit::Log().clear();
+  GamePlayManager::m_InCheck() = false;
+  for (engine::GameObject* object :
+       {gm.m_CheckAlert, gm.m_CheckMateAlert, gm.m_WhiteChessManPiecesPanel,
+        gm.m_BlackChessManPiecesPanel, gm.m_PlayerTurnIndicator[1]}) {
+    if (object) {
+      object->SetActive(false);
+    }
+  }
+  if (gm.m_PlayerTurnIndicator[0]) {
+    gm.m_PlayerTurnIndicator[0]->SetActive(true);
+  }
+  if (auto* highlights = BoardHighlights::instance()) {
+    highlights->ClearAll();
+  }
+
+  gm.SpawnAllChessman();
+  // The new objects start only on the next frame; the pawns must know their
+  // start squares before they move.
+  for (ChessPiece* piece : board.m_ActivePieces) {
+    piece->OnStart();
+  }
+  return Play(gm, moves);
 }
 
 void Settle(GamePlayManager& gm) {
@@ -74,9 +128,11 @@ void Settle(GamePlayManager& gm) {
     if (!movement) {
       return;
     }
+    // A pawn that turns first sets its target only after its turn: that
+    // would come after a later move of the piece, or its capture, had set it.
+    movement->StopAllCoroutines();
     engine::Transform& target = movement->TargetTransform();
     if (square) {
-      // A pawn that turns first sets its target only after its turn.
       target.position(*square);
     }
     object.transform().position(target.position());

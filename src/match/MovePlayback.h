@@ -16,6 +16,12 @@ namespace move_playback {
 // naming it (the moves before it stay played); empty when all were played.
 std::string Play(GamePlayManager& gm, const std::vector<std::string>& moves);
 
+// Sets the match's board up from the start again and plays `moves` on it as
+// Play does: every piece, on the board or beside it, goes and the corner
+// set-up comes back, white to move, the board's signs cleared. For an offline
+// match; the computer's turn, if any, must have been ended first.
+std::string Restart(GamePlayManager& gm, const std::vector<std::string>& moves);
+
 // Plays one legal move as a touch and a promotion choice would; the pieces
 // glide as in a match. Returns why not, changing nothing, when it is not legal.
 std::string PlayOne(GamePlayManager& gm, const std::string& move);

@@ -4,8 +4,10 @@
 #include <utility>
 
 void Pawn::OnStart() {
-  StartX = static_cast<float>(currentX);
-  StartY = static_cast<float>(currentY);
+  if (StartX < 0) {
+    StartX = static_cast<float>(currentX);
+    StartY = static_cast<float>(currentY);
+  }
 }
 
 bool Pawn::CheckIndex(int x, int y) const {

@@ -24,7 +24,8 @@ class Pawn : public ChessPiece {
   bool right = true;
   bool down = true;
 
-  // Records the start square.
+  // Records the start square, once: a board set up again calls it before the
+  // piece's object starts, with the pawn maybe moved on since.
   void OnStart() override;
 
   // Steps, double steps from the start square, diagonal captures. checkingFreeKill

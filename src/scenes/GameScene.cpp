@@ -27,6 +27,7 @@
 #include "match/GamePlayManager.h"
 #include "match/MatchSigns.h"
 #include "match/MovesAndMaterial.h"
+#include "match/Takeback.h"
 #include "match/computer/HintGiver.h"
 #include "presentation/BoardFraming.h"
 #include "presentation/DisablePlayerAvatar.h"
@@ -299,6 +300,22 @@ void HintControl(engine::Engine& e, engine::Transform& canvas, GamePlayManager& 
   hints.button = &face.gameObject();
 }
 
+// Under the hint, against the computer: takes back the player's last move and its answer.
+void TakebackControl(engine::Engine& e, engine::Transform& canvas, GamePlayManager& gm) {
+  auto& takeback = gm.gameObject().AddComponent<Takeback>();
+  auto& face = scenekit::Picture(e, canvas, "TakebackButton", {{0, 1}, {20, -270}, {110, 110}},
+                                 Color{0, 0, 0, 0.45f});
+  face.raycastTarget = true;
+  auto& icon = scenekit::Picture(e, face.transform(), "TakebackButtonIcon",
+                                 {{0.5f, 0.5f}, {0, 0}, {78, 78}}, Color::FromBytes(255, 236, 200));
+  icon.sprite = scenekit::UiSprite("Icons/Takeback");
+  face.gameObject().AddComponent<engine::Button>().onClick.AddListener(
+      [&takeback] { takeback.Press(); });
+  face.gameObject().SetActive(false);
+  takeback.button = &face.gameObject();
+  takeback.icon = &icon;
+}
+
 void Sounds(engine::Engine& e, GamePlayManager& gm) {
   auto& sounds = e.CreateObject("GameSounds");
   gm.gameSounds = &sounds.AddComponent<engine::AudioSource>();
@@ -405,6 +422,7 @@ void BuildGameScene(engine::Engine& e) {
   EndPanels(e, canvas.transform(), gm, signs);
   // Before the door's popup, which must lie over it.
   HintControl(e, canvas.transform(), gm);
+  TakebackControl(e, canvas.transform(), gm);
   gameviews::LeaveControls(e, canvas.transform(), gm);
 
   // Both rigs frame the board clear of the players' panels and the corners'
@@ -412,7 +430,7 @@ void BuildGameScene(engine::Engine& e) {
   for (engine::GameObject* rig : {gm.m_CameraTavern, gm.m_CameraPark}) {
     auto* framing = rig->GetComponentInChildren<BoardFraming>();
     for (const char* control : {"PlayerPanel", "OpponentPanel", "LeaveButton", "HintButton",
-                                "ChessBoardToggle", "MoveList"}) {
+                                "TakebackButton", "ChessBoardToggle", "MoveList"}) {
       framing->m_KeepClear.emplace_back(canvas.FindChild(control)->GetComponent<engine::Widget>());
     }
     framing->m_KeepClear.emplace_back(

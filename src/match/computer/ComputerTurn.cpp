@@ -58,7 +58,22 @@ void GamePlayManager::ComputerThinkingTime() {
       return;
     }
   }
-  StartCoroutine(ThinkingTime());
+  thinking_ = StartCoroutine(ThinkingTime());
+}
+
+void GamePlayManager::CancelComputerTurn() {
+  for (engine::RoutineHandle* routine : {&thinking_, &CalculateRandom}) {
+    if (*routine) {
+      StopCoroutine(*routine);
+      *routine = {};
+    }
+  }
+  if (auto* level = gameObject().GetComponent<LevelPlayer>()) {
+    level->Cancel();
+  }
+  noSafeSquareThisTurn_.clear();
+  board.m_SelectedPiece = nullptr;
+  HideThinkingText();
 }
 
 engine::Routine GamePlayManager::ThinkingTime() {

@@ -15,6 +15,7 @@ void HintGiver::Start() {
   match_ = gameObject().GetComponent<GamePlayManager>();
   if (match_) {
     match_->commit.Subscribe([this](const CommittedMove&) { Forget(); });
+    match_->commit.SubscribeTakeback([this] { Forget(); });
   }
 }
 

@@ -15,7 +15,7 @@ class GameObject;
 // lights the piece the top level would move, a second its target square. The
 // search runs on the levels' worker thread (on a stepped clock its move is
 // collected on the frame after the press, bounded by nodes, so runs repeat);
-// a move on the board forgets the hint. The H key presses too.
+// a move on the board or a takeback forgets the hint. The H key presses too.
 class HintGiver : public engine::Behaviour {
  public:
   engine::GameObject* button = nullptr;  // shown while a hint may be asked for

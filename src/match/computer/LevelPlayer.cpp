@@ -41,7 +41,7 @@ void LevelPlayer::Collect(double now) {
     return;
   }
   if (!match_->ComputerMayAct()) {
-    Abandon();  // the match ended, or the turn passed, while it thought
+    Cancel();  // the match ended, or the turn passed, while it thought
     return;
   }
   const double elapsed = now - started_;
@@ -98,7 +98,7 @@ void LevelPlayer::Play(rules::Move move) {
   promotion_.reset();
 }
 
-void LevelPlayer::Abandon() {
+void LevelPlayer::Cancel() {
   worker_.Stop();
   thinking_ = false;
   match_->HideThinkingText();

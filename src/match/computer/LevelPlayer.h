@@ -29,13 +29,15 @@ class LevelPlayer : public engine::Behaviour {
   bool Think(int level);
   // The promotion piece of the move being carried out, while it is.
   std::optional<CharacterType> PendingPromotion() const { return promotion_; }
+  // Stops thinking: the search is told to end and its move is never played;
+  // the next Think waits for the thread before it starts again.
+  void Cancel();
 
   void OnDestroy() override;
 
  private:
   void Collect(double now);
   void Play(rules::Move move);
-  void Abandon();
 
   GamePlayManager* match_ = nullptr;
   SearchWorker worker_;

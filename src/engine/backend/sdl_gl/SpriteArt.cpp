@@ -232,6 +232,22 @@ float LeaveIcon(vec2 p) {
   return Union(frame, arrow);
 }
 
+// An arrow bending back over the top to the left: take a move back.
+float TakebackIcon(vec2 p) {
+  constexpr vec2 centre{0.1f, -0.12f};
+  constexpr float radius = 0.5f;
+  const vec2 q = p - centre;
+  const float ring = std::abs(glm::length(q) - radius) - 0.085f;
+  // The open wedge below, from straight left (where the head sits) round to
+  // the lower right: angles -180 to -50 degrees, about its middle at -115.
+  constexpr float kMiddle = -2.007f, kHalf = 1.134f;
+  const float off = std::abs(std::remainder(std::atan2(q.y, q.x) - kMiddle, 6.28319f));
+  float d = std::max(ring, (kHalf - off) * radius);
+  const vec2 end = centre + vec2(-radius, 0);
+  const vec2 head[] = {end + vec2(0.27f, 0.02f), end + vec2(0, -0.36f), end + vec2(-0.27f, 0.02f)};
+  return Union(d, Polygon(p, head));
+}
+
 void PaintIcon(int size, float (*shape)(vec2), std::vector<std::uint8_t>& rgba) {
   const float pixel = 2.0f / static_cast<float>(size);
   for (int py = 0; py < size; ++py) {
@@ -362,9 +378,10 @@ struct Icon {
 
 // The interface's icons and the pieces alone (the promotion choices), white
 // for the image's colour to tint.
-constexpr std::array<Icon, 11> kIcons{{
+constexpr std::array<Icon, 12> kIcons{{
     {"Icons/Rotate", RotateIcon},
     {"Icons/Leave", LeaveIcon},
+    {"Icons/Takeback", TakebackIcon},
     {"Icons/Tree", TreeIcon},
     {"UI/SwitchOn", MusicIcon},
     {"UI/SwitchOff", MutedIcon},
