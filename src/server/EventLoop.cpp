@@ -98,11 +98,11 @@ void EventLoop::Close(ConnId who, protocol::CloseCode code, const std::string& r
 }
 
 void EventLoop::Post(ConnId to, SharedBytes bytes) {
-  Push({to, std::move(bytes), protocol::CloseCode::GoingAway, {}});
+  Push({to, std::move(bytes), protocol::CloseCode::GoingAway, {}, nullptr});
 }
 
 void EventLoop::PostClose(ConnId who, protocol::CloseCode code, std::string reason) {
-  Push({who, nullptr, code, std::move(reason)});
+  Push({who, nullptr, code, std::move(reason), nullptr});
 }
 
 void EventLoop::Push(Handover item) {
@@ -130,6 +130,8 @@ void EventLoop::DrainInbox() {
   for (Handover& item : draining_) {
     if (item.bytes) {
       Deliver(item.id, item.bytes);
+    } else if (item.session) {
+      item.session->Rebind(*this);
     } else {
       Close(item.id, item.code, item.reason);
     }
@@ -138,6 +140,27 @@ void EventLoop::DrainInbox() {
   if (draining_.capacity() > 4096) {
     std::vector<Handover>().swap(draining_);
   }
+}
+
+std::shared_ptr<Session> EventLoop::Detach(ConnId id) {
+  auto it = sessions_.find(id);
+  if (it == sessions_.end()) {
+    return nullptr;
+  }
+  std::shared_ptr<Session> session = it->second;
+  session->Flush();
+  if (!session->Movable() || !session->Unbind()) {
+    return nullptr;
+  }
+  std::erase(dirty_, session);
+  wheel_.Remove(id);
+  sessions_.erase(it);
+  return session;
+}
+
+void EventLoop::Receive(std::shared_ptr<Session> session) {
+  const ConnId id = session->Id();
+  Push({id, nullptr, protocol::CloseCode::GoingAway, {}, std::move(session)});
 }
 
 void EventLoop::Opened(const std::shared_ptr<Session>& session) {

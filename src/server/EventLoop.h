@@ -51,6 +51,12 @@ class EventLoop {
   void PostClose(ConnId who, protocol::CloseCode code, std::string reason);
   // Delivers what other loops handed over.
   void DrainInbox();
+  // This loop's thread: takes an open session out of this loop, after
+  // writing what it has queued; null when it is closing or busy writing.
+  std::shared_ptr<Session> Detach(ConnId id);
+  // Any other loop's thread: a session from Detach joins this loop, in order
+  // with what is posted to it.
+  void Receive(std::shared_ptr<Session> session);
 
   // Any thread.
   LoadShedder::Level Level() const { return level_.load(std::memory_order_relaxed); }
@@ -71,9 +77,10 @@ class EventLoop {
  private:
   struct Handover {
     ConnId id;
-    SharedBytes bytes;  // null: a close
+    SharedBytes bytes;  // null: a close, or a session moving in
     protocol::CloseCode code;
     std::string reason;
+    std::shared_ptr<Session> session;
   };
 
   void Push(Handover item);

@@ -103,21 +103,73 @@ bool Server::HasRoomForOneMore() {
   return !stopping_ && connections_.load() < settings_.maxConnections;
 }
 
+std::size_t Server::RoomsAcrossLoops() {
+  std::lock_guard lock(mutex_);
+  std::unordered_map<RoomId, std::size_t> loopOfRoom;
+  std::size_t across = 0;
+  for (const auto& [id, loop] : loopOf_) {
+    if (const Room* room = service_.RoomOf(id)) {
+      const auto [it, first] = loopOfRoom.emplace(room->Id(), loop);
+      across += !first && it->second != loop;
+    }
+  }
+  return across;
+}
+
+EventLoop& Server::LoopOf(ConnId id) {
+  auto it = loopOf_.find(id);
+  return *loops_[it != loopOf_.end() ? it->second : id % loops_.size()];
+}
+
 void Server::Opened(ConnId id, const std::string& peer) {
+  EventLoop& here = *EventLoop::Current();
   std::lock_guard lock(mutex_);
   ++connections_;
+  loopOf_[id] = here.Index();
   if (stopping_) {
-    LoopOf(id).Close(id, protocol::CloseCode::GoingAway, "server stopping");
+    here.Close(id, protocol::CloseCode::GoingAway, "server stopping");
     return;
   }
   Apply(service_.Connect(id, peer, clock_()));
 }
 
 void Server::Received(ConnId id, std::span<const std::uint8_t> bytes, bool binary) {
-  const bool behind = LoopOf(id).Level() != LoadShedder::Level::Serve;
+  EventLoop& here = *EventLoop::Current();
+  const bool behind = here.Level() != LoadShedder::Level::Serve;
   std::lock_guard lock(mutex_);
   service_.SetRefusingMatches(behind);
-  Apply(service_.Receive(id, bytes, binary, clock_()));
+  if (Apply(service_.Receive(id, bytes, binary, clock_()))) {
+    FollowRoom(id, here);
+  }
+}
+
+void Server::FollowRoom(ConnId id, EventLoop& here) {
+  // A room's loop follows from its number, so that rooms spread evenly over
+  // the loops whoever made them, and no player is moved back and forth.
+  const Room* room = service_.RoomOf(id);
+  if (room == nullptr) {
+    return;
+  }
+  EventLoop& there = *loops_[room->Id() % loops_.size()];
+  if (&there != &here) {
+    net::post(here.Io(), [this, id, &here, &there] { Move(id, here, there); });
+  }
+}
+
+void Server::Move(ConnId id, EventLoop& from, EventLoop& to) {
+  std::lock_guard lock(mutex_);
+  auto it = loopOf_.find(id);
+  if (stopping_ || it == loopOf_.end() || it->second != from.Index()) {
+    return;
+  }
+  // What other loops handed over for it goes with it, ahead of what they
+  // hand over from now on.
+  from.DrainInbox();
+  std::shared_ptr<Session> session = from.Detach(id);
+  if (session) {
+    it->second = to.Index();
+    to.Receive(std::move(session));
+  }
 }
 
 void Server::Oversized(ConnId id) {
@@ -147,6 +199,7 @@ void Server::ScheduleTick() {
 void Server::Closed(ConnId id) {
   std::lock_guard lock(mutex_);
   --connections_;
+  loopOf_.erase(id);
   const std::size_t known = service_.ConnectionCount();
   Apply(service_.Disconnect(id, clock_()));
   // The room logic lets every connection go at a stop; each still gets its
@@ -156,17 +209,19 @@ void Server::Closed(ConnId id) {
   }
 }
 
-void Server::Apply(const Actions& actions) {
+bool Server::Apply(const Actions& actions) {
   EventLoop* here = EventLoop::Current();
   if (here != nullptr) {
     here->DrainInbox();  // what other loops handed over comes first
   }
+  bool crossed = false;
   for (const Actions::Send& send : actions.sends) {
     EventLoop& to = LoopOf(send.to);
     if (&to == here) {
       to.Deliver(send.to, send.bytes);
     } else {
       to.Post(send.to, send.bytes);
+      crossed = true;
     }
   }
   for (const Actions::Close& close : actions.closes) {
@@ -177,6 +232,7 @@ void Server::Apply(const Actions& actions) {
       to.PostClose(close.who, close.code, close.reason);
     }
   }
+  return crossed;
 }
 
 }  // namespace server

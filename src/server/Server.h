@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/AccountStore.h"
@@ -36,7 +37,9 @@ struct ServerSettings {
 // The room service as a process part: the listener, one event loop per
 // thread with its connections, and the room logic behind one lock. A room's
 // answers go straight to the players on the calling loop and through an
-// inbox to those on another. SIGINT and SIGTERM stop it, as does Stop().
+// inbox to those on another. The players of a room that spans loops move to
+// the room's own loop, so that a match relays within one thread.
+// SIGINT and SIGTERM stop it, as does Stop().
 class Server : public SessionHost {
  public:
   using Clock = std::function<std::int64_t()>;
@@ -56,6 +59,8 @@ class Server : public SessionHost {
 
   std::size_t ConnectionCount() const { return connections_.load(); }
   std::size_t RoomCount();
+  // Players in rooms whose players are not all on one loop, less one a room.
+  std::size_t RoomsAcrossLoops();
 
   bool HasRoomForOneMore() override;
   void Opened(ConnId id, const std::string& peer) override;
@@ -69,8 +74,13 @@ class Server : public SessionHost {
  private:
   // Hands the room logic's answers to the sessions; called under the lock, so
   // that every room's messages keep one order for all its players.
-  void Apply(const Actions& actions);
-  EventLoop& LoopOf(ConnId id) { return *loops_[id % loops_.size()]; }
+  // Answers whether any went to another loop.
+  bool Apply(const Actions& actions);
+  EventLoop& LoopOf(ConnId id);
+  // Under the lock, on `here`'s thread: moves `id` to its room's loop, soon.
+  // Called when a message of `id` went to another loop.
+  void FollowRoom(ConnId id, EventLoop& here);
+  void Move(ConnId id, EventLoop& from, EventLoop& to);
   // The room logic's clocks, every kTickInterval on the first loop.
   void ScheduleTick();
 
@@ -87,6 +97,8 @@ class Server : public SessionHost {
   LocalMatchmaker matchmaker_;
   std::unique_ptr<AccountStore> accounts_;
   RoomService service_;
+  // Every open connection's loop; under the lock.
+  std::unordered_map<ConnId, std::size_t> loopOf_;
   std::atomic<std::size_t> connections_{0};
   std::atomic<bool> stopping_{false};
 };

@@ -1,5 +1,7 @@
 #include "server/Session.h"
 
+#include <unistd.h>
+
 #include <boost/asio/write.hpp>
 
 #include "protocol/Limits.h"
@@ -45,7 +47,7 @@ void Recycle(std::vector<std::uint8_t>& v) {
 }  // namespace
 
 Session::Session(net::ip::tcp::socket socket, EventLoop& loop, ConnId id)
-    : loop_(loop),
+    : loop_(&loop),
       host_(loop.Host()),
       id_(id),
       peer_(AddressOf(socket)),
@@ -56,7 +58,7 @@ Session::Session(net::ip::tcp::socket socket, EventLoop& loop, ConnId id)
 void Session::Start() {
   parser_ = std::make_unique<http::request_parser<http::empty_body>>();
   parser_->header_limit(4096);
-  beast::get_lowest_layer(*handshake_).expires_after(loop_.Settings().handshakeTimeout);
+  beast::get_lowest_layer(*handshake_).expires_after(loop_->Settings().handshakeTimeout);
   http::async_read(
       handshake_->next_layer(), requestBuffer_, *parser_,
       [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRequest(ec); });
@@ -70,10 +72,10 @@ void Session::OnRequest(beast::error_code ec) {
   if (!websocket::is_upgrade(request)) {
     return Refuse(http::status::upgrade_required);
   }
-  if (!PathMatches({request.target().data(), request.target().size()}, loop_.Settings().path)) {
+  if (!PathMatches({request.target().data(), request.target().size()}, loop_->Settings().path)) {
     return Refuse(http::status::not_found);
   }
-  if (loop_.Level() == LoadShedder::Level::CloseNoisiest) {
+  if (loop_->Level() == LoadShedder::Level::CloseNoisiest) {
     host_.Log("connection refused from " + peer_ + ": server overloaded");
     return Refuse(http::status::service_unavailable);
   }
@@ -82,7 +84,7 @@ void Session::OnRequest(beast::error_code ec) {
     return Refuse(http::status::service_unavailable);
   }
   websocket::stream_base::timeout timeouts{};
-  timeouts.handshake_timeout = loop_.Settings().handshakeTimeout;
+  timeouts.handshake_timeout = loop_->Settings().handshakeTimeout;
   timeouts.idle_timeout = websocket::stream_base::none();
   timeouts.keep_alive_pings = false;
   handshake_->set_option(timeouts);
@@ -122,7 +124,7 @@ void Session::OnAccept(beast::error_code ec) {
   }
   opened_ = true;
   lastHeardMs_ = lastMessageMs_ = host_.NowMs();
-  loop_.Opened(shared_from_this());
+  loop_->Opened(shared_from_this());
   host_.Opened(id_, peer_);
   if (requestBuffer_.size() > 0) {
     const auto early = requestBuffer_.data();
@@ -140,8 +142,11 @@ void Session::Read() {
   // Asio reads at once when the socket may hold data and otherwise waits for
   // the next edge, with no system call to re-arm the wait.
   socket_.async_read_some(net::buffer(first_),
-                          [self = shared_from_this()](boost::system::error_code ec, std::size_t n) {
-                            self->OnRead(ec, n);
+                          [self = shared_from_this(), epoch = readEpoch_.load()](
+                              boost::system::error_code ec, std::size_t n) {
+                            if (self->readEpoch_.load() == epoch) {
+                              self->OnRead(ec, n);
+                            }
                           });
 }
 
@@ -152,7 +157,7 @@ void Session::OnRead(boost::system::error_code ec, std::size_t n) {
   if (ec) {
     return End();  // the peer's end, after its close or without one
   }
-  const std::span<std::uint8_t> buffer = loop_.Scratch();
+  const std::span<std::uint8_t> buffer = loop_->Scratch();
   std::copy_n(first_.begin(), n, buffer.begin());
   std::size_t got = n;
   // A full first read: one more, bounded, so that a peer with much waiting
@@ -178,7 +183,7 @@ void Session::OnFrame(const FrameReader::Event& event) {
   switch (event.kind) {
     case FrameReader::Kind::Message:
       lastMessageMs_ = now;
-      if (const std::uint32_t w = loop_.Window(); w != window_) {
+      if (const std::uint32_t w = loop_->Window(); w != window_) {
         previousMessages_ = w == window_ + 1 ? recentMessages_ : 0;
         recentMessages_ = 0;
         window_ = w;
@@ -224,7 +229,7 @@ void Session::Deliver(std::span<const std::uint8_t> bytes) {
   if (!opened_ || closing_ || ended_) {
     return;
   }
-  if (out_.size() + writing_.size() + bytes.size() > loop_.Settings().maxQueuedBytes) {
+  if (out_.size() + writing_.size() + bytes.size() > loop_->Settings().maxQueuedBytes) {
     host_.Log("connection " + std::to_string(id_) + " from " + peer_ + " reads too slowly");
     Recycle(out_);
     return Close(protocol::CloseCode::TooSlow, "too slow");
@@ -240,7 +245,7 @@ void Session::Close(protocol::CloseCode code, std::string_view reason) {
   closing_ = true;
   closeQueued_ = true;
   FrameWriter::Close(out_, static_cast<std::uint16_t>(code), reason);
-  loop_.StartedClosing(id_);
+  loop_->StartedClosing(id_);
   Dirty();
 }
 
@@ -248,7 +253,7 @@ void Session::KeepAlive(std::int64_t nowMs) {
   if (closing_ || ended_) {
     return;
   }
-  const SessionSettings& s = loop_.Settings();
+  const SessionSettings& s = loop_->Settings();
   if (nowMs - lastHeardMs_ >= s.keepAliveTimeout.count()) {
     host_.Log("connection " + std::to_string(id_) + " from " + peer_ + ": keep-alive timeout");
     Close(protocol::CloseCode::KeepAliveTimeout, "keep-alive timeout");
@@ -274,10 +279,47 @@ std::uint32_t Session::RecentMessages(std::uint32_t window) const {
   return window == window_ + 1 ? recentMessages_ : 0;
 }
 
+bool Session::Movable() const {
+  return opened_ && !closing_ && !ended_ && !inFlight_ && !halfClosed_ && socket_.is_open();
+}
+
+bool Session::Unbind() {
+  boost::system::error_code ec;
+  releasedProtocol_ = socket_.local_endpoint(ec).protocol();
+  if (ec) {
+    return false;
+  }
+  ++readEpoch_;
+  released_ = socket_.release(ec);
+  return true;
+}
+
+void Session::Rebind(EventLoop& loop) {
+  loop_ = &loop;
+  socket_ = net::ip::tcp::socket(loop.Io());
+  boost::system::error_code ec;
+  socket_.assign(releasedProtocol_, released_, ec);
+  if (ec) {
+    ::close(released_);
+  }
+  released_ = -1;
+  dirty_ = false;
+  window_ = loop.Window();
+  recentMessages_ = previousMessages_ = 0;
+  loop.Opened(shared_from_this());
+  if (ec) {
+    return End();
+  }
+  if (!out_.empty()) {
+    Dirty();
+  }
+  Read();
+}
+
 void Session::Dirty() {
   if (!dirty_ && !ended_) {
     dirty_ = true;
-    loop_.MarkDirty(shared_from_this());
+    loop_->MarkDirty(shared_from_this());
   }
 }
 
@@ -349,7 +391,7 @@ void Session::End() {
   socket_.close(ignored);
   Recycle(out_);
   if (opened_) {
-    loop_.Ended(id_);
+    loop_->Ended(id_);
     host_.Closed(id_);
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -37,7 +38,9 @@ struct SessionSettings {
 // One WebSocket connection, from the upgrade to the close, on one event loop
 // thread for its whole life. Beast answers the upgrade; after it the session
 // frames the socket itself, so that all it has to say in one loop turn goes
-// out in one write and an idle connection holds no buffer.
+// out in one write and an idle connection holds no buffer. An open session
+// may move to another loop once (Unbind there, Rebind here), so that a room's
+// players share one.
 class Session : public std::enable_shared_from_this<Session>, private FrameReader::Sink {
  public:
   Session(boost::asio::ip::tcp::socket socket, EventLoop& loop, ConnId id);
@@ -56,6 +59,14 @@ class Session : public std::enable_shared_from_this<Session>, private FrameReade
   // Messages in the loop's window `window` and the one before, to find the
   // noisiest.
   std::uint32_t RecentMessages(std::uint32_t window) const;
+  // Open, with nothing being written and no close begun: free to move.
+  bool Movable() const;
+  // Leaves the current loop: the socket is taken out of it, what it was
+  // reading is dropped unread. Only when Movable, after a Flush; false when
+  // the socket is broken, and the session stays.
+  bool Unbind();
+  // Joins `loop`, on its thread, and reads on from where Unbind stopped.
+  void Rebind(EventLoop& loop);
 
   ConnId Id() const { return id_; }
   const std::string& Peer() const { return peer_; }
@@ -77,7 +88,7 @@ class Session : public std::enable_shared_from_this<Session>, private FrameReade
   void FinishIfClosed();
   void End();
 
-  EventLoop& loop_;
+  EventLoop* loop_;
   SessionHost& host_;
   ConnId id_;
   std::string peer_;
@@ -87,6 +98,12 @@ class Session : public std::enable_shared_from_this<Session>, private FrameReade
   std::unique_ptr<boost::beast::http::request_parser<boost::beast::http::empty_body>> parser_;
   std::shared_ptr<boost::beast::http::response<boost::beast::http::empty_body>> refusal_;
   boost::asio::ip::tcp::socket socket_;
+  // Between Unbind and Rebind: the socket outside any loop.
+  boost::asio::ip::tcp::socket::native_handle_type released_ = -1;
+  boost::asio::ip::tcp releasedProtocol_ = boost::asio::ip::tcp::v4();
+  // Counts the loops the session was read on; a read begun on an earlier one
+  // ends in that loop's thread and must touch nothing else.
+  std::atomic<std::uint32_t> readEpoch_{0};
   FrameReader reader_;
   // Where the next read lands: small, so that an idle connection holds
   // little; what does not fit is read on into the loop's buffer.

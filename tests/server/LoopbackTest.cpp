@@ -250,6 +250,56 @@ TEST(Loopback, AHundredPlayersSearchingAtOnceMakeFiftyFullClosedRooms) {
   EXPECT_EQ(late->Expect<Error>().code, ErrorCode::NoRoom);
 }
 
+// Rooms made across three loops: each room's players end on one loop, and
+// the calls both send while they move arrive complete and in order.
+TEST(Loopback, ARoomsPlayersComeToOneLoopAndLoseNothingOnTheWay) {
+  server::ServerSettings s = LiveServer::Defaults();
+  s.threads = 3;
+  s.service.messagesPerSecond = 1000;
+  s.service.burst = 1000;
+  LiveServer server(s);
+  constexpr int kRooms = 6;
+  constexpr std::uint32_t kCalls = 150;
+  std::vector<std::unique_ptr<TestClient>> players;
+  for (int r = 0; r < kRooms; ++r) {
+    auto first = Player(server, "A" + std::to_string(r), 1);
+    first->Send(CreateRoom{"Room" + std::to_string(r), 2, true, true});
+    first->Expect<Joined>();
+    auto second = Player(server, "B" + std::to_string(r), 2);
+    second->Send(JoinRandom{});
+    second->Expect<Joined>();
+    first->Expect<PlayerEntered>();
+    players.push_back(std::move(first));
+    players.push_back(std::move(second));
+  }
+  // The numbers' low five bits ride in the five sounds flags.
+  auto flags = [](std::uint32_t n) {
+    Value::Array a;
+    for (int bit = 0; bit < 5; ++bit) {
+      a.emplace_back((n >> bit & 1) != 0);
+    }
+    return a;
+  };
+  for (std::uint32_t i = 0; i < kCalls; ++i) {
+    for (auto& p : players) {
+      p->Send(Call{Target::Others, "RPC_PlaySounds", flags(i)});
+    }
+  }
+  for (auto& p : players) {
+    std::uint32_t got = 0;
+    while (got < kCalls) {
+      const std::optional<ServerMessage> m = p->Next();
+      ASSERT_TRUE(m) << "after " << got << " calls";
+      if (const auto* call = std::get_if<Relayed>(&*m)) {
+        ASSERT_EQ(call->args, flags(got)) << "call " << got;
+        ++got;
+      }
+    }
+  }
+  EXPECT_EQ(server.Get().RoomsAcrossLoops(), 0u);
+  EXPECT_EQ(server.Get().RoomCount(), static_cast<std::size_t>(kRooms));
+}
+
 // Sends raw bytes over plain TCP and returns the HTTP status line.
 std::string RawHttp(std::uint16_t port, const std::string& request) {
   boost::asio::io_context io;
