@@ -31,8 +31,9 @@ std::chrono::milliseconds TickFor(std::chrono::milliseconds pingInterval) {
 }  // namespace
 
 EventLoop::EventLoop(std::size_t index, SessionHost& host, const SessionSettings& session,
-                     ShedSettings shed)
+                     ShedSettings shed, std::chrono::microseconds pollGap)
     : index_(index),
+      pollGap_(pollGap),
       host_(host),
       settings_(session),
       io_(1),
@@ -56,15 +57,32 @@ void EventLoop::Run() {
   auto work = net::make_work_guard(io_);
   // A handler that throws is a fault of ours, not of the peer: it is logged
   // and the loop goes on serving everyone else.
-  while (true) {
+  while (!io_.stopped()) {
     try {
-      io_.run();
-      break;
+      Serve();
     } catch (const std::exception& e) {
       host_.Log(std::string("internal error: ") + e.what());
     }
   }
   current = nullptr;
+}
+
+void EventLoop::Serve() {
+  if (pollGap_.count() == 0) {
+    io_.run();
+    return;
+  }
+  // While work keeps coming the loop takes it in batches, a short nap apart,
+  // instead of sleeping and being woken for each message; once a look finds
+  // nothing, it waits for the next event as usual.
+  const timespec nap{0, static_cast<long>(pollGap_.count()) * 1000};
+  while (!io_.stopped()) {
+    if (io_.poll() > 0) {
+      nanosleep(&nap, nullptr);
+    } else {
+      io_.run_one();
+    }
+  }
 }
 
 void EventLoop::Adopt(net::ip::tcp::socket socket, ConnId id) {
@@ -83,18 +101,22 @@ void EventLoop::StopWhenEmpty(std::int64_t deadlineMs) {
   });
 }
 
-void EventLoop::Deliver(ConnId to, const SharedBytes& bytes) {
+bool EventLoop::Deliver(ConnId to, const SharedBytes& bytes) {
   auto it = sessions_.find(to);
-  if (it != sessions_.end()) {
-    it->second->Deliver(*bytes);
+  if (it == sessions_.end()) {
+    return false;
   }
+  it->second->Deliver(*bytes);
+  return true;
 }
 
-void EventLoop::Close(ConnId who, protocol::CloseCode code, const std::string& reason) {
+bool EventLoop::Close(ConnId who, protocol::CloseCode code, const std::string& reason) {
   auto it = sessions_.find(who);
-  if (it != sessions_.end()) {
-    it->second->Close(code, reason);
+  if (it == sessions_.end()) {
+    return false;
   }
+  it->second->Close(code, reason);
+  return true;
 }
 
 void EventLoop::Post(ConnId to, SharedBytes bytes) {

@@ -26,8 +26,9 @@ namespace server {
 // keep-alives, measures how far the loop lags and sheds load.
 class EventLoop {
  public:
-  EventLoop(std::size_t index, SessionHost& host, const SessionSettings& session,
-            ShedSettings shed);
+  // While busy, the loop looks for work every `pollGap` (0: at every event).
+  EventLoop(std::size_t index, SessionHost& host, const SessionSettings& session, ShedSettings shed,
+            std::chrono::microseconds pollGap = {});
   ~EventLoop();
 
   boost::asio::io_context& Io() { return io_; }
@@ -42,9 +43,9 @@ class EventLoop {
   // Any thread: closes what is left at `deadlineMs` and stops once empty.
   void StopWhenEmpty(std::int64_t deadlineMs);
 
-  // This loop's thread only.
-  void Deliver(ConnId to, const SharedBytes& bytes);
-  void Close(ConnId who, protocol::CloseCode code, const std::string& reason);
+  // This loop's thread only; false when `to` or `who` is not on this loop.
+  bool Deliver(ConnId to, const SharedBytes& bytes);
+  bool Close(ConnId who, protocol::CloseCode code, const std::string& reason);
   // Any other loop's thread, in the order the room logic made them; delivered
   // after what is already waiting.
   void Post(ConnId to, SharedBytes bytes);
@@ -83,6 +84,7 @@ class EventLoop {
     std::shared_ptr<Session> session;
   };
 
+  void Serve();
   void Push(Handover item);
   void Schedule();
   void OnTick();
@@ -90,6 +92,7 @@ class EventLoop {
   void FlushDirty();
 
   std::size_t index_;
+  std::chrono::microseconds pollGap_;
   SessionHost& host_;
   const SessionSettings& settings_;
   boost::asio::io_context io_;

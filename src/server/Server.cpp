@@ -17,7 +17,7 @@ std::vector<std::unique_ptr<EventLoop>> MakeLoops(const ServerSettings& settings
   const int n = std::max(settings.threads, 1);
   for (int i = 0; i < n; ++i) {
     loops.push_back(std::make_unique<EventLoop>(static_cast<std::size_t>(i), host, settings.session,
-                                                settings.shed));
+                                                settings.shed, settings.pollGap));
   }
   return loops;
 }
@@ -214,21 +214,24 @@ bool Server::Apply(const Actions& actions) {
   if (here != nullptr) {
     here->DrainInbox();  // what other loops handed over comes first
   }
+  // Most go to this loop's own sessions, found without the table.
   bool crossed = false;
   for (const Actions::Send& send : actions.sends) {
+    if (here != nullptr && here->Deliver(send.to, send.bytes)) {
+      continue;
+    }
     EventLoop& to = LoopOf(send.to);
-    if (&to == here) {
-      to.Deliver(send.to, send.bytes);
-    } else {
+    if (&to != here) {
       to.Post(send.to, send.bytes);
       crossed = true;
     }
   }
   for (const Actions::Close& close : actions.closes) {
+    if (here != nullptr && here->Close(close.who, close.code, close.reason)) {
+      continue;
+    }
     EventLoop& to = LoopOf(close.who);
-    if (&to == here) {
-      to.Close(close.who, close.code, close.reason);
-    } else {
+    if (&to != here) {
       to.PostClose(close.who, close.code, close.reason);
     }
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "server/AccountStore.h"
+#include "server/AdaptiveMutex.h"
 #include "server/EventLoop.h"
 #include "server/Listener.h"
 #include "server/LoadShedder.h"
@@ -28,6 +29,9 @@ struct ServerSettings {
   std::uint16_t port = 7350;
   // Event loops, each on a thread of its own.
   int threads = 2;
+  // A busy loop takes its work in batches this far apart; 0 wakes it for
+  // every event. Bounds what a message waits for its turn.
+  std::chrono::microseconds pollGap{200};
   std::size_t maxConnections = 10000;
   SessionSettings session;
   ShedSettings shed;
@@ -93,7 +97,7 @@ class Server : public SessionHost {
   boost::asio::signal_set signals_;
   boost::asio::steady_timer tickTimer_;
   std::shared_ptr<Listener> listener_;
-  std::mutex mutex_;
+  AdaptiveMutex mutex_;
   LocalMatchmaker matchmaker_;
   std::unique_ptr<AccountStore> accounts_;
   RoomService service_;

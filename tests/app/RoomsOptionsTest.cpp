@@ -22,12 +22,14 @@ TEST(RoomsOptions, DefaultsAndEachOption) {
 
   const RoomsOptionsResult r =
       Parse({"--listen", "[::1]:0", "--threads=4", "--max-connections", "500", "--ping-seconds",
-             "2.5", "--idle-seconds=60", "--rate", "5", "--burst", "7"});
+             "2.5", "--idle-seconds=60", "--rate", "5", "--burst", "7", "--poll-us", "0"});
   ASSERT_EQ(r.error, "");
   const server::ServerSettings& s = r.options.settings;
   EXPECT_EQ(s.host, "::1");
   EXPECT_EQ(s.port, 0);
   EXPECT_EQ(s.threads, 4);
+  EXPECT_EQ(s.pollGap.count(), 0);
+  EXPECT_EQ(none.options.settings.pollGap.count(), 200);
   EXPECT_EQ(s.maxConnections, 500u);
   EXPECT_TRUE(r.options.maxConnectionsGiven);
   EXPECT_EQ(s.session.pingInterval.count(), 2500);
@@ -61,6 +63,7 @@ TEST(RoomsOptions, BadOptionsAreOneLine) {
       {"--listen", "1.2.3.4:65536"},
       {"--threads", "0"},
       {"--threads", "two"},
+      {"--poll-us", "-5"},
       {"--ping-seconds", "0"},
       {"--ping-seconds", "nan"},
       {"--rate", "-1"},

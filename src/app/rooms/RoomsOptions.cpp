@@ -79,7 +79,8 @@ RoomsOptionsResult ParseRoomsOptions(std::span<const char* const> args) {
     }
     static constexpr std::string_view kWithValue[] = {
         "--listen",       "--threads", "--max-connections", "--ping-seconds", "--keepalive-seconds",
-        "--idle-seconds", "--rate",    "--burst",           "--data",         "--board"};
+        "--idle-seconds", "--rate",    "--burst",           "--data",         "--board",
+        "--poll-us"};
     bool known = false;
     for (std::string_view k : kWithValue) {
       known = known || arg == k;
@@ -115,6 +116,10 @@ RoomsOptionsResult ParseRoomsOptions(std::span<const char* const> args) {
       auto n = Integer(value, 1, 64);
       ok = n.has_value();
       s.threads = static_cast<int>(n.value_or(1));
+    } else if (arg == "--poll-us") {
+      auto n = Integer(value, 0, 100'000);
+      ok = n.has_value();
+      s.pollGap = std::chrono::microseconds(n.value_or(0));
     } else if (arg == "--max-connections") {
       auto n = Integer(value, 1, 10'000'000);
       ok = n.has_value();
@@ -154,6 +159,8 @@ const char* RoomsUsage() {
          "  --listen HOST:PORT       address to listen on (default 127.0.0.1:7350;\n"
          "                           port 0 picks a free one; IPv6 as [::1]:7350)\n"
          "  --threads N              I/O threads (default 2)\n"
+         "  --poll-us U              a busy thread takes its work in batches U\n"
+         "                           microseconds apart (default 200; 0: at every event)\n"
          "  --max-connections N      open connections at most (default: the open-files\n"
          "                           limit less a reserve)\n"
          "  --ping-seconds S         keep-alive ping interval (default 15)\n"
