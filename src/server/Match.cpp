@@ -97,6 +97,13 @@ Match::Result Match::Tick(std::int64_t nowMs) {
   return out;
 }
 
+std::optional<std::int64_t> Match::NextTickMs() const {
+  if (Over()) {
+    return std::nullopt;
+  }
+  return clock_.Running() ? clock_.FlagFallMs() : startDeadlineMs_;
+}
+
 Match::Result Match::Leave(std::uint32_t actor, std::int64_t nowMs) {
   if (Over() || (actor != 1 && actor != 2)) {
     return {};

@@ -44,6 +44,8 @@ class Match {
   Result Move(std::uint32_t actor, const protocol::Value::Array& args, std::int64_t nowMs);
   // Time passes: the start grace may end, a flag may fall.
   Result Tick(std::int64_t nowMs);
+  // When Tick next has something to do; none once the match is over.
+  std::optional<std::int64_t> NextTickMs() const;
   // `actor` left the room or lost its connection: the other player wins.
   Result Leave(std::uint32_t actor, std::int64_t nowMs);
 

@@ -43,12 +43,13 @@ bool MatchClock::Moved(std::int64_t nowMs) {
 }
 
 bool MatchClock::Flagged(std::int64_t nowMs) const {
-  if (!running_) {
-    return false;
-  }
-  // The credit a move now could still get is at most the whole quota.
-  const std::int64_t mostCredit = quota_[static_cast<int>(toMove_)];
-  return nowMs - turnStartMs_ - mostCredit >= left_[static_cast<int>(toMove_)];
+  return running_ && nowMs >= FlagFallMs();
+}
+
+std::int64_t MatchClock::FlagFallMs() const {
+  // The credit a move could still get is at most the whole quota.
+  const int side = static_cast<int>(toMove_);
+  return turnStartMs_ + quota_[side] + left_[side];
 }
 
 std::int64_t MatchClock::LeftNow(PieceType side, std::int64_t nowMs) const {

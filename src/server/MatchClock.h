@@ -38,6 +38,8 @@ class MatchClock {
   // Whether the side to move's time has run out even with all the credit its
   // quota could still give a move now.
   bool Flagged(std::int64_t nowMs) const;
+  // The first moment at which Flagged holds, while the clock runs and no move comes.
+  std::int64_t FlagFallMs() const;
   // Time left at the start of the running turn (for the other side: its time left).
   std::int64_t LeftAtTurnStart(PieceType side) const { return left_[static_cast<int>(side)]; }
   // Time left now, never below 0.

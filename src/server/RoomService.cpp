@@ -216,20 +216,18 @@ void RoomService::Publish(Room& room, const Match::Result& result, Actions& out)
   }
   if (result.ended) {
     Broadcast(room, 0, *result.ended, out);
-    matches_.erase(room.Id());
     log_("room " + std::to_string(room.Id()) + ": match ended, " +
          (result.ended->winner == 0 ? std::string("a draw")
                                     : "actor " + std::to_string(result.ended->winner) + " won") +
          " (verdict " + std::to_string(static_cast<int>(result.ended->reason)) + ")");
     RateMatch(room, *result.ended);
   }
+  deadlines_.Set(room.Id(), room.GetMatch()->NextTickMs());
 }
 
 Actions RoomService::Tick(std::int64_t nowMs) {
   Actions out;
-  // Publish may end a match, which takes its room off the list.
-  const std::vector<RoomId> running(matches_.begin(), matches_.end());
-  for (RoomId id : running) {
+  for (RoomId id : deadlines_.Due(nowMs)) {
     Room& room = rooms_.at(id);
     Publish(room, room.GetMatch()->Tick(nowMs), out);
   }
@@ -520,7 +518,7 @@ void RoomService::Enter(ConnId id, Conn& conn, Room& room, std::int64_t nowMs, A
   // The first pairing of a room of two is its match, actor 1 white and 2 black.
   if (room.Capacity() == 2 && room.Full() && !room.GetMatch()) {
     room.StartMatch(settings_.match, nowMs);
-    matches_.insert(room.Id());
+    deadlines_.Set(room.Id(), room.GetMatch()->NextTickMs());
   }
 }
 
@@ -536,7 +534,7 @@ void RoomService::LeaveRoom(ConnId id, Conn& conn, protocol::LeaveCause cause, s
   conn.room = 0;
   conn.actor = 0;
   if (room.Empty()) {
-    matches_.erase(room.Id());
+    deadlines_.Remove(room.Id());
     matchmaker_.Remove(room.Id());
     log_("room " + std::to_string(room.Id()) + " closed");
     rooms_.erase(it);
@@ -586,7 +584,7 @@ Actions RoomService::Shutdown() {
     log_("room " + std::to_string(id) + " closed");
   }
   rooms_.clear();
-  matches_.clear();
+  deadlines_.Clear();
   conns_.clear();
   return out;
 }

@@ -6,12 +6,12 @@
 #include <span>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "protocol/Messages.h"
 #include "server/AccountStore.h"
 #include "server/Actions.h"
+#include "server/MatchDeadlines.h"
 #include "server/Matchmaker.h"
 #include "server/RateLimiter.h"
 #include "server/Room.h"
@@ -104,7 +104,8 @@ class RoomService {
                  Actions& out);
   void HandleCall(ConnId id, Conn& conn, Room& room, const protocol::Call& call, std::int64_t nowMs,
                   Actions& out);
-  // Sends what the room's match answered, and rates a finished match.
+  // Sends what the room's match answered, rates a finished match and
+  // reschedules the match's next tick.
   void Publish(Room& room, const Match::Result& result, Actions& out);
   void RateMatch(const Room& room, const protocol::MatchEnded& verdict);
   // Whether `address` may make one more account now.
@@ -134,8 +135,8 @@ class RoomService {
   Logger log_;
   std::unordered_map<ConnId, Conn> conns_;
   std::unordered_map<RoomId, Room> rooms_;
-  // Rooms whose match is under way, for the clocks.
-  std::unordered_set<RoomId> matches_;
+  // Rooms whose match is under way, by when their clocks need a tick.
+  MatchDeadlines deadlines_;
   RoomId nextRoom_ = 1;
   std::unique_ptr<AccountStore> ownAccounts_;
   AccountStore* accounts_;

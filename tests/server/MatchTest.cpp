@@ -142,8 +142,11 @@ TEST(MatchTest, TheClockStartsWhenBothScenesAreUpOrAfterTheGrace) {
 
   // A phone that never announces itself cannot hold the clock up.
   Match silent(MatchSettings{}, 1000);
+  EXPECT_EQ(silent.NextTickMs(), 16000);
   EXPECT_FALSE(silent.Tick(15999).clocks);
   EXPECT_EQ(silent.Tick(16000).clocks, (protocol::Clocks{1, 600000, 600000, 16000}));
+  // Then the flag, with white's whole lag quota on top of its time.
+  EXPECT_EQ(silent.NextTickMs(), 16000 + 3000 + 600000);
 }
 
 TEST(MatchTest, TheMoverIsCreditedItsMeasuredLagWithinItsQuota) {
@@ -173,10 +176,12 @@ TEST(MatchTest, AFlagFallsOnlyByTheServicesClock) {
   const KnightShuffle line(p);
   Match m = Started(0, settings);
   // Within the quota of lag a late move still counts; past it, the tick ends the match.
+  EXPECT_EQ(m.NextTickMs(), 63000);
   EXPECT_FALSE(m.Tick(62999).ended);
   const Match::Result r = m.Tick(63000);
   ASSERT_TRUE(r.ended);
   EXPECT_EQ(*r.ended, (protocol::MatchEnded{2, Verdict::TimeOut, 0, 60000}));
+  EXPECT_FALSE(m.NextTickMs());
   // Nothing more happens to a judged match.
   EXPECT_FALSE(m.Move(1, MoveCallArgs(p, line.At(0)), 63001).relay);
 
@@ -184,6 +189,7 @@ TEST(MatchTest, AFlagFallsOnlyByTheServicesClock) {
   rules::Position q = rules::Position::Initial();
   Match late = Started(0, settings);
   const Match::Result moved = late.Move(1, MoveCallArgs(q, line.At(0)), 60500);
+  EXPECT_FALSE(late.NextTickMs());
   EXPECT_FALSE(moved.relay);
   EXPECT_EQ(moved.ended->reason, Verdict::TimeOut);
 }

@@ -7,6 +7,7 @@
 #include "protocol/Codec.h"
 #include "server/LocalMatchmaker.h"
 #include "server/RoomService.h"
+#include "support/MoveCallArgs.h"
 
 namespace server {
 namespace {
@@ -242,6 +243,44 @@ TEST_F(RoomServiceTest, CallsReachTheirTargetsWithTheServerTime) {
   EXPECT_EQ(Receivers(all), (std::vector<ConnId>{a, b}));
   EXPECT_EQ(Only<Relayed>(all, a), Only<Relayed>(all, b));
   EXPECT_EQ(Only<Relayed>(all, a).sender, 2u);
+}
+
+// The service's ticks start the clocks of matches whose scenes never said
+// so and let flags fall, each match at its own moment, which its moves move.
+TEST_F(RoomServiceTest, EachMatchsClockActsOnTheTickItIsDue) {
+  auto [a, b] = Match();  // paired at 1 s: its clock starts after the 15 s grace
+  auto [c, d] = Match("Room2");
+  now = 2000;  // both scenes are up: white's time runs from 2 s
+  Send(c, Call{Target::Others, "RPC_ChangeTurnData", {}});
+  Send(d, Call{Target::Others, "RPC_ChangeTurnData", {}});
+  rules::Position p = rules::Position::Initial();
+  const KnightShuffle line(p);
+  now = 5000;
+  Send(c, Call{Target::Others, "RPC_MoveOpponentpiece", MoveCallArgs(p, line.At(0))});
+
+  // At each moment, whom the tick tells what; 3 s of lag quota come on top of
+  // the 600 s a side.
+  struct Step {
+    std::int64_t at;
+    std::vector<ConnId> told;
+  };
+  const Step steps[] = {
+      {15999, {}},  {16000, {a, b}},   // the first match's clocks
+      {607999, {}}, {608000, {c, d}},  // black of the second, on the move since 5 s, flags
+      {618999, {}}, {619000, {a, b}},  // white of the first flags
+      {700000, {}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.at);
+    now = step.at;
+    const std::vector<Got> got = Take(service.Tick(now));
+    EXPECT_EQ(Receivers(got), step.told);
+    if (step.at == 608000) {
+      EXPECT_EQ(Only<MatchEnded>(got, c), (MatchEnded{1, Verdict::TimeOut, 597000, 0}));
+    } else if (step.at == 619000) {
+      EXPECT_EQ(Only<MatchEnded>(got, a), (MatchEnded{2, Verdict::TimeOut, 0, 600000}));
+    }
+  }
 }
 
 TEST_F(RoomServiceTest, TheServerTimeWrapsAt32Bits) {
