@@ -234,15 +234,41 @@ Actions RoomService::Tick(std::int64_t nowMs) {
   return out;
 }
 
-void RoomService::SignIn(ConnId id, Conn& conn, const protocol::SignIn& request, std::int64_t nowMs,
-                         Actions& out) {
-  constexpr auto kind = static_cast<std::uint8_t>(protocol::Kind::SignIn);
+template <class Request>
+bool RoomService::Admit(ConnId id, Conn& conn, const Request& request, std::uint8_t kind,
+                        Actions& out) {
   if (auto error = protocol::Validation::Check(request)) {
     Refuse(id, conn, *error, kind, out);
-    return;
+    return false;
   }
   if (accounts_ == nullptr) {
     Refuse(id, conn, ErrorCode::ServiceFailed, kind, out);
+    return false;
+  }
+  return true;
+}
+
+bool RoomService::OnKnownBoard(ConnId id, Conn& conn, const std::string& board, std::uint8_t kind,
+                               Actions& out) {
+  for (const std::string& known : settings_.boards) {
+    if (known == board) {
+      return true;
+    }
+  }
+  Refuse(id, conn, ErrorCode::UnknownBoard, kind, out);
+  return false;
+}
+
+void RoomService::StoreFailed(ConnId id, Conn& conn, const std::string& what, std::uint8_t kind,
+                              Actions& out) {
+  log_("account store failed to " + what);
+  Refuse(id, conn, ErrorCode::ServiceFailed, kind, out);
+}
+
+void RoomService::SignIn(ConnId id, Conn& conn, const protocol::SignIn& request, std::int64_t nowMs,
+                         Actions& out) {
+  constexpr auto kind = static_cast<std::uint8_t>(protocol::Kind::SignIn);
+  if (!Admit(id, conn, request, kind, out)) {
     return;
   }
   if (!request.token.empty()) {
@@ -251,8 +277,7 @@ void RoomService::SignIn(ConnId id, Conn& conn, const protocol::SignIn& request,
       return;
     }
     if (account->name != request.name && !accounts_->Rename(account->id, request.name)) {
-      log_("account store failed to rename account " + std::to_string(account->id));
-      Refuse(id, conn, ErrorCode::ServiceFailed, kind, out);
+      StoreFailed(id, conn, "rename account " + std::to_string(account->id), kind, out);
       return;
     }
     conn.account = account->id;
@@ -293,12 +318,7 @@ void RoomService::SignIn(ConnId id, Conn& conn, const protocol::SignIn& request,
 void RoomService::ReportScore(ConnId id, Conn& conn, const protocol::ReportScore& request,
                               Actions& out) {
   constexpr auto kind = static_cast<std::uint8_t>(protocol::Kind::ReportScore);
-  if (auto error = protocol::Validation::Check(request)) {
-    Refuse(id, conn, *error, kind, out);
-    return;
-  }
-  if (!KnowsBoard(request.board)) {
-    Refuse(id, conn, ErrorCode::UnknownBoard, kind, out);
+  if (!Admit(id, conn, request, kind, out) || !OnKnownBoard(id, conn, request.board, kind, out)) {
     return;
   }
   std::optional<AccountStore::Account> account = AccountOf(id, conn, request.token, kind, out);
@@ -308,8 +328,7 @@ void RoomService::ReportScore(ConnId id, Conn& conn, const protocol::ReportScore
   const std::optional<std::int64_t> stored =
       accounts_->Report(account->id, request.board, request.score);
   if (!stored) {
-    log_("account store failed to keep a score of account " + std::to_string(account->id));
-    Refuse(id, conn, ErrorCode::ServiceFailed, kind, out);
+    StoreFailed(id, conn, "keep a score of account " + std::to_string(account->id), kind, out);
     return;
   }
   out.sends.push_back({id, Shared(protocol::ScoreReported{request.board, *stored})});
@@ -318,27 +337,15 @@ void RoomService::ReportScore(ConnId id, Conn& conn, const protocol::ReportScore
 void RoomService::SendLeaderboard(ConnId id, Conn& conn, const protocol::GetLeaderboard& request,
                                   Actions& out) {
   constexpr auto kind = static_cast<std::uint8_t>(protocol::Kind::GetLeaderboard);
-  if (auto error = protocol::Validation::Check(request)) {
-    Refuse(id, conn, *error, kind, out);
-    return;
-  }
-  if (!KnowsBoard(request.board)) {
-    Refuse(id, conn, ErrorCode::UnknownBoard, kind, out);
-    return;
-  }
-  if (accounts_ == nullptr) {
-    Refuse(id, conn, ErrorCode::ServiceFailed, kind, out);
-    return;
-  }
   std::optional<std::uint32_t> asker;
-  if (!AskerOf(id, conn, request.token, kind, out, asker)) {
+  if (!Admit(id, conn, request, kind, out) || !OnKnownBoard(id, conn, request.board, kind, out) ||
+      !AskerOf(id, conn, request.token, kind, out, asker)) {
     return;
   }
   std::optional<AccountStore::Ranking> ranking =
       accounts_->Top(request.board, request.count, asker);
   if (!ranking) {
-    log_("account store failed to read a leaderboard");
-    Refuse(id, conn, ErrorCode::ServiceFailed, kind, out);
+    StoreFailed(id, conn, "read a leaderboard", kind, out);
     return;
   }
   protocol::Leaderboard answer{request.board, ranking->total, {}, {}};
@@ -385,22 +392,13 @@ void RoomService::RateMatch(const Room& room, const protocol::MatchEnded& verdic
 void RoomService::SendRatings(ConnId id, Conn& conn, const protocol::GetRatings& request,
                               Actions& out) {
   constexpr auto kind = static_cast<std::uint8_t>(protocol::Kind::GetRatings);
-  if (auto error = protocol::Validation::Check(request)) {
-    Refuse(id, conn, *error, kind, out);
-    return;
-  }
-  if (accounts_ == nullptr) {
-    Refuse(id, conn, ErrorCode::ServiceFailed, kind, out);
-    return;
-  }
   std::optional<std::uint32_t> asker;
-  if (!AskerOf(id, conn, request.token, kind, out, asker)) {
+  if (!Admit(id, conn, request, kind, out) || !AskerOf(id, conn, request.token, kind, out, asker)) {
     return;
   }
   std::optional<AccountStore::RatingRanking> ranking = accounts_->TopRatings(request.count, asker);
   if (!ranking) {
-    log_("account store failed to read the ratings");
-    Refuse(id, conn, ErrorCode::ServiceFailed, kind, out);
+    StoreFailed(id, conn, "read the ratings", kind, out);
     return;
   }
   const auto entry = [](const AccountStore::RatingEntry& e) {
@@ -432,16 +430,12 @@ bool RoomService::AskerOf(ConnId id, Conn& conn, const std::string& token, std::
 std::optional<AccountStore::Account> RoomService::AccountOf(ConnId id, Conn& conn,
                                                             const std::string& token,
                                                             std::uint8_t kind, Actions& out) {
-  if (accounts_ == nullptr) {
-    Refuse(id, conn, ErrorCode::ServiceFailed, kind, out);
-    return std::nullopt;
-  }
+  assert(accounts_ != nullptr);  // the request was admitted
   const std::optional<Tokens::Hash> hash = Tokens::HashOf(token);
   AccountStore::Result<AccountStore::Account> found =
       hash ? accounts_->Find(*hash) : AccountStore::Result<AccountStore::Account>{};
   if (!found.ok) {
-    log_("account store failed to look up an account for connection " + std::to_string(id));
-    Refuse(id, conn, ErrorCode::ServiceFailed, kind, out);
+    StoreFailed(id, conn, "look up an account for connection " + std::to_string(id), kind, out);
     return std::nullopt;
   }
   if (!found.value) {
@@ -466,15 +460,6 @@ bool RoomService::AddressMayCreate(const std::string& address, std::int64_t nowM
              .first;
   }
   return it->second.Take(nowMs);
-}
-
-bool RoomService::KnowsBoard(const std::string& board) const {
-  for (const std::string& known : settings_.boards) {
-    if (known == board) {
-      return true;
-    }
-  }
-  return false;
 }
 
 bool RoomService::JoinAtRandom(ConnId id, Conn& conn, std::int64_t nowMs, Actions& out) {

@@ -120,6 +120,15 @@ class RoomService {
   void SendLeaderboard(ConnId id, Conn& conn, const protocol::GetLeaderboard& request,
                        Actions& out);
   void SendRatings(ConnId id, Conn& conn, const protocol::GetRatings& request, Actions& out);
+  // Whether an account request is well formed and there is a store to serve
+  // it; refuses it otherwise.
+  template <class Request>
+  bool Admit(ConnId id, Conn& conn, const Request& request, std::uint8_t kind, Actions& out);
+  // Whether `board` takes scores; refuses the request otherwise.
+  bool OnKnownBoard(ConnId id, Conn& conn, const std::string& board, std::uint8_t kind,
+                    Actions& out);
+  // Logs what the store failed to do and refuses the request.
+  void StoreFailed(ConnId id, Conn& conn, const std::string& what, std::uint8_t kind, Actions& out);
   // The account of a well-formed token; refuses the request and answers none
   // when there is none or the store failed.
   std::optional<AccountStore::Account> AccountOf(ConnId id, Conn& conn, const std::string& token,
@@ -128,7 +137,6 @@ class RoomService {
   // the request was refused.
   bool AskerOf(ConnId id, Conn& conn, const std::string& token, std::uint8_t kind, Actions& out,
                std::optional<std::uint32_t>& asker);
-  bool KnowsBoard(const std::string& board) const;
 
   Matchmaker& matchmaker_;
   ServiceSettings settings_;
