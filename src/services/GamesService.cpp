@@ -104,6 +104,25 @@ void GamesService::LoadScores(const std::string& board, std::uint32_t count,
   Send(std::move(r));
 }
 
+void GamesService::LoadRatings(std::uint32_t count, std::function<void(const Ratings&)> done) {
+  Request r;
+  r.kind = Kind::GetRatings;
+  r.count = count;
+  r.done = [done = std::move(done)](const protocol::ServerMessage* answer) {
+    Ratings ratings;
+    if (const auto* got = As<protocol::Ratings>(answer)) {
+      ratings.ok = true;
+      ratings.total = got->total;
+      ratings.top = got->entries;
+      if (!got->own.empty()) {
+        ratings.own = got->own.front();
+      }
+    }
+    done(ratings);
+  };
+  Send(std::move(r));
+}
+
 void GamesService::ShowLeaderboardUI() {
   if (showLeaderboard) {
     showLeaderboard();
@@ -126,6 +145,8 @@ void GamesService::Send(Request request) {
   protocol::ClientMessage message;
   if (request.kind == Kind::ReportScore) {
     message = protocol::ReportScore{*token_, request.board, request.score};
+  } else if (request.kind == Kind::GetRatings) {
+    message = protocol::GetRatings{*token_, request.count};
   } else {
     message = protocol::GetLeaderboard{*token_, request.board, request.count};
   }
@@ -230,6 +251,8 @@ void GamesService::OnOtherMessage(std::span<const std::uint8_t>,
     Answer(Kind::ReportScore, decoded);
   } else if (As<protocol::Leaderboard>(decoded)) {
     Answer(Kind::GetLeaderboard, decoded);
+  } else if (As<protocol::Ratings>(decoded)) {
+    Answer(Kind::GetRatings, decoded);
   }
 }
 
@@ -240,7 +263,8 @@ void GamesService::OnRequestRefused(protocol::ErrorCode code, std::uint8_t reque
   if (requestKind == 0 && !sent_.empty()) {
     kind = sent_.front().kind;
   }
-  if (kind != Kind::SignIn && kind != Kind::ReportScore && kind != Kind::GetLeaderboard) {
+  if (kind != Kind::SignIn && kind != Kind::ReportScore && kind != Kind::GetLeaderboard &&
+      kind != Kind::GetRatings) {
     return;
   }
   const std::string why(protocol::ErrorName(code));

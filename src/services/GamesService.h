@@ -62,6 +62,16 @@ class GamesService : public engine::Behaviour, public engine::RoomListener {
   void LoadScores(const std::string& board, std::uint32_t count,
                   std::function<void(const Scores&)> done);
 
+  struct Ratings {
+    bool ok = false;
+    std::uint32_t total = 0;
+    std::vector<protocol::RatingEntry> top;
+    std::optional<protocol::RatingEntry> own;
+  };
+  // The best `count` ratings the service keeps from its own verdicts, and the
+  // local user's own.
+  void LoadRatings(std::uint32_t count, std::function<void(const Ratings&)> done);
+
   // Shows the leaderboard screen of the scene, when it has one.
   void ShowLeaderboardUI();
   // What ShowLeaderboardUI opens; the menu's leaderboard panel sets it.

@@ -21,6 +21,7 @@
 #include "engine/ui/UiTree.h"
 #include "frontend/SavePlayerSettings.h"
 #include "scenes/MenuSceneFixture.h"
+#include "services/LeaderboardScreen.h"
 
 namespace {
 
@@ -168,6 +169,46 @@ class MenuLayoutTest : public MenuSceneFixture, public ::testing::WithParamInter
     prompt->SetActive(false);
   }
 
+  // Both tabs of the leaderboard, each loading, out of reach, empty and full
+  // of the longest names and numbers.
+  void CheckLeaderboard() {
+    ui_->M_HideAllPopups();
+    Show(ui_->m_MainPanel);
+    auto& screen = *engine->Find("LeaderboardScreen")->GetComponent<LeaderboardScreen>();
+    GamesService::Scores scores{true, 123456, {}, protocol::LeaderboardEntry{123456, kWideName, 0}};
+    GamesService::Ratings ratings{
+        true, 123456, {}, protocol::RatingEntry{123456, kWideName, 1500, 500, 0}};
+    for (std::uint32_t i = 1; i <= 10; ++i) {
+      scores.top.push_back({i, i % 2 ? kWideName : kLongName, 99999999});
+      ratings.top.push_back({i, i % 2 ? kWideName : kLongName, 3210, i % 2 ? 350 : 45, 99999});
+    }
+    for (const auto tab : {LeaderboardScreen::Tab::Wins, LeaderboardScreen::Tab::Rating}) {
+      const std::string name = tab == LeaderboardScreen::Tab::Wins ? "most wins" : "rating";
+      screen.Show();
+      screen.Open(tab);
+      Check("the leaderboard's " + name + ", loading");
+      const bool wins = tab == LeaderboardScreen::Tab::Wins;
+      const auto fill = [&](bool ok, bool full) {
+        if (wins) {
+          GamesService::Scores s = full ? scores : GamesService::Scores{};
+          s.ok = ok;
+          screen.FillWins(s);
+        } else {
+          GamesService::Ratings r = full ? ratings : GamesService::Ratings{};
+          r.ok = ok;
+          screen.FillRatings(r);
+        }
+      };
+      fill(false, false);
+      Check("the leaderboard's " + name + ", out of reach");
+      fill(true, false);
+      Check("the leaderboard's " + name + ", empty");
+      fill(true, true);
+      Check("the leaderboard's " + name + ", full");
+      screen.Hide();
+    }
+  }
+
   engine::Vector2 size_;
   ImGuiContext* context_;
   engine::Fonts fonts_;
@@ -247,6 +288,8 @@ TEST_P(MenuLayoutTest, EveryPanelAndPopupFitsTheScreenWithNothingOnTopOfAnything
     Prompt(ui_->m_PurchasePrompt, ui_->promptCoinCounter, ui_->promptCoinCounterSuffix,
            ui_->prompLine1, ui_->prompLine2, *texts);
   }
+  CheckLeaderboard();
+
   const char* const pack[] = {"50000", "Coins", "PAYMENT SUCCESSFUL!", "YOU JUST BOUGHT "};
   const char* const noAds[] = {" NO ADS ", "In the future ", "PAYMENT SUCCESSFUL!",
                                "YOU WILL BE SHOWN "};

@@ -18,6 +18,7 @@
 #include "engine/net/RoomClient.h"
 #include "engine/ui/Text.h"
 #include "protocol/Validation.h"
+#include "server/Glicko2.h"
 #include "server/Server.h"
 #include "services/AccountToken.h"
 #include "services/LeaderboardScreen.h"
@@ -65,44 +66,74 @@ class Service {
   std::thread thread_;
 };
 
-// Another player: signs in with a connection of its own and reports `wins`.
-void TestOtherPlayer(const std::string& url, const std::string& name, std::int64_t wins) {
-  struct Listener : engine::RoomListener {
-    std::optional<protocol::SignedIn> in;
-    bool reported = false;
-    bool welcomed = false;
-    void OnConnectedToMaster() override { welcomed = true; }
-    void OnOtherMessage(std::span<const std::uint8_t>, const protocol::ServerMessage* m) override {
-      if (const auto* s = m ? std::get_if<protocol::SignedIn>(m) : nullptr) {
-        in = *s;
-      }
-      reported = reported || (m && std::holds_alternative<protocol::ScoreReported>(*m));
+// Another player on a connection of its own, signed in to a new account or
+// to the one `token` names.
+class TestPlayer : public engine::RoomListener {
+ public:
+  TestPlayer(const std::string& url, const std::string& name, const std::string& token = "") {
+    std::string error;
+    client_.SetUrl(*engine::RoomUrl::Parse(url, error));
+    client_.AddListener(*this);
+    EXPECT_TRUE(client_.Connect());
+    EXPECT_TRUE(PumpUntil([&] { return welcomed_; }));
+    client_.Send(protocol::SignIn{token, name});
+    EXPECT_TRUE(PumpUntil([&] { return in_.has_value(); }));
+  }
+  ~TestPlayer() override { client_.Disconnect(); }
+
+  void Report(std::int64_t wins) {
+    client_.Send(protocol::ReportScore{in_ ? in_->token : "", "cornerchess-wins01", wins});
+    EXPECT_TRUE(PumpUntil([&] { return reported_; }));
+  }
+  // A rated match that ends as `loser` leaves it.
+  static void Beats(TestPlayer& winner, TestPlayer& loser) {
+    winner.ended_ = loser.ended_ = false;
+    ASSERT_TRUE(winner.client_.CreateRoom(
+        "Rated" + std::to_string(winner.in_->account) + "-" + std::to_string(loser.in_->account),
+        {}));
+    ASSERT_TRUE(winner.PumpUntil([&] { return winner.client_.InRoom(); }));
+    ASSERT_TRUE(loser.client_.JoinRandomRoom());
+    ASSERT_TRUE(loser.PumpUntil([&] { return loser.client_.InRoom(); }));
+    ASSERT_TRUE(winner.PumpUntil([&] { return winner.entered_; }));
+    loser.client_.LeaveRoom();
+    ASSERT_TRUE(winner.PumpUntil([&] { return winner.ended_; }));
+    winner.entered_ = false;
+    winner.client_.LeaveRoom();
+    for (TestPlayer* p : {&winner, &loser}) {
+      ASSERT_TRUE(
+          p->PumpUntil([p] { return p->client_.IsConnectedAndReady() && !p->client_.InRoom(); }));
     }
-  } listener;
-  engine::RoomClient client;
-  std::string error;
-  client.SetUrl(*engine::RoomUrl::Parse(url, error));
-  client.AddListener(listener);
-  ASSERT_TRUE(client.Connect());
-  const auto until = Clock::now() + std::chrono::seconds(10);
-  std::int64_t now = 0;
-  auto pumpUntil = [&](const bool& flag) {
-    while (!flag && Clock::now() < until) {
-      client.Pump(now += 1000);
+  }
+
+  void OnConnectedToMaster() override { welcomed_ = true; }
+  void OnPlayerEntered(const engine::RoomPlayer&) override { entered_ = true; }
+  void OnOtherMessage(std::span<const std::uint8_t>, const protocol::ServerMessage* m) override {
+    if (const auto* s = m ? std::get_if<protocol::SignedIn>(m) : nullptr) {
+      in_ = *s;
+    }
+    reported_ = reported_ || (m && std::holds_alternative<protocol::ScoreReported>(*m));
+    ended_ = ended_ || (m && std::holds_alternative<protocol::MatchEnded>(*m));
+  }
+
+ private:
+  bool PumpUntil(const std::function<bool()>& done) {
+    const auto until = Clock::now() + std::chrono::seconds(10);
+    while (!done() && Clock::now() < until) {
+      client_.Pump(now_ += 1000);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    ASSERT_TRUE(flag);
-  };
-  pumpUntil(listener.welcomed);
-  client.Send(protocol::SignIn{"", name});
-  while (!listener.in && Clock::now() < until) {
-    client.Pump(now += 1000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return done();
   }
-  ASSERT_TRUE(listener.in);
-  client.Send(protocol::ReportScore{listener.in->token, "cornerchess-wins01", wins});
-  pumpUntil(listener.reported);
-  client.Disconnect();
+
+  engine::RoomClient client_;
+  std::int64_t now_ = 0;
+  std::optional<protocol::SignedIn> in_;
+  bool welcomed_ = false, reported_ = false, entered_ = false, ended_ = false;
+};
+
+// Another player who signs in and reports `wins`.
+void TestOtherPlayer(const std::string& url, const std::string& name, std::int64_t wins) {
+  TestPlayer(url, name).Report(wins);
 }
 
 // A loopback port that nothing listens on.
@@ -223,7 +254,8 @@ TEST_F(LeaderboardTest, SevenWinsAreReportedBeforeTheScreenShowsThem) {
   EXPECT_EQ(TextOf("LeaderboardOwnRank"), "#1");
   EXPECT_EQ(TextOf("LeaderboardOwnName"), "You: Ann");
   EXPECT_EQ(TextOf("LeaderboardOwnWins"), "7");
-  EXPECT_EQ(TextOf("LeaderboardStatus"), "1 player on the board");
+  EXPECT_EQ(TextOf("LeaderboardTotal"), "1 player on the board");
+  EXPECT_EQ(TextOf("LeaderboardStatus"), "");
   // Esc closes the screen and leaves the menu at home.
   Key("escape");
   EXPECT_FALSE(Shown("LeaderboardPanel"));
@@ -245,7 +277,7 @@ TEST_F(LeaderboardTest, ANameChangedAfterTheSignInIsTheOneTheBoardShows) {
     ASSERT_TRUE(RunUntil([&] { return Screen().state() == LeaderboardScreen::State::Shown; }));
     EXPECT_EQ(TextOf("LeaderboardRow1Name"), name);
     EXPECT_EQ(TextOf("LeaderboardOwnName"), std::string("You: ") + name);
-    EXPECT_EQ(TextOf("LeaderboardStatus"), "1 player on the board") << "one account, renamed";
+    EXPECT_EQ(TextOf("LeaderboardTotal"), "1 player on the board") << "one account, renamed";
     Key("escape");
   }
 }
@@ -266,7 +298,7 @@ TEST_F(LeaderboardTest, TheScreenRanksOthersAndShowsTheOwnRankBelowTheTop) {
   EXPECT_EQ(TextOf("LeaderboardRow10Name"), "P9");
   EXPECT_EQ(TextOf("LeaderboardOwnRank"), "#12");
   EXPECT_EQ(TextOf("LeaderboardOwnWins"), "3");
-  EXPECT_EQ(TextOf("LeaderboardStatus"), "12 players on the board");
+  EXPECT_EQ(TextOf("LeaderboardTotal"), "12 players on the board");
 }
 
 // A service that drops requests over its rate answers them unread; each
@@ -381,6 +413,125 @@ TEST_F(LeaderboardTest, WithNoServiceTheMenuGoesOnAndTheScreenSaysSo) {
   // The back button closes it.
   Press("LeaderboardBack");
   EXPECT_FALSE(Shown("LeaderboardPanel"));
+}
+
+TEST_F(LeaderboardTest, WithNoServiceTheRatingTabSaysSoToo) {
+  UseService(ClosedUrl());
+  OpenHome();
+  ASSERT_TRUE(Logged("Received 0 scores"));
+  Press("LeaderboardButton");
+  Press("LeaderboardTabRating");
+  ASSERT_TRUE(RunUntil([&] { return Screen().state() != LeaderboardScreen::State::Loading; }));
+  EXPECT_EQ(Screen().state(), LeaderboardScreen::State::Unreachable);
+  EXPECT_EQ(TextOf("LeaderboardStatus"), LeaderboardScreen::kUnreachable);
+  EXPECT_TRUE(Shown("LeaderboardRetry"));
+  EXPECT_FALSE(Shown("LeaderboardRow1"));
+  EXPECT_EQ(TextOf("LeaderboardTotal"), "");
+}
+
+TEST(LeaderboardRatingTest, ARatingIsMarkedWhileItsDeviationIs110OrMore) {
+  const struct {
+    std::int64_t rating, deviation;
+    const char* shown;
+  } cases[] = {{1500, 500, "1500?"}, {1742, 110, "1742?"}, {1742, 109, "1742"}, {987, 45, "987"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(LeaderboardScreen::RatingText(c.rating, c.deviation), c.shown);
+  }
+}
+
+// The ratings come from the service's own verdicts: the wins beside them are
+// the matches it judged, whatever count the phone reports to the other tab.
+TEST_F(LeaderboardTest, TheRatingTabShowsTheServicesRatingsAndTheWinsItCounted) {
+  Service service;
+  UseService(service.Url());
+  OpenHome();
+  ASSERT_TRUE(Logged("log in sucessfull "));
+  const std::optional<std::string> token = AccountToken::Read(DataDir()).token;
+  ASSERT_TRUE(token);
+  {
+    // The player's own account plays from a connection of its own.
+    TestPlayer ann(service.Url(), "Ann", *token);
+    TestPlayer kim(service.Url(), "Kim");
+    TestPlayer lou(service.Url(), "Lou");
+    TestPlayer::Beats(kim, lou);
+    TestPlayer::Beats(kim, ann);
+    TestPlayer::Beats(ann, lou);
+  }
+  // The same three rating periods by hand.
+  using server::Glicko2;
+  const auto play = [](Glicko2::Rating& winner, Glicko2::Rating& loser) {
+    const Glicko2::Game won{loser, 1}, lost{winner, 0};
+    winner = Glicko2::Update(winner, {&won, 1}, 0.75);
+    loser = Glicko2::Update(loser, {&lost, 1}, 0.75);
+  };
+  Glicko2::Rating ann, kim, lou;
+  play(kim, lou);
+  play(kim, ann);
+  play(ann, lou);
+  ASSERT_GT(kim.rating, ann.rating);
+  ASSERT_GT(ann.rating, lou.rating);
+  const auto shown = [](const Glicko2::Rating& r) {
+    return LeaderboardScreen::RatingText(std::llround(r.rating), std::llround(r.deviation));
+  };
+
+  prefs->SetInt("totalwins", 9);
+  Press("LeaderboardButton");
+  ASSERT_TRUE(RunUntil([&] { return Screen().state() == LeaderboardScreen::State::Shown; }));
+  EXPECT_EQ(Screen().tab(), LeaderboardScreen::Tab::Wins);
+  EXPECT_EQ(TextOf("LeaderboardRow1Wins"), "9");
+  EXPECT_EQ(TextOf("LeaderboardHeadRating"), "");
+
+  Press("LeaderboardTabRating");
+  EXPECT_EQ(Screen().state(), LeaderboardScreen::State::Loading);
+  ASSERT_TRUE(RunUntil([&] { return Screen().state() == LeaderboardScreen::State::Shown; }));
+  EXPECT_EQ(TextOf("LeaderboardSubtitle"), LeaderboardScreen::kRatingSubtitle);
+  EXPECT_EQ(TextOf("LeaderboardHeadRating"), "RATING");
+  const struct {
+    const char* name;
+    std::string rating;
+    const char* wins;
+  } rows[] = {{"Kim", shown(kim), "2"}, {"Ann", shown(ann), "1"}, {"Lou", shown(lou), "0"}};
+  for (int i = 0; i < 3; ++i) {
+    const std::string row = "LeaderboardRow" + std::to_string(i + 1);
+    SCOPED_TRACE(row);
+    EXPECT_EQ(TextOf(row + "Rank"), std::to_string(i + 1));
+    EXPECT_EQ(TextOf(row + "Name"), rows[i].name);
+    EXPECT_EQ(TextOf(row + "Rating"), rows[i].rating);
+    EXPECT_EQ(TextOf(row + "Wins"), rows[i].wins);
+  }
+  EXPECT_TRUE(rows[0].rating.ends_with("?")) << "one period in, every deviation is still high";
+  EXPECT_FALSE(Shown("LeaderboardRow4"));
+  EXPECT_EQ(TextOf("LeaderboardOwnRank"), "#2");
+  EXPECT_EQ(TextOf("LeaderboardOwnName"), "You: Ann");
+  EXPECT_EQ(TextOf("LeaderboardOwnRating"), shown(ann));
+  EXPECT_EQ(TextOf("LeaderboardOwnWins"), "1");
+  EXPECT_EQ(TextOf("LeaderboardTotal"), "3 rated players; ? while a rating is still new");
+
+  // Closed and opened again, it comes back on the tab it showed.
+  Key("escape");
+  Press("LeaderboardButton");
+  EXPECT_EQ(Screen().tab(), LeaderboardScreen::Tab::Rating);
+  ASSERT_TRUE(RunUntil([&] { return Screen().state() == LeaderboardScreen::State::Shown; }));
+  EXPECT_EQ(TextOf("LeaderboardRow1Name"), "Kim");
+  Press("LeaderboardTabWins");
+  ASSERT_TRUE(RunUntil([&] { return Screen().state() == LeaderboardScreen::State::Shown; }));
+  EXPECT_EQ(TextOf("LeaderboardRow1Name"), "Ann");
+  EXPECT_EQ(TextOf("LeaderboardRow1Rating"), "");
+  EXPECT_FALSE(Shown("LeaderboardRow2")) << "the others reported no wins";
+}
+
+// A rating tab opened by a player without a rated match yet.
+TEST_F(LeaderboardTest, TheRatingTabOfANewServiceSaysThatNobodyIsRated) {
+  Service service;
+  UseService(service.Url());
+  OpenHome();
+  Press("LeaderboardButton");
+  Press("LeaderboardTabRating");
+  ASSERT_TRUE(RunUntil([&] { return Screen().state() == LeaderboardScreen::State::Shown; }));
+  EXPECT_EQ(TextOf("LeaderboardStatus"), LeaderboardScreen::kNoRatings);
+  EXPECT_FALSE(Shown("LeaderboardRow1"));
+  EXPECT_FALSE(Shown("LeaderboardOwn"));
+  EXPECT_EQ(TextOf("LeaderboardTotal"), "");
 }
 
 }  // namespace
