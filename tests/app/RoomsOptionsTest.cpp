@@ -42,6 +42,8 @@ TEST(RoomsOptions, DefaultsAndEachOption) {
                 .options.settings.session.keepAliveTimeout.count(),
             10000);
   EXPECT_TRUE(Parse({"--help"}).options.help);
+  EXPECT_EQ(none.options.settings.service.match.clock.initialMs, 600000);
+  EXPECT_EQ(Parse({"--clock-seconds", "20"}).options.settings.service.match.clock.initialMs, 20000);
 
   EXPECT_EQ(none.options.dataDir, "");
   EXPECT_EQ(none.options.settings.service.boards, std::vector<std::string>{"cornerchess-wins01"});
@@ -72,6 +74,9 @@ TEST(RoomsOptions, BadOptionsAreOneLine) {
       {"--data="},
       {"--board", "two words"},
       {"--board", ""},
+      {"--clock-seconds", "0"},
+      {"--clock-seconds", "ten"},
+      {"--clock-seconds", "86401"},
   };
   for (const auto& args : bad) {
     const RoomsOptionsResult r = Parse(args);

@@ -77,10 +77,18 @@ RoomsOptionsResult ParseRoomsOptions(std::span<const char* const> args) {
       result.options.help = true;
       continue;
     }
-    static constexpr std::string_view kWithValue[] = {
-        "--listen",       "--threads", "--max-connections", "--ping-seconds", "--keepalive-seconds",
-        "--idle-seconds", "--rate",    "--burst",           "--data",         "--board",
-        "--poll-us"};
+    static constexpr std::string_view kWithValue[] = {"--listen",
+                                                      "--threads",
+                                                      "--max-connections",
+                                                      "--ping-seconds",
+                                                      "--keepalive-seconds",
+                                                      "--idle-seconds",
+                                                      "--rate",
+                                                      "--burst",
+                                                      "--data",
+                                                      "--board",
+                                                      "--poll-us",
+                                                      "--clock-seconds"};
     bool known = false;
     for (std::string_view k : kWithValue) {
       known = known || arg == k;
@@ -135,6 +143,10 @@ RoomsOptionsResult ParseRoomsOptions(std::span<const char* const> args) {
       ok = ms.has_value();
       if (ok && arg == "--ping-seconds") {
         s.session.pingInterval = *ms;
+      } else if (ok && arg == "--clock-seconds") {
+        // The clocks travel as 32-bit milliseconds: a day is plenty.
+        ok = ms->count() <= 86'400'000;
+        s.service.match.clock.initialMs = ms->count();
       } else if (ok && arg == "--keepalive-seconds") {
         s.session.keepAliveTimeout = *ms;
         keepAliveGiven = true;
@@ -173,6 +185,8 @@ const char* RoomsUsage() {
          "                           (default: in memory, lost at exit)\n"
          "  --board ID               a leaderboard that takes scores; repeat for more\n"
          "                           (default cornerchess-wins01)\n"
+         "  --clock-seconds S        each side's time in a match, at most a day\n"
+         "                           (default 600)\n"
          "  --help                   this text\n"
          "Prints \"listening on HOST:PORT\" when ready; SIGINT or SIGTERM stop it.\n";
 }
