@@ -67,7 +67,9 @@ std::string ScriptFor(bool white, const std::vector<Move>& line, const std::stri
 
 class OnlineEndToEndTest : public ::testing::Test {
  protected:
-  OnlineEndToEndTest() {
+  // The service with the clocks a match gets there, ten minutes unless given.
+  explicit OnlineEndToEndTest(const char* clockSeconds = "600")
+      : rooms({CORNERCHESS_ROOMS_BIN, "--listen", "127.0.0.1:0", "--clock-seconds", clockSeconds}) {
     const std::string ready = rooms.Line();
     std::smatch m;
     EXPECT_TRUE(std::regex_match(ready, m, std::regex(R"(listening on 127\.0\.0\.1:(\d+))")))
@@ -106,7 +108,7 @@ class OnlineEndToEndTest : public ::testing::Test {
   }
 
   TempDir dir;
-  Process rooms{{CORNERCHESS_ROOMS_BIN, "--listen", "127.0.0.1:0"}};
+  Process rooms;
   std::string url;
 };
 
@@ -156,8 +158,6 @@ TEST_F(OnlineEndToEndTest, WhenOnePhoneDiesTheOtherShowsItsPlayerAsTheWinner) {
   EXPECT_EQ(Results("black"), std::vector<std::string>{"Ann lose"});
 }
 
-}  // namespace
-
 // One player leaves through the match's door: the other is told at once and
 // wins; the one who left keeps the loss.
 TEST_F(OnlineEndToEndTest, WhenOnePlayerLeavesTheOtherWinsAndTheLeaverKeepsTheLoss) {
@@ -180,3 +180,36 @@ TEST_F(OnlineEndToEndTest, WhenOnePlayerLeavesTheOtherWinsAndTheLeaverKeepsTheLo
   EXPECT_EQ(Results("white"), std::vector<std::string>{"Bob Win"});
   EXPECT_EQ(Results("black"), std::vector<std::string>{"Ann lose"});
 }
+
+// Clocks of ten seconds a side: white moves, black never answers, and its
+// flag falls by the service's clock (its lag quota of three seconds on top).
+class OnlineTimeOutTest : public OnlineEndToEndTest {
+ protected:
+  OnlineTimeOutTest() : OnlineEndToEndTest("10") {}
+};
+
+TEST_F(OnlineTimeOutTest, TheServicesClockEndsTheMatchOnTimeOnBothPhones) {
+  const std::vector<Move> line = {{"d4", "d5"}};
+  Process white =
+      Phone("white", "Ann:2",
+            ScriptFor(true, line,
+                      "await 1800 GameWinnerPanel\n"
+                      "expect VictoryTitle VICTORY\n"
+                      "expect VictoryReason \"On time: your opponent's clock ran out\"\n"
+                      "expect OpponentClock 00:00\n"
+                      "quit\n"));
+  // Black's phone sees white's move and then lets its time run out.
+  Process black = Phone("black", "Bob:4",
+                        ScriptFor(false, line,
+                                  "await 1800 PlayerTurnIndicator\n"
+                                  "await 1800 GameoverPanel\n"
+                                  "expect GameoverReason \"On time: your clock ran out\"\n"
+                                  "expect PlayerClock 00:00\n"
+                                  "quit\n"));
+  EXPECT_EQ(white.Wait(), 0) << "white's script";
+  EXPECT_EQ(black.Wait(), 0) << "black's script";
+  EXPECT_EQ(Results("white"), std::vector<std::string>{"Bob Win"});
+  EXPECT_EQ(Results("black"), std::vector<std::string>{"Ann lose"});
+}
+
+}  // namespace
