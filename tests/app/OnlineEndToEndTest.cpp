@@ -125,11 +125,13 @@ TEST_F(OnlineEndToEndTest, TwoPhonesPlayAWholeMatchAndBothRecordItsResult) {
                         ScriptFor(true, line,
                                   "await 600 GameoverPanel\n"
                                   "expect GameoverWinnerName Bob\n"
+                                  "expect GameoverReason Checkmate\n"
                                   "quit\n"));
   Process black = Phone("black", "Bob:4",
                         ScriptFor(false, line,
                                   "await 600 GameWinnerPanel\n"
                                   "expect VictoryTitle VICTORY\n"
+                                  "expect VictoryReason Checkmate\n"
                                   "quit\n"));
   EXPECT_EQ(white.Wait(), 0) << "white's script";
   EXPECT_EQ(black.Wait(), 0) << "black's script";
@@ -144,6 +146,7 @@ TEST_F(OnlineEndToEndTest, WhenOnePhoneDiesTheOtherShowsItsPlayerAsTheWinner) {
                         ScriptFor(true, line,
                                   "await 3600 GameWinnerPanel\n"
                                   "expect VictoryTitle VICTORY\n"
+                                  "expect VictoryReason \"Your opponent left the match\"\n"
                                   "quit\n"));
   Process black = Phone("black", "Bob:4", ScriptFor(false, line, "await 36000 Nowhere\n"));
   // Black's phone has entered the match once its history holds it; then it moves.
@@ -166,6 +169,7 @@ TEST_F(OnlineEndToEndTest, WhenOnePlayerLeavesTheOtherWinsAndTheLeaverKeepsTheLo
                         ScriptFor(true, line,
                                   "await 1800 GameWinnerPanel\n"
                                   "expect VictoryTitle VICTORY\n"
+                                  "expect VictoryReason \"Your opponent left the match\"\n"
                                   "quit\n"));
   Process black = Phone("black", "Bob:4",
                         ScriptFor(false, line,
