@@ -2,85 +2,41 @@
 #include <gtest/gtest.h>
 
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/cli/Cli.h"
+#include "PrintedGames.h"
 #include "support/TextLines.h"
 
 namespace {
 
-struct Outcome {
-  int code;
-  std::string out;
-  std::string err;
-};
+using printed::Cli;
+using printed::ToolRun;
 
-Outcome Cli(const std::vector<std::string>& args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int code = RunCli(args, out, err);
-  return {code, out.str(), err.str()};
-}
-
-std::vector<std::string> Words(const std::string& text) {
-  std::vector<std::string> words;
-  std::istringstream in(text);
-  for (std::string word; in >> word;) {
-    words.push_back(word);
-  }
-  return words;
-}
-
-// "game K white=A black=B: MOVE ... -> RESULT ENDING"
+// "game K white=A black=B: MOVE ... -> RESULT ENDING": the players and the game.
 struct Game {
   std::string white, black;
-  std::vector<std::string> moves;
-  std::string result, ending;
+  printed::Game game;
 };
 
 Game Parse(const std::string& line, int k) {
-  const std::vector<std::string> w = Words(line);
-  Game g;
-  if (w.size() < 7 || w[0] != "game" || w[1] != std::to_string(k) || w[w.size() - 3] != "->" ||
-      w[2].rfind("white=", 0) != 0 || w[3].back() != ':') {
-    ADD_FAILURE() << "not a game line: " << line;
+  Game g{"", "", printed::Parse(line)};
+  const std::vector<std::string>& head = g.game.head;
+  if (head.size() != 4 || head[1] != std::to_string(k) || head[2].rfind("white=", 0) != 0 ||
+      head[3].rfind("black=", 0) != 0) {
+    ADD_FAILURE() << "not the head of game " << k << ": " << line;
     return g;
   }
-  g.white = w[2].substr(6);
-  g.black = w[3].substr(6, w[3].size() - 7);
-  g.moves.assign(w.begin() + 4, w.end() - 3);
-  g.result = w[w.size() - 2];
-  g.ending = w.back();
+  g.white = head[2].substr(6);
+  g.black = head[3].substr(6);
   return g;
 }
 
-// Each printed game replays with the rules and ends as its line says.
 void ExpectReplays(const Game& g) {
-  std::vector<std::string> args = {"moves"};
-  args.insert(args.end(), g.moves.begin(), g.moves.end());
-  const Outcome replay = Cli(args);
-  ASSERT_EQ(replay.code, kExitOk) << replay.err;
-  const std::string movedLast = g.moves.size() % 2 == 1 ? "white" : "black";
-  if (g.ending == "no-move") {
-    // Out of moves as the match sees it, or with none left to play.
-    EXPECT_TRUE(replay.out == "terminal: no-move\n" || replay.out.empty()) << replay.out;
-    EXPECT_EQ(g.result, movedLast);
-  } else if (g.ending == "bare-king") {
-    EXPECT_EQ(replay.out, "terminal: draw\n");
-    EXPECT_EQ(g.result, "draw");
-  } else if (g.ending == "ply-limit") {
-    EXPECT_EQ(g.moves.size(), 400u);
-    EXPECT_EQ(g.result, "draw");
-  } else if (g.ending == "time") {
-    EXPECT_EQ(g.result, movedLast);
-  } else {
-    ADD_FAILURE() << "unknown ending " << g.ending;
-  }
+  printed::ExpectReplaysAsPrinted(g.game, printed::Games::LevelMatch);
 }
 
-void ExpectAPairOfGames(const Outcome& run, const std::string& a, const std::string& b) {
+void ExpectAPairOfGames(const ToolRun& run, const std::string& a, const std::string& b) {
   ASSERT_EQ(run.code, kExitOk) << run.err;
   const std::vector<std::string> lines = Lines(run.out);
   ASSERT_EQ(lines.size(), 3u) << run.out;
@@ -89,10 +45,10 @@ void ExpectAPairOfGames(const Outcome& run, const std::string& a, const std::str
   EXPECT_EQ(first.white + " " + first.black, a + " " + b);
   EXPECT_EQ(second.white + " " + second.black, b + " " + a);
   // One opening, colours swapped.
-  ASSERT_GE(first.moves.size(), 4u);
-  ASSERT_GE(second.moves.size(), 4u);
-  EXPECT_EQ(std::vector(first.moves.begin(), first.moves.begin() + 4),
-            std::vector(second.moves.begin(), second.moves.begin() + 4));
+  ASSERT_GE(first.game.moves.size(), 4u);
+  ASSERT_GE(second.game.moves.size(), 4u);
+  EXPECT_EQ(std::vector(first.game.moves.begin(), first.game.moves.begin() + 4),
+            std::vector(second.game.moves.begin(), second.game.moves.begin() + 4));
   ExpectReplays(first);
   ExpectReplays(second);
   EXPECT_TRUE(std::regex_match(
@@ -106,23 +62,23 @@ TEST(LevelMatchTest, ClassicPlaysBothColoursAndTheGamesReplay) {
 }
 
 TEST(LevelMatchTest, TwoLevelsPlayAPairThatRepeatsWithItsSeed) {
-  const Outcome run = Cli({"match", "2", "1", "--games", "2", "--seed", "4"});
+  const ToolRun run = Cli({"match", "2", "1", "--games", "2", "--seed", "4"});
   ExpectAPairOfGames(run, "2", "1");
   EXPECT_EQ(Cli({"match", "2", "1", "--seed", "4", "--games", "2"}).out, run.out);
 }
 
 TEST(LevelMatchTest, SearchPrintsItsMoveScoreLineDepthAndNodes) {
-  const Outcome run = Cli({"search", "d4d6", "--depth", "3"});
+  const ToolRun run = Cli({"search", "d4d6", "--depth", "3"});
   ASSERT_EQ(run.code, kExitOk) << run.err;
   std::smatch m;
   ASSERT_TRUE(std::regex_match(
       run.out, m,
       std::regex(R"(best (\S+) score (-?\d+|mate -?\d+) pv( \S+)+ depth 3 nodes \d+\n)")))
       << run.out;
-  const Outcome legal = Cli({"moves", "d4d6"});
+  const ToolRun legal = Cli({"moves", "d4d6"});
   EXPECT_NE(legal.out.find(m[1].str() + "\n"), std::string::npos) << m[1];
   // An ended game has nothing to search: it says how it ended.
-  const Outcome ended = Cli({"search", "d4e5", "f6e5", "a5a6", "g7f6", "d2d3", "h6g7", "c3c5",
+  const ToolRun ended = Cli({"search", "d4e5", "f6e5", "a5a6", "g7f6", "d2d3", "h6g7", "c3c5",
                              "h4h2", "e1g1", "e5d5", "c1e3", "f6b2"});
   EXPECT_EQ(ended.code, kExitOk);
   EXPECT_EQ(ended.out, "terminal: no-move\n");
@@ -152,7 +108,7 @@ TEST(LevelMatchTest, BadCommandLinesAreRefusedWithOneLine) {
       shown += word + " ";
     }
     SCOPED_TRACE(shown);
-    const Outcome run = Cli(args);
+    const ToolRun run = Cli(args);
     EXPECT_EQ(run.code, kExitUsage);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;

@@ -39,23 +39,19 @@ BoardMove Turned(const BoardMove& m) {
   return {{7 - m.from.x, 7 - m.from.y}, {7 - m.to.x, 7 - m.to.y}, m.promotion};
 }
 
-LevelMatchWinner WinnerOf(PieceType side) {
-  return side == PieceType::White ? LevelMatchWinner::White : LevelMatchWinner::Black;
-}
-
 // Whether the game has ended on `p`, and how.
-bool Ended(const rules::Position& p, LevelMatchGame& game) {
+bool Ended(const rules::Position& p, PlayedGame& game) {
   rules::MoveList moves;
   rules::MoveGenerator::LegalMoves(p, moves);
   const rules::Ending ending = p.Outcome();
   if (ending == rules::Ending::Draw) {
-    game.winner = LevelMatchWinner::Draw;
-    game.ending = LevelMatchEnding::BareKing;
+    game.winner = GameWinner::Draw;
+    game.ending = GameEnding::BareKing;
     return true;
   }
   if (ending == rules::Ending::NoMove || moves.empty()) {
     game.winner = WinnerOf(Opposite(p.SideToMove()));
-    game.ending = LevelMatchEnding::NoMove;
+    game.ending = GameEnding::NoMove;
     return true;
   }
   return false;
@@ -87,9 +83,8 @@ struct LevelPlayer {
 
 // A game with Classic: its scene holds the board, turned round when Classic
 // has white, and decides every ending; the level plays through it too.
-LevelMatchOutcome PlayWithClassic(Opponent white, Opponent black,
-                                  const std::vector<BoardMove>& opening,
-                                  const LevelMatchSettings& settings, std::uint64_t gameSeed) {
+GameOutcome PlayWithClassic(Opponent white, Opponent black, const std::vector<BoardMove>& opening,
+                            const LevelMatchSettings& settings, std::uint64_t gameSeed) {
   const bool turned = white.classic();
   LevelPlayer level(turned ? black : white);
   MatchDriver::Opened opened = MatchDriver::Open();
@@ -111,7 +106,7 @@ LevelMatchOutcome PlayWithClassic(Opponent white, Opponent black,
   }
   const auto sceneMove = [&](const BoardMove& m) { return turned ? Turned(m) : m; };
 
-  LevelMatchGame game;
+  PlayedGame game;
   rules::Position position = rules::Position::Initial();
   const auto play = [&](const BoardMove& m) -> std::string {
     if (!rules::MoveGenerator::PlayIfLegal(position, CompactMoveOf(m))) {
@@ -144,13 +139,13 @@ LevelMatchOutcome PlayWithClassic(Opponent white, Opponent black,
   for (int ply = static_cast<int>(game.moves.size());; ++ply) {
     switch (driver.Ending()) {
       case MatchEnding::Draw:
-        game.winner = LevelMatchWinner::Draw;
-        game.ending = LevelMatchEnding::BareKing;
+        game.winner = GameWinner::Draw;
+        game.ending = GameEnding::BareKing;
         return {std::move(game), ""};
       case MatchEnding::NoMove: {
         const PieceType moved = Opposite(TurnManager::CurrentTurn());
         game.winner = WinnerOf(turned ? Opposite(moved) : moved);
-        game.ending = LevelMatchEnding::NoMove;
+        game.ending = GameEnding::NoMove;
         return {std::move(game), ""};
       }
       case MatchEnding::None:
@@ -161,12 +156,12 @@ LevelMatchOutcome PlayWithClassic(Opponent white, Opponent black,
       const PieceType loser =
           turned ? Opposite(TurnManager::CurrentTurn()) : TurnManager::CurrentTurn();
       game.winner = WinnerOf(Opposite(loser));
-      game.ending = LevelMatchEnding::Time;
+      game.ending = GameEnding::Time;
       return {std::move(game), ""};
     }
     if (ply >= kLevelMatchMaxPlies) {
-      game.winner = LevelMatchWinner::Draw;
-      game.ending = LevelMatchEnding::PlyLimit;
+      game.winner = GameWinner::Draw;
+      game.ending = GameEnding::PlyLimit;
       return {std::move(game), ""};
     }
     if (TurnManager::CurrentTurn() == PieceType::White) {
@@ -201,10 +196,10 @@ LevelMatchOutcome PlayWithClassic(Opponent white, Opponent black,
   }
 }
 
-LevelMatchOutcome PlayLevels(Opponent white, Opponent black, const std::vector<BoardMove>& opening,
-                             const LevelMatchSettings& settings, std::uint64_t gameSeed) {
+GameOutcome PlayLevels(Opponent white, Opponent black, const std::vector<BoardMove>& opening,
+                       const LevelMatchSettings& settings, std::uint64_t gameSeed) {
   LevelPlayer players[2] = {LevelPlayer(white), LevelPlayer(black)};
-  LevelMatchGame game;
+  PlayedGame game;
   rules::Position position = rules::Position::Initial();
   for (const BoardMove& m : opening) {
     if (!rules::MoveGenerator::PlayIfLegal(position, CompactMoveOf(m))) {
@@ -217,8 +212,8 @@ LevelMatchOutcome PlayLevels(Opponent white, Opponent black, const std::vector<B
       return {std::move(game), ""};
     }
     if (ply >= kLevelMatchMaxPlies) {
-      game.winner = LevelMatchWinner::Draw;
-      game.ending = LevelMatchEnding::PlyLimit;
+      game.winner = GameWinner::Draw;
+      game.ending = GameEnding::PlyLimit;
       return {std::move(game), ""};
     }
     LevelPlayer& mover = players[static_cast<int>(position.SideToMove())];
@@ -226,32 +221,6 @@ LevelMatchOutcome PlayLevels(Opponent white, Opponent black, const std::vector<B
     game.moves.push_back(BoardMoveOf(m));
     position.Apply(m);
   }
-}
-
-const char* WinnerName(LevelMatchWinner w) {
-  switch (w) {
-    case LevelMatchWinner::White:
-      return "white";
-    case LevelMatchWinner::Black:
-      return "black";
-    case LevelMatchWinner::Draw:
-      break;
-  }
-  return "draw";
-}
-
-const char* EndingWord(LevelMatchEnding e) {
-  switch (e) {
-    case LevelMatchEnding::NoMove:
-      return "no-move";
-    case LevelMatchEnding::BareKing:
-      return "bare-king";
-    case LevelMatchEnding::Time:
-      return "time";
-    case LevelMatchEnding::PlyLimit:
-      break;
-  }
-  return "ply-limit";
 }
 
 double EloOf(double score) {
@@ -274,7 +243,7 @@ std::vector<BoardMove> LevelMatchOpening(std::uint64_t seed, int pair) {
           legal[static_cast<std::size_t>(random.Range(static_cast<int>(legal.size())))];
       moves.push_back(BoardMoveOf(m));
       p.Apply(m);
-      LevelMatchGame scratch;
+      PlayedGame scratch;
       alive = !Ended(p, scratch);
     }
     if (alive) {
@@ -283,9 +252,9 @@ std::vector<BoardMove> LevelMatchOpening(std::uint64_t seed, int pair) {
   }
 }
 
-LevelMatchOutcome PlayLevelMatchGame(Opponent white, Opponent black,
-                                     const std::vector<BoardMove>& opening,
-                                     const LevelMatchSettings& settings, std::uint64_t gameSeed) {
+GameOutcome PlayLevelMatchGame(Opponent white, Opponent black,
+                               const std::vector<BoardMove>& opening,
+                               const LevelMatchSettings& settings, std::uint64_t gameSeed) {
   if (white.classic() && black.classic()) {
     return {std::nullopt, "Classic cannot play itself: its scene has one computer side"};
   }
@@ -296,18 +265,10 @@ LevelMatchOutcome PlayLevelMatchGame(Opponent white, Opponent black,
 }
 
 std::string FormatLevelMatchLine(int index, Opponent white, Opponent black,
-                                 const LevelMatchGame& game) {
-  std::string line = "game " + std::to_string(index) + " white=" + OpponentKey(white) +
-                     " black=" + OpponentKey(black) + ":";
-  for (const BoardMove& m : game.moves) {
-    line += ' ';
-    line += FormatMove(m);
-  }
-  line += " -> ";
-  line += WinnerName(game.winner);
-  line += ' ';
-  line += EndingWord(game.ending);
-  return line;
+                                 const PlayedGame& game) {
+  return FormatGameLine("game " + std::to_string(index) + " white=" + OpponentKey(white) +
+                            " black=" + OpponentKey(black),
+                        game);
 }
 
 std::string FormatLevelMatchSummary(Opponent a, Opponent b, const LevelMatchTally& t) {

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "match/Notation.h"
+#include "app/cli/GameResult.h"
 #include "match/computer/ComputerLevel.h"
 
 // Games between two computers, each "classic" (the rule-based opponent, played
@@ -14,24 +13,10 @@
 // opening; Classic only ever plays black in its scene, so when it has white
 // the scene holds the board turned round, colours swapped. A game reaching
 // kLevelMatchMaxPlies plies is a draw.
-enum class LevelMatchEnding { NoMove, BareKing, Time, PlyLimit };
-enum class LevelMatchWinner { White, Black, Draw };
 
 inline constexpr int kLevelMatchMaxPlies = 400;
 // Random plies before the players take over, the same for both games of a pair.
 inline constexpr int kLevelMatchOpeningPlies = 4;
-
-struct LevelMatchGame {
-  std::vector<BoardMove> moves;  // the opening's and the players', white's first
-  LevelMatchWinner winner = LevelMatchWinner::Draw;
-  LevelMatchEnding ending = LevelMatchEnding::PlyLimit;
-};
-
-struct LevelMatchOutcome {
-  std::optional<LevelMatchGame> game;
-  std::string error;  // one line, when the game could not be played
-  explicit operator bool() const { return game.has_value(); }
-};
 
 struct LevelMatchSettings {
   std::uint64_t seed = 1;
@@ -43,13 +28,12 @@ struct LevelMatchSettings {
 
 // The opening of pair `pair` (from 1): legal random plies from the initial position.
 std::vector<BoardMove> LevelMatchOpening(std::uint64_t seed, int pair);
-LevelMatchOutcome PlayLevelMatchGame(Opponent white, Opponent black,
-                                     const std::vector<BoardMove>& opening,
-                                     const LevelMatchSettings& settings, std::uint64_t gameSeed);
+GameOutcome PlayLevelMatchGame(Opponent white, Opponent black,
+                               const std::vector<BoardMove>& opening,
+                               const LevelMatchSettings& settings, std::uint64_t gameSeed);
 
 // "game K white=A black=B: MOVES -> RESULT ENDING"
-std::string FormatLevelMatchLine(int index, Opponent white, Opponent black,
-                                 const LevelMatchGame& game);
+std::string FormatLevelMatchLine(int index, Opponent white, Opponent black, const PlayedGame& game);
 
 // The tally of A's games against B, and its summary line:
 // "match: A vs B: +W =D -L score P% elo E +/- M".

@@ -206,17 +206,17 @@ int RunMatchCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
     }
     const Opponent white = aWhite ? sides[0] : sides[1];
     const Opponent black = aWhite ? sides[1] : sides[0];
-    const LevelMatchOutcome outcome =
+    const GameOutcome outcome =
         PlayLevelMatchGame(white, black, opening, settings, settings.seed * 1000003ULL + k);
     if (!outcome) {
       err << "cornerchess-cli: game " << k << ": " << outcome.error << "\n";
       return kExitFailure;
     }
-    const LevelMatchGame& g = *outcome.game;
+    const PlayedGame& g = *outcome.game;
     out << FormatLevelMatchLine(k, white, black, g) << std::endl;
-    if (g.winner == LevelMatchWinner::Draw) {
+    if (g.winner == GameWinner::Draw) {
       ++tally.draws;
-    } else if ((g.winner == LevelMatchWinner::White) == aWhite) {
+    } else if ((g.winner == GameWinner::White) == aWhite) {
       ++tally.wins;
     } else {
       ++tally.losses;

@@ -19,20 +19,12 @@
 #include "presentation/SmoothMovement.h"
 #include "rules/ChessPiece.h"
 
-namespace {
-
-SelfPlayWinner Side(PieceType side) {
-  return side == PieceType::White ? SelfPlayWinner::White : SelfPlayWinner::Black;
-}
-
-}  // namespace
-
 std::uint64_t SelfPlayGameSeed(std::uint64_t seed, int index) {
   // The engine's generator mixes its seed, so nearby values give unrelated games.
   return seed * 0x100000001B3ull + static_cast<std::uint64_t>(index);
 }
 
-SelfPlayOutcome PlaySelfPlayGame(std::uint64_t seed, double clockMillis) {
+GameOutcome PlaySelfPlayGame(std::uint64_t seed, double clockMillis) {
   MatchDriver::Opened opened = MatchDriver::Open();
   if (!opened) {
     return {std::nullopt, "cannot open the match: " + opened.error};
@@ -50,26 +42,26 @@ SelfPlayOutcome PlaySelfPlayGame(std::uint64_t seed, double clockMillis) {
   }
   StillPresentation(gm);
 
-  SelfPlayGame game;
+  PlayedGame game;
   std::vector<BoardMove> legal;
   PieceGrid before{};
   for (long frame = 0; frame < kSelfPlayMaxFrames;) {
     switch (driver.Ending()) {
       case MatchEnding::Draw:
-        game.winner = SelfPlayWinner::Draw;
-        game.ending = SelfPlayEnding::BareKing;
+        game.winner = GameWinner::Draw;
+        game.ending = GameEnding::BareKing;
         return {std::move(game), ""};
       case MatchEnding::NoMove:
-        game.winner = Side(Opposite(TurnManager::CurrentTurn()));
-        game.ending = SelfPlayEnding::NoMove;
+        game.winner = WinnerOf(Opposite(TurnManager::CurrentTurn()));
+        game.ending = GameEnding::NoMove;
         return {std::move(game), ""};
       case MatchEnding::None:
         break;
     }
     if (ProjectManager::CurrentGameState() != GameState::Play) {
       // Only a clock ends a match without a move; the side to move ran out.
-      game.winner = Side(Opposite(TurnManager::CurrentTurn()));
-      game.ending = SelfPlayEnding::Time;
+      game.winner = WinnerOf(Opposite(TurnManager::CurrentTurn()));
+      game.ending = GameEnding::Time;
       return {std::move(game), ""};
     }
     const bool whiteToMove = TurnManager::CurrentTurn() == PieceType::White;
@@ -103,41 +95,8 @@ SelfPlayOutcome PlaySelfPlayGame(std::uint64_t seed, double clockMillis) {
           "the match did not end within " + std::to_string(kSelfPlayMaxFrames) + " frames"};
 }
 
-const char* SelfPlayWinnerName(SelfPlayWinner winner) {
-  switch (winner) {
-    case SelfPlayWinner::White:
-      return "white";
-    case SelfPlayWinner::Black:
-      return "black";
-    case SelfPlayWinner::Draw:
-      break;
-  }
-  return "draw";
-}
-
-const char* SelfPlayEndingName(SelfPlayEnding ending) {
-  switch (ending) {
-    case SelfPlayEnding::NoMove:
-      return "no-move";
-    case SelfPlayEnding::BareKing:
-      return "bare-king";
-    case SelfPlayEnding::Time:
-      break;
-  }
-  return "time";
-}
-
-std::string FormatSelfPlayLine(int index, const SelfPlayGame& game) {
-  std::string line = "game " + std::to_string(index) + ":";
-  for (const BoardMove& move : game.moves) {
-    line += ' ';
-    line += FormatMove(move);
-  }
-  line += " -> ";
-  line += SelfPlayWinnerName(game.winner);
-  line += ' ';
-  line += SelfPlayEndingName(game.ending);
-  return line;
+std::string FormatSelfPlayLine(int index, const PlayedGame& game) {
+  return FormatGameLine("game " + std::to_string(index), game);
 }
 
 int RunSelfPlayCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
@@ -166,7 +125,7 @@ int RunSelfPlayCommand(const CliArgs& args, std::ostream& out, std::ostream& err
     }
   }
   for (int k = 1; k <= games; ++k) {
-    const SelfPlayOutcome outcome = PlaySelfPlayGame(SelfPlayGameSeed(seed, k));
+    const GameOutcome outcome = PlaySelfPlayGame(SelfPlayGameSeed(seed, k));
     if (!outcome) {
       err << "cornerchess-cli: game " << k << ": " << outcome.error << "\n";
       return kExitFailure;
