@@ -8,8 +8,9 @@ class GamePlayManager;
 // Keeps the running match in the store as it goes, on the match's object:
 // after every committed move and every takeback its moves beside its history
 // record and, for an offline match still being played, what taking it up again
-// needs ("RESUME"), all in one transaction. Once the match is over the resume record goes; a
-// game killed or closed mid-match leaves it for the next start to offer.
+// needs ("RESUME"), all in one transaction. Once the match is over the resume
+// record goes; a game killed or closed mid-match leaves it for the next start
+// to offer.
 class MatchKeeper : public engine::Behaviour {
  public:
   GamePlayManager* match = nullptr;

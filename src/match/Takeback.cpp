@@ -70,7 +70,8 @@ bool Takeback::Press() {
     // The log holds what could be played, so the store and the board still agree.
     engine::Log::Error("the takeback could not play the match's moves again: " + why);
   }
-  engine::Log::Info("took back " + std::to_string(before - MoveCommit::Log().size()) + " moves, " +
+  const std::size_t taken = before - MoveCommit::Log().size();
+  engine::Log::Info("took back " + std::to_string(taken) + (taken == 1 ? " move, " : " moves, ") +
                     std::to_string(MoveCommit::Log().size()) + " left");
   match_->commit.TakenBack();
   return true;

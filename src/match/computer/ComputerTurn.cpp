@@ -71,7 +71,11 @@ void GamePlayManager::CancelComputerTurn() {
   if (auto* level = gameObject().GetComponent<LevelPlayer>()) {
     level->Cancel();
   }
+  // The analysis holds pieces a takeback may take off the board.
   noSafeSquareThisTurn_.clear();
+  BlackPiecePositions.clear();
+  WhitePieceAvailbleMoves.clear();
+  BlackPiecesWhichAreUnderAttack.clear();
   board.m_SelectedPiece = nullptr;
   HideThinkingText();
 }
