@@ -10,3 +10,7 @@ void StatRow::SetData(const std::string& Playername, const std::string& result) 
     winText->text = result;
   }
 }
+
+std::string StatRow::ResultLabel(const std::string& stored) {
+  return stored == "lose" ? "Loss" : stored;
+}

@@ -181,11 +181,14 @@ class UIManager : public engine::Behaviour, public ShopEntrance {
   // Applies the stored music setting at the menu's start.
   void OnStartSetting(bool ismuted);
 
-  // Rebuilds the history's rows from the store, scrolled to the newest records.
+  // Rebuilds the history's rows from the store, newest first, scrolled to the top.
   void ShowState();
+  // Shows the history panel as it is now, with match `matchId` in view when
+  // it is one of its records, its rows taking the keys.
+  void OpenHistory(int matchId = 0);
   void AssignDataOnStart();
-  // Scrolls the history by `rows` (negative: toward the oldest), refilling the
-  // rows in view.
+  // Scrolls the history by `rows` (positive: down, toward the oldest),
+  // refilling the rows in view.
   void ScrollStats(int rows);
   int statFirstRow() const { return statFirst_; }
 

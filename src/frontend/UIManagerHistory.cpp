@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
+#include "engine/ui/RowScroller.h"
 #include "engine/ui/Widget.h"
 #include "frontend/GameStat.h"
 #include "frontend/MoveLogStore.h"
@@ -103,9 +104,26 @@ void UIManager::ShowState() {
     }
     row.name = rowName;
   }
-  // The newest matches are the ones a player looks for.
-  statFirst_ = std::max(0, count - kStatRowsInView);
+  // The newest matches are the ones a player looks for: they come first.
+  statFirst_ = 0;
   FillStatRows();
+}
+
+void UIManager::OpenHistory(int matchId) {
+  M_ActivatePanel(m_StatsPanel);
+  ShowState();  // the history as it is now, names and all
+  const int count = static_cast<int>(GS._Match.size());
+  for (int shown = 0; matchId != 0 && shown < count; ++shown) {
+    if (GS._Match[static_cast<std::size_t>(count - 1 - shown)].id == matchId) {
+      ScrollStats(shown - kStatRowsInView / 2);  // that match amid its neighbours
+      break;
+    }
+  }
+  // The keys scroll the rows at once.
+  if (auto* scroller =
+          StatParent ? StatParent->gameObject()->GetComponent<engine::RowScroller>() : nullptr) {
+    scroller->Select();
+  }
 }
 
 void UIManager::ScrollStats(int rows) {
@@ -118,6 +136,7 @@ void UIManager::FillStatRows() {
   if (!StatParent) {
     return;
   }
+  const int count = static_cast<int>(GS._Match.size());
   int slot = 0;
   for (engine::Transform* child : StatParent->children()) {
     engine::GameObject& object = *child->gameObject();
@@ -125,13 +144,17 @@ void UIManager::FillStatRows() {
     if (!row || object.destroyPending()) {
       continue;
     }
-    const auto index = static_cast<std::size_t>(statFirst_ + slot);
     if (auto* place = object.GetComponent<engine::Widget>()) {
       place->anchoredPosition.y = -place->sizeDelta.y * 1.1f * static_cast<float>(slot);
     }
-    if (index < GS._Match.size()) {
-      const Match& match = GS._Match[index];
-      row->SetData(PlayerManager::m_MyPlayerName() + " v/s " + match.opponent, match.result);
+    // Shown newest first; the store keeps them oldest first.
+    const int index = count - 1 - (statFirst_ + slot);
+    row->matchId = 0;
+    if (index >= 0 && index < count) {
+      const Match& match = GS._Match[static_cast<std::size_t>(index)];
+      row->matchId = match.id;
+      row->SetData(PlayerManager::m_MyPlayerName() + " v/s " + match.opponent,
+                   StatRow::ResultLabel(match.result));
     }
     ++slot;
   }

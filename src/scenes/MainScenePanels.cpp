@@ -493,9 +493,7 @@ void BuildHomePanel(engine::Engine& e, engine::Transform& canvas, UIManager& ui)
         [&ui, panel] {
           ui.M_ActivatePanel(*panel);
           if (*panel == ui.m_StatsPanel) {
-            ui.ShowState();  // the history as it is now, names and all
-            // The keys scroll the rows at once.
-            ui.StatParent->gameObject()->GetComponent<engine::RowScroller>()->Select();
+            ui.OpenHistory();
           }
           if (*panel == ui.m_ShopPanel) {
             ui.M_UpdateShop(*ui.m_ShopAvatarList);
@@ -581,11 +579,15 @@ void BuildInfoPanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui
         stat.PlayersName = &scenekit::Label(e, row.transform(), "Players",
                                             {{0, 0.5f}, {40, 0}, {560, 70}}, "", 40);
         stat.PlayersName->alignment = engine::TextAlignment::MiddleLeft;
-        stat.PlayersName->bestFit = true;  // two names of sixteen letters
+        // Two names of sixteen letters shrink to fit; a longer one is cut.
+        stat.PlayersName->bestFit = true;
+        stat.PlayersName->singleLine = true;
+        stat.PlayersName->raycastTarget = false;
         stat.PlayersName->pivot = {0, 0.5f};
         stat.winText = &scenekit::Label(e, row.transform(), "Result",
                                         {{1, 0.5f}, {-40, 0}, {200, 70}}, "", 40, kGold);
         stat.winText->alignment = engine::TextAlignment::MiddleRight;
+        stat.winText->raycastTarget = false;
         stat.winText->pivot = {1, 0.5f};
       }};
   MenuButton(

@@ -145,7 +145,7 @@ wait 200
 key Escape
 press StatsButton
 expect StatRow1Players "Kim v/s AI"
-expect StatRow1Result lose
+expect StatRow1Result Loss
 screenshot history.png
 quit
 )";

@@ -299,6 +299,31 @@ TEST_P(MenuLayoutTest, EveryPanelAndPopupFitsTheScreenWithNothingOnTopOfAnything
   }
 }
 
+// A name too long for its row is cut on one line with an ellipsis, still
+// large enough to read; a name that fits is shown whole.
+TEST_P(MenuLayoutTest, ALongNameInTheHistoryStaysOnOneLine) {
+  UIManager::AddMatchIntoStat("AI");
+  UIManager::AddMatchIntoStat("Maximilian-Alexander von Hohenzollern-Sigmaringen");
+  Show(ui_->m_MainPanel);
+  Press("StatsButton");
+  const auto shown = [&](const char* name) {
+    const auto* text = engine->Find(name)->GetComponent<engine::Text>();
+    const Rect r = text->screenRect();
+    const engine::TextBlock block =
+        engine::LayOutText(fonts_, *text, r, text->rootCanvas()->ScaleFactor(size_));
+    EXPECT_EQ(block.lines, 1) << name;
+    EXPECT_TRUE(block.fits) << name << " needs " << Describe(block.ink) << " in " << Describe(r);
+    EXPECT_GE(block.size, 0.7f * 0.92f * text->fontSize * text->rootCanvas()->ScaleFactor(size_))
+        << name << " shrinks past reading";
+    return engine::ShownText(*text, block);
+  };
+  const std::string cut = shown("StatRow1Players");
+  EXPECT_TRUE(cut.starts_with(std::string(kLongName) + " v/s Maximilian")) << cut;
+  EXPECT_TRUE(cut.ends_with("\u2026")) << cut;
+  EXPECT_LT(cut.size(), engine->Find("StatRow1Players")->GetComponent<engine::Text>()->text.size());
+  EXPECT_EQ(shown("StatRow2Players"), std::string(kLongName) + " v/s AI");
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, MenuLayoutTest, ::testing::Values(0, 1),
                          [](const auto& p) { return p.param ? "Upright" : "OnItsSide"; });
 

@@ -70,7 +70,7 @@ TEST_F(LeaveMatchTest, LeavingAnOfflineMatchGoesHomeAndTheHistoryKeepsTheLoss) {
   CloseAdvert();  // leaving goes home as the home button does, advert and all
   Press("StatsButton");
   EXPECT_EQ(TextOf("StatRow1Players"), "Ann v/s AI");
-  EXPECT_EQ(TextOf("StatRow1Result"), "lose");
+  EXPECT_EQ(TextOf("StatRow1Result"), "Loss");
 }
 
 // Every way of saying no leaves the match as it was, and it never paused.

@@ -1,5 +1,7 @@
-// The history panel: its rows for 0, 3 and 10,000 records, only those in view
-// built, with the player's present name; drags, the wheel and the keys scroll them.
+// The history panel: its rows for 0, 3 and 10,000 records, newest first and only
+// those in view built, with the player's present name and the results as a
+// player reads them (the store keeps its own spelling); drags, the wheel and
+// the keys scroll them.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -19,7 +21,8 @@ class MenuHistoryTest : public MenuSceneFixture {
     if (records > 0) {
       GameStat stat;
       for (int i = 1; i <= records; ++i) {
-        stat._Match.emplace_back(i, "Foe" + std::to_string(i), i % 3 == 0 ? "Win" : "lose");
+        static constexpr const char* kResults[] = {"Win", "lose", "Draw"};
+        stat._Match.emplace_back(i, "Foe" + std::to_string(i), kResults[i % 3]);
       }
       prefs->SetString("STAT", stat.ToJson());
     }
@@ -41,14 +44,24 @@ TEST_F(MenuHistoryTest, NoRecordsShowTheEmptyLabelAndNoRows) {
   EXPECT_EQ(RowCount(), 0);
 }
 
-TEST_F(MenuHistoryTest, ThreeRecordsAreThreeRowsInStoredOrderWithThePresentName) {
+TEST_F(MenuHistoryTest, ThreeRecordsAreThreeRowsNewestFirstWithThePresentName) {
   OpenWith(3);
+  const std::string stored = prefs->GetString("STAT");
   Press("StatsButton");
   EXPECT_FALSE(Shown("NoHistory"));
   EXPECT_EQ(RowCount(), 3);
-  EXPECT_EQ(TextOf("StatRow1Players"), "Ann v/s Foe1");
-  EXPECT_EQ(TextOf("StatRow3Players"), "Ann v/s Foe3");
-  EXPECT_EQ(TextOf("StatRow3Result"), "Win");
+  const struct {
+    const char* row;
+    const char* players;
+    const char* result;
+  } rows[] = {{"StatRow1", "Ann v/s Foe3", "Win"},
+              {"StatRow2", "Ann v/s Foe2", "Draw"},
+              {"StatRow3", "Ann v/s Foe1", "Loss"}};
+  for (const auto& row : rows) {
+    EXPECT_EQ(TextOf(std::string(row.row) + "Players"), row.players);
+    EXPECT_EQ(TextOf(std::string(row.row) + "Result"), row.result);
+  }
+  EXPECT_EQ(prefs->GetString("STAT"), stored) << "showing it changes no stored byte";
   Press("StatsBack");
 
   // After a rename every row shows the new name.
@@ -61,86 +74,68 @@ TEST_F(MenuHistoryTest, ThreeRecordsAreThreeRowsInStoredOrderWithThePresentName)
   Press("ProfileConfirm");
   Press("StatsButton");
   EXPECT_EQ(RowCount(), 3);
-  EXPECT_EQ(TextOf("StatRow1Players"), "Bea v/s Foe1");
+  EXPECT_EQ(TextOf("StatRow3Players"), "Bea v/s Foe1");
 }
 
 TEST_F(MenuHistoryTest, TenThousandRecordsBuildOnlyTheRowsInViewAndScroll) {
   OpenWith(10000);
   Press("StatsButton");
   EXPECT_EQ(RowCount(), UIManager::kStatRowsInView);
-  EXPECT_EQ(TextOf("StatRow8Players"), "Ann v/s Foe10000") << "it opens on the newest";
-  Press("StatsUp");
-  EXPECT_EQ(TextOf("StatRow8Players"), "Ann v/s Foe9992");
+  EXPECT_EQ(TextOf("StatRow1Players"), "Ann v/s Foe10000") << "it opens on the newest";
+  Press("StatsDown");
+  EXPECT_EQ(TextOf("StatRow1Players"), "Ann v/s Foe9992");
   EXPECT_EQ(RowCount(), UIManager::kStatRowsInView);
   for (int i = 0; i < 1300; ++i) {
-    UIManager::instance()->ScrollStats(-UIManager::kStatRowsInView);
+    UIManager::instance()->ScrollStats(UIManager::kStatRowsInView);
   }
-  EXPECT_EQ(TextOf("StatRow1Players"), "Ann v/s Foe1") << "it stops at the oldest";
-  Press("StatsDown");
-  EXPECT_EQ(TextOf("StatRow1Players"), "Ann v/s Foe9");
+  EXPECT_EQ(TextOf("StatRow8Players"), "Ann v/s Foe1") << "it stops at the oldest";
+  Press("StatsUp");
+  EXPECT_EQ(TextOf("StatRow8Players"), "Ann v/s Foe9");
 }
 
 TEST_F(MenuHistoryTest, DragsTheWheelAndTheKeysScrollTheRowsInView) {
   OpenWith(10000);
   Press("StatsButton");
-  ASSERT_EQ(TextOf("StatRow1Players"), "Ann v/s Foe9993");
+  ASSERT_EQ(TextOf("StatRow1Players"), "Ann v/s Foe10000");
   const float row = 88 * 720.0f / 1080;  // window pixels a row
+  const auto wheel = [&](float steps, int times) {
+    feed->MouseMove(CentreOf("StatRows"));
+    for (int i = 0; i < times; ++i) {
+      feed->Wheel(steps);
+      engine->Tick(kFrame);
+    }
+  };
   const struct {
     const char* how;
     std::function<void()> act;
     const char* first;  // the top row afterwards
   } steps[] = {
-      {"the mouse pulls the rows down 3.5 rows",
+      {"a finger pushes the rows up 3.5 rows",
        [&] {
-         DragBy("StatRows", {0, 3.5f * row});
+         DragBy("StatRows", {0, -3.5f * row}, true);
        },
-       "Foe9990"},
-      {"a finger pushes them up 2.5 rows",
+       "Foe9997"},
+      {"the mouse pulls them down 2.5 rows",
        [&] {
-         DragBy("StatRows", {0, -2.5f * row}, true);
+         DragBy("StatRows", {0, 2.5f * row});
        },
-       "Foe9992"},
-      {"a wheel step away from the player",
-       [&] {
-         feed->MouseMove(CentreOf("StatRows"));
-         feed->Wheel(1);
-         engine->Tick(kFrame);
-       },
-       "Foe9989"},
-      {"and one back",
-       [&] {
-         feed->Wheel(-1);
-         engine->Tick(kFrame);
-       },
-       "Foe9992"},
-      {"two half steps of a trackpad",
-       [&] {
-         for (int i = 0; i < 2; ++i) {
-           feed->Wheel(0.5f);
-           engine->Tick(kFrame);
-         }
-       },
-       "Foe9989"},
-      {"and two back",
-       [&] {
-         for (int i = 0; i < 2; ++i) {
-           feed->Wheel(-0.5f);
-           engine->Tick(kFrame);
-         }
-       },
-       "Foe9992"},
+       "Foe9999"},
+      {"a wheel step toward the player", [&] { wheel(-1, 1); }, "Foe9996"},
+      {"and one back", [&] { wheel(1, 1); }, "Foe9999"},
+      {"two half steps of a trackpad", [&] { wheel(-0.5f, 2); }, "Foe9996"},
+      {"and two back", [&] { wheel(0.5f, 2); }, "Foe9999"},
+      {"down", [&] { Key("down"); }, "Foe9998"},
+      {"page down", [&] { Key("pagedown"); }, "Foe9990"},
       {"up", [&] { Key("up"); }, "Foe9991"},
-      {"page up", [&] { Key("pageup"); }, "Foe9983"},
-      {"down", [&] { Key("down"); }, "Foe9984"},
-      {"page down", [&] { Key("pagedown"); }, "Foe9992"},
-      {"page down at the newest", [&] { Key("pagedown"); }, "Foe9993"},
+      {"page up", [&] { Key("pageup"); }, "Foe9999"},
+      {"page up at the newest", [&] { Key("pageup"); }, "Foe10000"},
   };
   for (const auto& step : steps) {
     step.act();
     EXPECT_EQ(TextOf("StatRow1Players"), std::string("Ann v/s ") + step.first) << step.how;
     EXPECT_EQ(RowCount(), UIManager::kStatRowsInView) << step.how;
   }
-  EXPECT_EQ(TextOf("StatRow8Players"), "Ann v/s Foe10000");
+  EXPECT_EQ(TextOf("StatRow8Players"), "Ann v/s Foe9993");
 }
 
 TEST_F(MenuHistoryTest, AnOfflineMatchAbandonedShowsAsALoss) {
@@ -154,7 +149,8 @@ TEST_F(MenuHistoryTest, AnOfflineMatchAbandonedShowsAsALoss) {
   Press("StatsButton");
   EXPECT_FALSE(Shown("NoHistory"));
   EXPECT_EQ(TextOf("StatRow1Players"), "Ann v/s AI");
-  EXPECT_EQ(TextOf("StatRow1Result"), "lose");
+  EXPECT_EQ(TextOf("StatRow1Result"), "Loss");
+  EXPECT_NE(prefs->GetString("STAT").find(R"("result":"lose")"), std::string::npos);
 }
 
 TEST_F(MenuHistoryTest, TheMenuBuildsTheRowsAtOnceOnceAnOnlineMatchWasPlayed) {

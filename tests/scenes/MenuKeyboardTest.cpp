@@ -271,7 +271,7 @@ TEST_F(MenuKeyboardTest, APlayerWhoNeverTouchesTheMouseGetsThroughTheWholeMenu) 
   TabTo("StatsButton");
   Key("return");
   EXPECT_EQ(TextOf("StatRow1Players"), "Kim v/s AI");
-  EXPECT_EQ(TextOf("StatRow1Result"), "lose");
+  EXPECT_EQ(TextOf("StatRow1Result"), "Loss");
   EXPECT_FALSE(Shown("StatRow2"));
   EXPECT_TRUE(gameMusic::instance()->source()->mute()) << "the music stays off";
 }

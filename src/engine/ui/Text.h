@@ -20,7 +20,7 @@ enum class TextAlignment {
   LowerRight,
 };
 
-// A label. The backend wraps it within the rect; UTF-8.
+// A label. The backend wraps it within the rect, unless it is single-line; UTF-8.
 class Text : public Widget {
  public:
   Text() { raycastTarget = true; }
@@ -33,6 +33,8 @@ class Text : public Widget {
   // Drawn smaller when it would not fit its rect (a long name, a big
   // balance); never larger than fontSize.
   bool bestFit = false;
+  // Kept to one line: what does not fit (after best fit) ends in "…".
+  bool singleLine = false;
 };
 
 }  // namespace engine

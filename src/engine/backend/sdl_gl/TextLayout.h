@@ -22,14 +22,25 @@ struct TextBlock {
   float lineHeight = 0;
   Rect ink;           // the lines' box
   bool fits = false;  // no line wider than the rect, all lines within its height
+  // A single-line text too wide for its rect is drawn as its first `kept`
+  // bytes (whole characters) followed by an ellipsis.
+  std::size_t kept = std::string::npos;
 };
+
+// The text a block draws: the whole text, or its kept part and "…".
+std::string ShownText(const Text& text, const TextBlock& block);
 
 TextBlock LayOutText(const Fonts& fonts, const Text& text, const Rect& r, float scale);
 
-// Calls `line(begin, end)` for each line of `text` wrapped to `width` pixels.
+// Calls `line(begin, end)` for each line of `text` wrapped to `width` pixels
+// (a negative width: one line, never wrapped).
 template <class Line>
 void WrapLines(const ImFont& font, float size, const char* text, const char* end, float width,
                Line line) {
+  if (width < 0) {
+    line(text, end);
+    return;
+  }
   const float scale = size / font.FontSize;
   const char* s = text;
   while (s < end) {

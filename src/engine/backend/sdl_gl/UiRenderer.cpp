@@ -387,8 +387,9 @@ void UiRenderer::DrawText(ImDrawList& dl, const Text& text, const Rect& r, float
   }
   const Fonts::Choice f{block.font, block.size};
   const float left = r.min.x;
-  const char* begin = text.text.data();
-  const char* end = begin + text.text.size();
+  const std::string shown = ShownText(text, block);
+  const char* begin = shown.data();
+  const char* end = begin + shown.size();
   const float lineHeight = block.lineHeight;
   float y = height_ - block.ink.max().y;
   const float across = Across(text.alignment);
@@ -398,20 +399,22 @@ void UiRenderer::DrawText(ImDrawList& dl, const Text& text, const Rect& r, float
   const ImU32 outline = light ? U32(Color{0.05f, 0.03f, 0.02f, text.color.a}, 0.35f)
                               : U32(Color{0.96f, 0.93f, 0.86f, text.color.a}, 0.55f);
   const float off = std::max(1.0f, 2.0f * scale);
-  WrapLines(*f.font, f.size, begin, end, r.size.x, [&](const char* s, const char* e) {
-    const float w = f.font->CalcTextSizeA(f.size, FLT_MAX, 0, s, e).x;
-    const ImVec2 at{std::round(left + (r.size.x - w) * across), std::round(y)};
-    if (light) {
-      dl.AddText(f.font, f.size, {at.x, at.y + off * 1.5f}, U32(Color::black, 0.45f * text.color.a),
-                 s, e);
-    }
-    const float spread = off * (light ? 0.6f : 0.8f);
-    for (const ImVec2 d : {ImVec2{-1, 0}, ImVec2{1, 0}, ImVec2{0, -1}, ImVec2{0, 1}}) {
-      dl.AddText(f.font, f.size, {at.x + d.x * spread, at.y + d.y * spread}, outline, s, e);
-    }
-    dl.AddText(f.font, f.size, at, U32(text.color), s, e);
-    y += lineHeight;
-  });
+  WrapLines(
+      *f.font, f.size, begin, end, text.singleLine ? -1 : r.size.x,
+      [&](const char* s, const char* e) {
+        const float w = f.font->CalcTextSizeA(f.size, FLT_MAX, 0, s, e).x;
+        const ImVec2 at{std::round(left + (r.size.x - w) * across), std::round(y)};
+        if (light) {
+          dl.AddText(f.font, f.size, {at.x, at.y + off * 1.5f},
+                     U32(Color::black, 0.45f * text.color.a), s, e);
+        }
+        const float spread = off * (light ? 0.6f : 0.8f);
+        for (const ImVec2 d : {ImVec2{-1, 0}, ImVec2{1, 0}, ImVec2{0, -1}, ImVec2{0, 1}}) {
+          dl.AddText(f.font, f.size, {at.x + d.x * spread, at.y + d.y * spread}, outline, s, e);
+        }
+        dl.AddText(f.font, f.size, at, U32(text.color), s, e);
+        y += lineHeight;
+      });
 }
 
 void UiRenderer::DrawFieldLines(ImDrawList& dl, Engine& engine, const InputField& field,
