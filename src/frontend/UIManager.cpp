@@ -1,5 +1,7 @@
 #include "frontend/UIManager.h"
 
+#include <utility>
+
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
@@ -184,6 +186,11 @@ engine::Routine UIManager::StartUpRoutine() {
   }
   if (engine().prefs().HasKey("PLAYERDATA")) {
     PlayerManager::M_LoadPlayerInfo();
+    // Back from a replay: the history, at the match watched.
+    if (const int watched = std::exchange(MatchContext::Current().replayId, 0); watched != 0) {
+      OpenHistory(watched);
+      co_return;
+    }
     engine::Log::Debug("update main panel");
     M_ActivatePanel(m_MainPanel);
     OfferDailyBonus();

@@ -186,6 +186,8 @@ class UIManager : public engine::Behaviour, public ShopEntrance {
   // Shows the history panel as it is now, with match `matchId` in view when
   // it is one of its records, its rows taking the keys.
   void OpenHistory(int matchId = 0);
+  // Watches match `matchId` again, move by move, on the board.
+  void OpenReplay(int matchId);
   void AssignDataOnStart();
   // Scrolls the history by `rows` (positive: down, toward the oldest),
   // refilling the rows in view.

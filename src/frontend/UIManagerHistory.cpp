@@ -12,6 +12,7 @@
 #include "frontend/StatRow.h"
 #include "frontend/UIManager.h"
 #include "frontend/UnreadableRecord.h"
+#include "match/ProjectManager.h"
 
 void UIManager::AddMatchIntoStat(const std::string& opponent) {
   auto& prefs = engine::Engine::Current().prefs();
@@ -124,6 +125,25 @@ void UIManager::OpenHistory(int matchId) {
           StatParent ? StatParent->gameObject()->GetComponent<engine::RowScroller>() : nullptr) {
     scroller->Select();
   }
+}
+
+void UIManager::OpenReplay(int matchId) {
+  if (matchId == 0) {
+    return;
+  }
+  MatchContext::Current().replayId = matchId;
+  // The panels name the players as the match named them.
+  for (const Match& match : GS._Match) {
+    if (match.id == matchId) {
+      PlayerManager::m_OppositePlayerName() = match.opponent;
+    }
+  }
+  // Watched on this device alone, whichever way it was played.
+  if (ProjectManager::instance()) {
+    ProjectManager::instance()->StartOfflineMatch();
+  }
+  MatchContext::Current().lastMode = GameType::Offline;
+  engine().LoadScene("Replay");
 }
 
 void UIManager::ScrollStats(int rows) {

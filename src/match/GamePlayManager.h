@@ -123,6 +123,10 @@ class GamePlayManager : public engine::Behaviour {
 
   // Off for tools that play both sides themselves.
   bool computerPlaysBlack = true;
+  // A recorded match watched again: the clocks stand, a tap on the board
+  // plays nothing, and its end shows on the board but records nothing and
+  // opens no end panel.
+  bool m_Replaying = false;
 
   // Offline clocks, in milliseconds.
   double playerRemainingTime = kClockMillis;

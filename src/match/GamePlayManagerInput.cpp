@@ -27,6 +27,9 @@ engine::Vector2 PointerPosition(const engine::Input& input) {
 void GamePlayManager::Update() {
   UpdateSelection();
   DrawChessBoard();
+  if (m_Replaying) {
+    return;
+  }
   if (ProjectManager::Mode() == GameType::Offline) {
     UpdateTimer();
   }

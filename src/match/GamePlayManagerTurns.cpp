@@ -48,6 +48,13 @@ void GamePlayManager::EndMatch(const MatchOutcome& outcome) {
   match.CurrentGameState = GameState::Over;
   TurnManager::StopTimer();
   GamePlayManager* gm = instance();
+  // A match watched again shows how it ended, and that is all.
+  if (gm && gm->m_Replaying) {
+    if (outcome.kind == Kind::Mate || outcome.kind == Kind::NoMove) {
+      Show(gm->m_CheckMateAlert, true);
+    }
+    return;
+  }
 
   // The history wrote a loss when the match started; a win or a draw
   // replaces it.

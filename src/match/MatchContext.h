@@ -52,6 +52,9 @@ struct MatchContext {
   bool resumeMatch = false;
   // How the running match ended; none while it is played.
   std::optional<MatchOutcome> outcome;
+  // The history record the replay shows, and the history opens on once it is
+  // left; 0 for none.
+  int replayId = 0;
 
   // The players of the running session.
   std::string m_MyPlayerName = "Guest";

@@ -73,6 +73,8 @@ std::string Play(GamePlayManager& gm, const std::vector<std::string>& moves) {
 }
 
 std::string Restart(GamePlayManager& gm, const std::vector<std::string>& moves) {
+  // A draw's panel still to come belongs to the board that goes.
+  gm.StopAllCoroutines();
   std::vector<engine::GameObject*> objects;
   for (ChessPiece* piece : gm.board.m_ActivePieces) {
     if (PieceHost* host = PieceHost::Of(piece)) {
@@ -95,13 +97,19 @@ std::string Restart(GamePlayManager& gm, const std::vector<std::string>& moves) 
   gm.AllMoves.clear();
   gm.whitePieceToRemove = nullptr;
   gm.m_DontRayCast = false;
+  gm.RPC_check = gm.RPC_checkMate = gm.RPC_draw = false;
 
+  // A match that had ended (one watched again, stepped back from its end) is
+  // being played again.
+  ProjectManager::CurrentGameState() = GameState::Play;
+  MatchContext::Current().outcome.reset();
   TurnManager::CurrentTurn() = PieceType::White;
   MoveCommit::Log().clear();
   GamePlayManager::m_InCheck() = false;
   for (engine::GameObject* object :
        {gm.m_CheckAlert, gm.m_CheckMateAlert, gm.m_WhiteChessManPiecesPanel,
-        gm.m_BlackChessManPiecesPanel, gm.m_PlayerTurnIndicator[1]}) {
+        gm.m_BlackChessManPiecesPanel, gm.m_PlayerTurnIndicator[1], gm.m_GameWinnerPanel,
+        gm.m_GameoverPanel, gm.m_DrawPanel, gm.ThinkingText}) {
     if (object) {
       object->SetActive(false);
     }

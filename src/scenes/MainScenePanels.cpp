@@ -568,14 +568,16 @@ void BuildInfoPanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui
   scroller.onScroll.AddListener([&ui](int by) { ui.ScrollStats(by); });
   ui.StatParent = &rows.transform();
   ui.StatRowTemplate = {
-      "StatRow", [&e](engine::GameObject& row) {
+      "StatRow", [&e, &ui](engine::GameObject& row) {
         row.layer = engine::Layers::NameToLayer("UI");
         auto& face = row.AddComponent<engine::Image>();
         face.color = Color::FromBytes(84, 56, 36);
-        face.raycastTarget = false;
+        face.raycastTarget = true;  // a tap watches the match again; a drag scrolls
         face.anchorMin = face.anchorMax = face.pivot = {0.5f, 1};
         face.sizeDelta = {860, 80};
         auto& stat = row.AddComponent<StatRow>();
+        row.AddComponent<engine::Button>().onClick.AddListener(
+            [&ui, &stat] { ui.OpenReplay(stat.matchId); });
         stat.PlayersName = &scenekit::Label(e, row.transform(), "Players",
                                             {{0, 0.5f}, {40, 0}, {560, 70}}, "", 40);
         stat.PlayersName->alignment = engine::TextAlignment::MiddleLeft;

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "scenes/GameScene.h"
 #include "scenes/MainScene.h"
+#include "scenes/ReplayScene.h"
 #include "scenes/SplashScene.h"
 
 void RegisterScenes(engine::Engine& engine) {
@@ -10,4 +11,5 @@ void RegisterScenes(engine::Engine& engine) {
   engine.RegisterScene(kLoaderSceneIndex, kLoaderScene, BuildLoaderScene);
   engine.RegisterScene(kMainSceneIndex, kMainScene, BuildMainScene);
   engine.RegisterScene(kGameSceneIndex, kGameScene, BuildGameScene);
+  engine.RegisterScene(kReplaySceneIndex, kReplayScene, BuildReplayScene);
 }

@@ -13,8 +13,11 @@ inline constexpr int kMainSceneIndex = 2;
 inline constexpr const char* kMainScene = "_Main";
 inline constexpr int kGameSceneIndex = 3;
 inline constexpr const char* kGameScene = "Game";
+inline constexpr int kReplaySceneIndex = 4;
+inline constexpr const char* kReplayScene = "Replay";
 // Every scene that RegisterScenes registers, by name, in build order.
-inline constexpr const char* kSceneNames[] = {kSplashScene, kLoaderScene, kMainScene, kGameScene};
+inline constexpr const char* kSceneNames[] = {kSplashScene, kLoaderScene, kMainScene, kGameScene,
+                                              kReplayScene};
 // The scene the game opens on.
 inline constexpr const char* kFirstScene = kSplashScene;
 // The resource path of the intro clip the splash plays.

@@ -136,6 +136,8 @@ TEST_F(MenuHistoryTest, DragsTheWheelAndTheKeysScrollTheRowsInView) {
     EXPECT_EQ(RowCount(), UIManager::kStatRowsInView) << step.how;
   }
   EXPECT_EQ(TextOf("StatRow8Players"), "Ann v/s Foe9993");
+  Run(0.2);
+  EXPECT_EQ(engine->activeSceneName(), kMainScene) << "a drag over the rows opens no match";
 }
 
 TEST_F(MenuHistoryTest, AnOfflineMatchAbandonedShowsAsALoss) {

@@ -3,8 +3,10 @@
 #include <glm/geometric.hpp>
 
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/InputFeed.h"
+#include "engine/Transform.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ModalLayer.h"
@@ -12,6 +14,22 @@
 #include "engine/ui/UiTree.h"
 
 namespace engine {
+
+namespace {
+
+// The nearest enclosing control that scrolls when dragged (a list holding
+// tappable rows); null when there is none.
+Selectable* DraggedInstead(const Selectable& pressed) {
+  for (const Transform* up = pressed.transform().parent(); up; up = up->parent()) {
+    Selectable* s = up->gameObject()->GetComponent<Selectable>();
+    if (s && s->wantsDrag() && s->IsInteractive()) {
+      return s;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 InputField* EventSystem::focusedInputField() const {
   return focused_.get();
@@ -149,7 +167,11 @@ void EventSystem::Process(Engine& engine) {
   hovered_ = Reach(engine, input.mousePosition());
   if (const float wheel = input.GetAxis("Mouse ScrollWheel"); wheel != 0 && !open_.get()) {
     if (Selectable* over = hovered_.get(); over && over->IsInteractive()) {
-      over->OnScroll(wheel / InputFeed::kScrollAxisPerStep);
+      // Over a row that does not scroll, the list it lies in does.
+      const float steps = wheel / InputFeed::kScrollAxisPerStep;
+      if (Selectable* list = over->OnScroll(steps) ? nullptr : DraggedInstead(*over)) {
+        list->OnScroll(steps);
+      }
     }
   }
   ProcessKeys(engine);
@@ -185,8 +207,16 @@ void EventSystem::Press(Engine& engine, const Vector2& at) {
 
 void EventSystem::Hold(const Vector2& at) {
   Selectable* target = pressed_.get();
+  const bool travelled = glm::distance(at, pressAt_) >= kDragThreshold;
+  // A press on a row that travels drags the list the row lies in, as on a
+  // phone; the row is then not tapped.
+  if (target && pressedOption_ < 0 && !target->wantsDrag() && !dragging_ && travelled) {
+    if (Selectable* list = DraggedInstead(*target)) {
+      pressed_ = target = list;
+    }
+  }
   if (target && pressedOption_ < 0 && target->wantsDrag()) {
-    if (!dragging_ && glm::distance(at, pressAt_) >= kDragThreshold) {
+    if (!dragging_ && travelled) {
       dragging_ = true;
       target->OnBeginDrag(pressAt_);
       lastAt_ = pressAt_;

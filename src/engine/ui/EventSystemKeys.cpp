@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Transform.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
@@ -41,8 +43,17 @@ Vector2 CentreOf(const Selectable& s) {
 bool Reachable(const Engine& engine, const Selectable& s) {
   const Widget* w = s.widget();
   const ModalLayer* layer = engine.eventSystem().modal();
-  return w && (!layer || layer->Holds(s.gameObject())) &&
-         SelectableAt(engine, w->screenRect().center()) == &s;
+  if (!w || (layer && !layer->Holds(s.gameObject()))) {
+    return false;
+  }
+  // A list's own rows lie over it and are the list to a finger.
+  const Selectable* hit = SelectableAt(engine, w->screenRect().center());
+  for (const Transform* at = hit ? &hit->transform() : nullptr; at; at = at->parent()) {
+    if (at == &s.transform()) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
