@@ -131,7 +131,10 @@ void UIManager::OpenReplay(int matchId) {
   if (matchId == 0) {
     return;
   }
-  MatchContext::Current().replayId = matchId;
+  MatchContext& context = MatchContext::Current();
+  context.replayId = matchId;
+  context.historyId = 0;  // nothing played here is kept
+  context.resumeMatch = false;
   // The panels name the players as the match named them.
   for (const Match& match : GS._Match) {
     if (match.id == matchId) {
@@ -142,7 +145,7 @@ void UIManager::OpenReplay(int matchId) {
   if (ProjectManager::instance()) {
     ProjectManager::instance()->StartOfflineMatch();
   }
-  MatchContext::Current().lastMode = GameType::Offline;
+  context.lastMode = GameType::Offline;
   engine().LoadScene("Replay");
 }
 

@@ -74,7 +74,7 @@ TEST(GameBinaryTest, AnUnknownSceneListsTheScenesAndCreatesNoStore) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);
   EXPECT_EQ(Slurp(err),
-            "cornerchess: unknown scene 'Nowhere'; the scenes are Splash, Loader, _Main, Game\n");
+            "cornerchess: unknown scene 'Nowhere'; the scenes are Splash, Loader, _Main, Game, Replay\n");
   EXPECT_FALSE(std::filesystem::exists(data)) << "no data directory, no store";
 }
 
