@@ -16,13 +16,11 @@
 #include "match/GamePlayManager.h"
 #include "match/ProjectManager.h"
 #include "match/TurnManager.h"
-#include "online/ClientRoomLink.h"
+#include "protocol/ErrorCode.h"
 #include "protocol/Validation.h"
 
 NetworkController::~NetworkController() {
-  if (link_) {
-    link_->SetListener(nullptr);
-  }
+  SetClient(nullptr);
 }
 
 void NetworkController::Awake() {
@@ -34,19 +32,13 @@ void NetworkController::Awake() {
   MatchContext::Current().network = this;
   MatchContext::Current().onlinePlay = this;
   engine().DontDestroyOnLoad(gameObject());
-  if (!link_ && linkFactory) {
-    SetLink(linkFactory());
-  } else if (!link_) {
-    if (auto* client = engine::RoomClient::Of(engine())) {
-      SetLink(std::make_unique<ClientRoomLink>(*client));
-    }
+  if (!client_) {
+    SetClient(engine::RoomClient::Of(engine()));
   }
 }
 
 void NetworkController::OnDestroy() {
-  if (link_) {
-    link_->SetListener(nullptr);
-  }
+  SetClient(nullptr);
   if (instance() == this) {
     instance() = nullptr;
     MatchContext::Current().network = nullptr;
@@ -54,13 +46,13 @@ void NetworkController::OnDestroy() {
   }
 }
 
-void NetworkController::SetLink(std::unique_ptr<RoomLink> link) {
-  if (link_) {
-    link_->SetListener(nullptr);
+void NetworkController::SetClient(engine::RoomClient* client) {
+  if (client_) {
+    client_->RemoveListener(*this);
   }
-  link_ = std::move(link);
-  if (link_) {
-    link_->SetListener(this);
+  client_ = client;
+  if (client_) {
+    client_->AddListener(*this);
   }
 }
 
@@ -84,7 +76,7 @@ engine::Routine NetworkController::StartRoutine() {
 void NetworkController::OnApplicationPause(bool paused) {
   engine::Log::Info(std::string(paused ? "paused" : "resumed") + ", game state " +
                     (ProjectManager::CurrentGameState() == GameState::Play ? "Play" : "Over") +
-                    ", connected " + (link_ && link_->IsConnected() ? "true" : "false"));
+                    ", connected " + (client_ && client_->IsConnected() ? "true" : "false"));
 }
 
 UIManager* NetworkController::UI() {
@@ -116,22 +108,25 @@ void NetworkController::M_JoinOrCreateRoom() {
 }
 
 engine::Routine NetworkController::MatchMaking() {
-  if (!link_) {
+  if (!client_) {
     engine::Log::Warning("no room service is set up; nobody can be found");
     co_return;
   }
   // A connection still closing (an exit just before) ends first.
-  co_await engine::WaitUntil{[this] { return link_->IsConnected() || link_->CanConnect(); }};
-  if (!link_->IsConnected()) {
-    link_->ConnectUsingSettings();
+  co_await engine::WaitUntil{[this] {
+    return client_->IsConnected() || client_->state() == engine::ConnectionState::Disconnected;
+  }};
+  if (!client_->IsConnected()) {
+    client_->Connect();
   }
-  co_await engine::WaitUntil{[this] { return link_->IsConnectedAndReady(); }};
-  if (link_->InRoom()) {
-    link_->LeaveRoom();
+  co_await engine::WaitUntil{[this] { return client_->IsConnectedAndReady(); }};
+  if (client_->InRoom()) {
+    client_->LeaveRoom();
   }
   // Out of the room and back with the service, which takes a join again.
-  co_await engine::WaitUntil{[this] { return !link_->InRoom() && link_->IsConnectedAndReady(); }};
-  link_->JoinRandomRoom();
+  co_await engine::WaitUntil{
+      [this] { return !client_->InRoom() && client_->IsConnectedAndReady(); }};
+  client_->JoinRandomRoom();
 }
 
 void NetworkController::DisConnectNetwork() {
@@ -142,8 +137,8 @@ void NetworkController::DisConnectNetwork() {
   held_.clear();
   phase_ = Phase::Idle;
   opponentActor_ = 0;
-  if (link_) {
-    link_->Disconnect();
+  if (client_) {
+    client_->Disconnect();
   }
 }
 
@@ -152,44 +147,50 @@ void NetworkController::OnConnected() {
 }
 
 void NetworkController::OnConnectedToMaster() {
-  if (link_) {
-    link_->SetLocalPlayer(
-        PlayerManager::m_MyPlayerName(),
+  if (client_) {
+    client_->SetNickName(PlayerManager::m_MyPlayerName());
+    client_->SetCustomProperties(
         {{kAvatarIndexKey, protocol::Value(int{PlayerManager::m_MyPlayerAvatarIndex()})}});
   }
 }
 
-void NetworkController::OnJoinRandomFailed() {
-  if (!searching() || !link_) {
+void NetworkController::OnJoinRandomFailed(protocol::ErrorCode) {
+  if (!searching() || !client_) {
     return;
   }
   engine::Log::Debug("Join room failed.");
   std::ostringstream roomName;
   roomName << "Room" << engine().random().Range(10000000) / 1000.0;
-  link_->CreateRoom(roomName.str(), 2);
+  engine::RoomOptions options;
+  options.maxPlayers = 2;
+  client_->CreateRoom(roomName.str(), options);
+}
+
+void NetworkController::OnCreateRoomFailed(protocol::ErrorCode code) {
+  engine::Log::Warning("the room service made no room: " + std::string(protocol::ErrorName(code)));
 }
 
 void NetworkController::OnCreatedRoom() {
-  if (link_) {
-    engine::Log::Debug("Room " + engine::Log::Escape(link_->RoomName()) + " is created.");
+  if (const engine::RoomInfo* room = client_ ? client_->CurrentRoom() : nullptr) {
+    engine::Log::Debug("Room " + engine::Log::Escape(room->name) + " is created.");
   }
 }
 
 void NetworkController::OnJoinedRoom() {
-  if (!searching() || !link_) {
+  if (!searching() || !client_) {
     engine::Log::Info("joined a room with no search under way; ignored");
     return;
   }
-  const std::uint32_t actor = link_->LocalActor();
+  const std::uint32_t actor = client_->LocalActor();
   if (actor != 1 && actor != 2) {
     AbandonPairing("actor number " + std::to_string(actor) + " is not one of a room of two");
     return;
   }
   TurnManager::myTurnIndex() = static_cast<int>(actor);
-  if (link_->IsMasterClient()) {
+  if (client_->IsMasterClient()) {
     return;  // the creator waits for the second player
   }
-  const std::optional<RoomMember> master = link_->MasterClient();
+  const engine::RoomPlayer* master = client_->MasterClient();
   if (!master || master->actor == actor) {
     AbandonPairing("the room has no other player as its master");
     return;
@@ -200,18 +201,19 @@ void NetworkController::OnJoinedRoom() {
   }
 }
 
-void NetworkController::OnPlayerEnteredRoom(const RoomMember& player) {
-  if (!searching() || !link_ || !link_->IsMasterClient()) {
+void NetworkController::OnPlayerEntered(const engine::RoomPlayer& player) {
+  if (!searching() || !client_ || !client_->IsMasterClient()) {
     return;
   }
   if (M_SetOpponentPlayerInfo(player)) {
     opponentActor_ = player.actor;
     M_StartMatch();
-    link_->CloseRoom();
+    // The room takes nobody else and leaves the random joins' list.
+    client_->SetRoomState(false, false);
   }
 }
 
-bool NetworkController::M_SetOpponentPlayerInfo(const RoomMember& player) {
+bool NetworkController::M_SetOpponentPlayerInfo(const engine::RoomPlayer& player) {
   // What the other phone says of its player is shown, logged and stored in
   // the history: it must be a name and an avatar our own profile could hold.
   if (!protocol::Validation::IsCleanName(player.nick)) {
@@ -308,7 +310,7 @@ void NetworkController::Deliver(std::function<void()> event) {
   }
 }
 
-void NetworkController::OnPlayerLeftRoom(const RoomMember& player) {
+void NetworkController::OnPlayerLeft(const engine::RoomPlayer& player, bool) {
   if (player.actor != opponentActor_ || opponentActor_ == 0) {
     return;
   }
@@ -320,8 +322,10 @@ void NetworkController::HandlePlayerLeft() {
   GamePlayManager::EndMatch({MatchOutcome::Kind::OpponentLeft, MatchOutcome::Winner::Local});
 }
 
-void NetworkController::OnDisconnected(const std::string& cause) {
-  engine::Log::Info("disconnected: " + engine::Log::Escape(cause));
+void NetworkController::OnDisconnected(engine::DisconnectCause cause, const std::string& reason) {
+  engine::Log::Info(
+      "disconnected: " +
+      engine::Log::Escape(std::string(engine::DisconnectCauseName(cause)) + ": " + reason));
   Deliver([this] { HandleDisconnected(); });
 }
 

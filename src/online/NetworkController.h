@@ -12,15 +12,16 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "engine/net/RoomListener.h"
 #include "frontend/OnlinePlay.h"
 #include "match/MatchContext.h"
 #include "match/MatchNetwork.h"
-#include "online/RoomLink.h"
 #include "rules/MoveRecord.h"
 
 namespace engine {
 class AudioSource;
-}
+class RoomClient;
+}  // namespace engine
 class UIManager;
 
 // The online controller: matchmaking, the room of two, the calls that keep
@@ -29,12 +30,9 @@ class UIManager;
 class NetworkController : public engine::Behaviour,
                           public MatchNetwork,
                           public OnlinePlay,
-                          private RoomLink::Listener {
+                          private engine::RoomListener {
  public:
   static NetworkController*& instance() { return MatchContext::Current().networkController; }
-  // Makes the link to the room service for a new controller (tests); unset,
-  // the controller talks through the engine's room client, when it has one.
-  static inline std::function<std::unique_ptr<RoomLink>()> linkFactory;
   // Cleared when a run starts past the loader (a jump to a later scene):
   // the controller is wanted for online play, but the menu is already open.
   bool opensMenuOnStart = true;
@@ -64,9 +62,9 @@ class NetworkController : public engine::Behaviour,
   void OnDestroy() override;
   void OnApplicationPause(bool paused) override;
 
-  // Replaces the link (tests, the app); the controller listens to it from now on.
-  void SetLink(std::unique_ptr<RoomLink> link);
-  RoomLink* link() const { return link_.get(); }
+  // The room client the controller talks through: the engine's, once awake.
+  // It listens to it from now on; null stops it.
+  void SetClient(engine::RoomClient* client);
 
   // The menu's online Play: the waiting room and the search for an opponent.
   void M_InitRandomMatch() override;
@@ -74,7 +72,7 @@ class NetworkController : public engine::Behaviour,
   void M_JoinOrCreateRoom();
   // Takes the opponent's name and avatar from the room; false, and nothing
   // taken, when they are not what a player can have.
-  bool M_SetOpponentPlayerInfo(const RoomMember& player);
+  bool M_SetOpponentPlayerInfo(const engine::RoomPlayer& player);
   // Both phones' way from pairing to the match scene.
   void M_StartMatch();
   // Leaves the service: stops any search or match start under way and closes
@@ -123,19 +121,23 @@ class NetworkController : public engine::Behaviour,
  private:
   enum class Phase { Idle, Searching, Paired, Playing };
 
-  // RoomLink::Listener.
+  // engine::RoomListener.
   void OnConnected() override;
   void OnConnectedToMaster() override;
-  void OnJoinRandomFailed() override;
+  void OnDisconnected(engine::DisconnectCause cause, const std::string& reason) override;
+  void OnJoinRandomFailed(protocol::ErrorCode code) override;
+  // The service would not make the room; the waiting room's countdown ends the search.
+  void OnCreateRoomFailed(protocol::ErrorCode code) override;
   void OnCreatedRoom() override;
   void OnJoinedRoom() override;
-  void OnPlayerEnteredRoom(const RoomMember& player) override;
-  void OnPlayerLeftRoom(const RoomMember& player) override;
-  void OnDisconnected(const std::string& cause) override;
-  void OnCall(std::uint32_t sender, const std::string& method,
-              const protocol::Value::Array& args) override;
-  void OnClocks(const protocol::Clocks& clocks) override;
-  void OnMatchEnded(const protocol::MatchEnded& verdict) override;
+  void OnPlayerEntered(const engine::RoomPlayer& player) override;
+  void OnPlayerLeft(const engine::RoomPlayer& player, bool disconnected) override;
+  void OnCall(const engine::RoomCall& call) override;
+  // The service's clocks of a turn start, and its verdict at the end.
+  void OnOtherMessage(std::span<const std::uint8_t> frame,
+                      const protocol::ServerMessage* decoded) override;
+  void OnClocks(const protocol::Clocks& clocks);
+  void OnMatchEnded(const protocol::MatchEnded& verdict);
 
   void HandlePlayerLeft();
   void HandleDisconnected();
@@ -155,7 +157,7 @@ class NetworkController : public engine::Behaviour,
   engine::Routine MatchMaking();
   engine::Routine MatchStartRoutine();
 
-  std::unique_ptr<RoomLink> link_;
+  engine::RoomClient* client_ = nullptr;
   engine::Ref<UIManager> m_uI;
   Phase phase_ = Phase::Idle;
   std::uint32_t opponentActor_ = 0;

@@ -1,5 +1,6 @@
 // The match messages: senders, and receivers that check what arrives.
 #include "engine/Log.h"
+#include "engine/net/RoomClient.h"
 #include "frontend/DataTypeHelper.h"
 #include "frontend/PlayerManager.h"
 #include "frontend/UIManager.h"
@@ -13,12 +14,13 @@ namespace {
 using protocol::CallCatalogue;
 using protocol::Value;
 
-void Send(RoomLink* link, LinkTarget target, std::string_view method, Value::Array args) {
-  if (!link || !link->InRoom()) {
+void Send(engine::RoomClient* client, engine::CallTarget target, std::string_view method,
+          Value::Array args) {
+  if (!client || !client->InRoom()) {
     engine::Log::Warning(std::string(method) + ": not in a room");
     return;
   }
-  link->Call(target, std::string(method), std::move(args));
+  client->Call(std::string(method), std::move(args), target);
 }
 
 bool WellFormed(std::string_view method, const Value::Array& args) {
@@ -37,7 +39,7 @@ void NetworkController::PlaySounds(bool hasMoved, bool hasKilled, bool hasPromot
     GamePlayManager::instance()->PlaySounds(hasMoved, hasKilled, hasPromoted, hasChecked,
                                             hasCheckMated);
   }
-  Send(link_.get(), LinkTarget::Others, CallCatalogue::kPlaySounds,
+  Send(client_, engine::CallTarget::Others, CallCatalogue::kPlaySounds,
        {hasMoved, hasKilled, hasPromoted, hasChecked, hasCheckMated});
 }
 
@@ -51,23 +53,22 @@ void NetworkController::MoveOpponentpiece(const engine::Quaternion& PawnRotAng,
     list.emplace_back(r.begin(), r.end());
   }
   Value::Array rotation{PawnRotAng.x, PawnRotAng.y, PawnRotAng.z, PawnRotAng.w};
-  Send(link_.get(), LinkTarget::Others, CallCatalogue::kMoveOpponentpiece,
+  Send(client_, engine::CallTarget::Others, CallCatalogue::kMoveOpponentpiece,
        {std::move(rotation), int{turnIndex}, DataTypeHelper::Serialize(list), int{PromotionIndex},
         RPC_draw, RPC_checkMate, RPC_check, MovedPawn});
 }
 
 void NetworkController::ChangeTurnData() {
-  Send(link_.get(), LinkTarget::AllViaServer, CallCatalogue::kChangeTurnData, {});
+  Send(client_, engine::CallTarget::AllViaServer, CallCatalogue::kChangeTurnData, {});
 }
 
 void NetworkController::InstantGameOver(const std::string& PlayerName, std::uint8_t AvtarIndex) {
-  Send(link_.get(), LinkTarget::Others, CallCatalogue::kInstantGameOver,
+  Send(client_, engine::CallTarget::Others, CallCatalogue::kInstantGameOver,
        {PlayerName, int{AvtarIndex}});
 }
 
-void NetworkController::OnCall(std::uint32_t sender, const std::string& method,
-                               const protocol::Value::Array& args) {
-  Deliver([this, sender, method, args] { HandleCall(sender, method, args); });
+void NetworkController::OnCall(const engine::RoomCall& call) {
+  Deliver([this, call] { HandleCall(call.sender, call.method, call.args); });
 }
 
 void NetworkController::HandleCall(std::uint32_t sender, const std::string& method,
@@ -79,7 +80,7 @@ void NetworkController::HandleCall(std::uint32_t sender, const std::string& meth
   const bool fromOpponent = sender == opponentActor_;
   if (method == CallCatalogue::kChangeTurnData) {
     // Relayed to both phones, the sender's own included.
-    if (!fromOpponent && (!link_ || sender != link_->LocalActor())) {
+    if (!fromOpponent && (!client_ || sender != client_->LocalActor())) {
       RefusePeer("a turn change from actor " + std::to_string(sender) +
                  ", who is not in the match");
     } else if (!args.empty()) {

@@ -3,6 +3,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/net/RoomClient.h"
 #include "frontend/PlayerManager.h"
 #include "frontend/UIManager.h"
 #include "match/GamePlayManager.h"
@@ -12,7 +13,7 @@
 #include "protocol/ServerTime.h"
 
 double NetworkController::ServerTimestamp() const {
-  return link_ ? static_cast<double>(link_->ServerTimestamp()) : 0;
+  return client_ ? static_cast<double>(client_->ServerTimestamp()) : 0;
 }
 
 void NetworkController::UpdateTimerValues() {
@@ -96,6 +97,18 @@ void NetworkController::ShowServiceClocks(const protocol::Clocks& clocks) {
   }
 }
 
+void NetworkController::OnOtherMessage(std::span<const std::uint8_t>,
+                                       const protocol::ServerMessage* decoded) {
+  if (!decoded) {
+    return;
+  }
+  if (const auto* clocks = std::get_if<protocol::Clocks>(decoded)) {
+    OnClocks(*clocks);
+  } else if (const auto* verdict = std::get_if<protocol::MatchEnded>(decoded)) {
+    OnMatchEnded(*verdict);
+  }
+}
+
 void NetworkController::OnMatchEnded(const protocol::MatchEnded& verdict) {
   Deliver([this, verdict] { HandleVerdict(verdict); });
 }
@@ -106,7 +119,7 @@ void NetworkController::HandleVerdict(const protocol::MatchEnded& verdict) {
                     std::to_string(static_cast<int>(verdict.reason)));
   // This phone may have seen the end on its own board already; then the
   // verdict changes nothing.
-  GamePlayManager::EndMatch(OutcomeOf(verdict, link_ ? link_->LocalActor() : 0));
+  GamePlayManager::EndMatch(OutcomeOf(verdict, client_ ? client_->LocalActor() : 0));
 }
 
 MatchOutcome NetworkController::OutcomeOf(const protocol::MatchEnded& verdict,

@@ -13,19 +13,23 @@ TEST_F(LeaveMatchOnlineTest, LeavingDisconnectsAndNewsOnTheWayOutCannotTurnItInt
   Press("LeaveButton");
   ASSERT_TRUE(Shown("LeavePopup"));
   Step(1);
-  EXPECT_TRUE(room->IsConnected()) << "the question alone changes nothing";
+  EXPECT_TRUE(client->InRoom()) << "the question alone changes nothing";
   EXPECT_TRUE(Shown("LeavePopup"));
 
-  // The other player walks out at the same moment: the news is already on its way.
-  room->OpponentLeaves();
+  // The other player walks out at the same moment: the news is on its way
+  // as the press lands.
+  rooms->Hold();
+  bob->client.LeaveRoom();
   Press("LeaveConfirm");
-  EXPECT_FALSE(room->IsConnected());
-  room->Pump();
+  EXPECT_EQ(rooms->ConnOf("Ann"), 0u) << "the line to the room is gone";
+  rooms->Release();
+  Pump();
   Step(1);
   EXPECT_EQ(engine->activeSceneName(), kMainScene);
   EXPECT_EQ(NewestResult(), "lose");
   EXPECT_EQ(prefs->GetInt("totalwins", 0), 0);
-  EXPECT_FALSE(log.Contains("if other player left room Game over"));
+  EXPECT_EQ(MatchContext::Current().outcome,
+            (MatchOutcome{MatchOutcome::Kind::Left, MatchOutcome::Winner::Opponent}));
 }
 
 }  // namespace

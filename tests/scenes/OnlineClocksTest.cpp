@@ -7,44 +7,60 @@ namespace {
 
 using OnlineClocksTest = OnlineMatchFixture;
 
+// In a room the service does not judge, no service clocks come: the phones
+// count from the relayed turn changes alone.
 TEST_F(OnlineClocksTest, AfterEachTurnTheMoverKeepsWhatItLeftAndItsClockStops) {
-  auto& gm = PairAsCreator();
+  auto& gm = PairAsJoiner();
   // The other phone's first turn change restarts white's first turn.
-  room->OpponentCalls(std::string(Calls::kChangeTurnData), {});
-  room->Pump();
+  TurnChangeFromBob();
   Step(5);
-  EXPECT_EQ(gm.m_TimerValue[0]->text, "09:55");
-  PlayMine(gm, 3, 3, 3, 4);
-  // The receiver's turn change comes back through the service.
-  room->OpponentCalls(std::string(Calls::kChangeTurnData), {});
+  EXPECT_EQ(gm.m_TimerValue[1]->text, "09:55");
+  // This phone answers white's move with its turn change, relayed to both.
+  Receive(MoveArgs({{3, 3, 3, 4}}, 1));
   Step(7);
   auto* net = NetworkController::instance();
-  EXPECT_NEAR(net->m_MyPlayerTime, 595000, 40);
-  EXPECT_EQ(gm.m_TimerValue[0]->text, "09:55") << "white's clock stopped with its move";
-  EXPECT_EQ(gm.m_TimerValue[1]->text, "09:53");
-  Receive(MoveArgs({{4, 4, 4, 3}}, 0));
+  EXPECT_NEAR(net->m_OpponentTime, 595000, 40);
+  EXPECT_EQ(gm.m_TimerValue[1]->text, "09:55") << "white's clock stopped with its move";
+  EXPECT_EQ(gm.m_TimerValue[0]->text, "09:53");
+  PlayMine(gm, 4, 4, 4, 3);
+  TurnChangeFromBob();
   Step(1);
-  EXPECT_NEAR(net->m_OpponentTime, 593000, 40);
-  EXPECT_NEAR(net->m_MyPlayerTime, 595000, 40);
-  EXPECT_EQ(gm.m_TimerValue[0]->text, "09:54");
-  EXPECT_EQ(gm.m_TimerValue[1]->text, "09:53");
+  EXPECT_NEAR(net->m_MyPlayerTime, 593000, 40);
+  EXPECT_NEAR(net->m_OpponentTime, 595000, 40);
+  EXPECT_EQ(gm.m_TimerValue[1]->text, "09:54");
+  EXPECT_EQ(gm.m_TimerValue[0]->text, "09:53");
+  EXPECT_TRUE(bob->clocks.empty()) << "the service judges no match here";
 }
 
 TEST_F(OnlineClocksTest, ATurnAcrossTheStampsWrapIsMeasuredLikeAnyOther) {
-  auto& gm = PairAsCreator();
-  room->stamp = INT32_MAX - 2000;
-  room->OpponentCalls(std::string(Calls::kChangeTurnData), {});  // restarts white's first turn
+  Restart(double{INT32_MAX} - 12000);  // the stamp wraps some 12 s from now
+  auto& gm = PairAsJoiner();
+  ASSERT_GT(rooms->Stamp(), INT32_MAX - 5000);
+  TurnChangeFromBob();
   Step(5);
-  EXPECT_LT(room->stamp, 0) << "the stamp wrapped";
+  EXPECT_LT(rooms->Stamp(), 0) << "the stamp wrapped";
   EXPECT_NEAR(NetworkController::m_TurnTime(), 5000, 40);
-  EXPECT_EQ(gm.m_TimerValue[0]->text, "09:55");
+  EXPECT_EQ(gm.m_TimerValue[1]->text, "09:55");
   EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Play);
 }
 
-// A flag falls only by the service's clock: a phone whose own count reaches
-// zero ends nothing and tells nobody; the service's verdict ends the match,
-// with the same winner on both phones and one "Win" for the winner.
-TEST_F(OnlineClocksTest, ATimeOutEndsTheMatchOnlyByTheServicesVerdict) {
+// A phone whose own count reaches zero ends nothing and tells nobody: only
+// the service's clock lets a flag fall.
+TEST_F(OnlineClocksTest, APhonesOwnCountAtZeroEndsNothing) {
+  PairAsJoiner();
+  TurnChangeFromBob();
+  Receive(MoveArgs({{3, 3, 3, 4}}, 1));
+  rooms->Advance(600000);
+  engine->Tick(600);  // ten minutes in one frame, on both clocks
+  Step(0.1);
+  EXPECT_EQ(NetworkController::instance()->m_RemainingTime, 0);
+  EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Play);
+  EXPECT_TRUE(bob->Received(Calls::kInstantGameOver).empty());
+}
+
+// The service's flag falls, with the same winner on both phones and one
+// "Win" for the winner.
+TEST_F(OnlineClocksTest, ATimeOutOnTheServicesClockEndsTheMatch) {
   const struct {
     const char* what;
     bool mine;  // this player's time ran out, else the opponent's
@@ -57,21 +73,18 @@ TEST_F(OnlineClocksTest, ATimeOutEndsTheMatchOnlyByTheServicesVerdict) {
     SCOPED_TRACE(c.what);
     Restart();
     auto& gm = PairAsCreator();
+    TurnChangeFromBob();
     if (!c.mine) {
       PlayMine(gm, 3, 3, 3, 4);
-      room->OpponentCalls(std::string(Calls::kChangeTurnData), {});
-      Step(0.1);
+      TurnChangeFromBob();
     }
-    room->sent.clear();
-    room->Advance(600000);
-    Step(0.1);
-    EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Play);
-    EXPECT_TRUE(room->Sent(std::string(Calls::kInstantGameOver)).empty());
-    room->ServiceEnds(c.mine ? room->opponent.actor : room->LocalActor(),
-                      protocol::Verdict::TimeOut);
-    room->Pump();
+    rooms->Advance(610000);  // ten minutes, and the lag allowance on top
+    Pump();
     EXPECT_EQ(PlayerManager::m_WinnerName(), c.winner);
     EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Over);
+    EXPECT_EQ(MatchContext::Current().outcome,
+              (MatchOutcome{MatchOutcome::Kind::TimeOut, c.mine ? MatchOutcome::Winner::Opponent
+                                                                : MatchOutcome::Winner::Local}));
     Step(2.1);
     const bool won = !c.mine;
     EXPECT_EQ(NewestResult(), won ? "Win" : "lose");
@@ -85,15 +98,18 @@ TEST_F(OnlineClocksTest, ATimeOutEndsTheMatchOnlyByTheServicesVerdict) {
 // move counts down from the service's stamp, the other keeps its time.
 TEST_F(OnlineClocksTest, ThePhonesShowTheServicesClocks) {
   auto& gm = PairAsCreator();
+  TurnChangeFromBob();
+  Step(2);
   PlayMine(gm, 3, 3, 3, 4);
-  room->ServiceClocks({2, 512000, 421000, room->stamp});
-  room->OpponentCalls(std::string(Calls::kChangeTurnData), {});
-  room->Pump();
+  TurnChangeFromBob();
+  ASSERT_FALSE(bob->clocks.empty());
+  const protocol::Clocks clocks = bob->clocks.back();  // as both phones got them
+  ASSERT_EQ(clocks.toMove, 2u);
   Step(3);
   auto* net = NetworkController::instance();
-  EXPECT_NEAR(net->m_OpponentTime, 418000, 40);
-  EXPECT_NEAR(net->m_MyPlayerTime, 512000, 1);
-  EXPECT_EQ(gm.m_TimerValue[1]->text, "06:58");
+  EXPECT_NEAR(net->m_MyPlayerTime, clocks.whiteMs, 1);
+  EXPECT_NEAR(net->m_OpponentTime, clocks.blackMs - 3000, 40);
+  EXPECT_EQ(gm.m_TimerValue[1]->text, GamePlayManager::ClockText(net->m_OpponentTime));
 }
 
 }  // namespace

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "MenuSceneFixture.h"
-#include "TestRoom.h"
 #include "engine/AudioSource.h"
 #include "engine/Log.h"
+#include "engine/net/RoomClient.h"
+#include "engine/net/RoomListener.h"
 #include "engine/ui/Text.h"
 #include "frontend/DataTypeHelper.h"
 #include "frontend/GameStat.h"
@@ -17,22 +20,64 @@
 #include "online/NetworkController.h"
 #include "presentation/SmoothMovement.h"
 #include "protocol/CallCatalogue.h"
+#include "support/MemoryRooms.h"
 
 // The whole way to an online match, headless: the loader with the online
-// controller, the menu's PLAY ONLINE, pairing through a room service held in
-// memory, and the match scene. The test plays the other phone.
+// controller, the menu's PLAY ONLINE, pairing through the real room service
+// held in memory, and the match scene. The test plays the other phone, a
+// room client of its own on the same service.
 class OnlineMatchFixture : public MenuSceneFixture {
  protected:
   enum : int { WK, WQ, WN, WB, WR, WP, BK, BQ, BN, BB, BR, BP };
   using Args = protocol::Value::Array;
   using Calls = protocol::CallCatalogue;
 
+  // Another player's phone as the service sees it: it connects, finds rooms
+  // and calls like the game's own client, and keeps what reaches it.
+  struct OtherPhone : engine::RoomListener {
+    OtherPhone(MemoryRooms& service, const std::string& name,
+               const protocol::Properties& properties)
+        : rooms(service), client(service.NewTransport(name)) {
+      client.AddListener(*this);
+      client.SetNickName(name);
+      client.SetCustomProperties(properties);
+    }
+    ~OtherPhone() override { client.RemoveListener(*this); }
+    OtherPhone(const OtherPhone&) = delete;
+    OtherPhone& operator=(const OtherPhone&) = delete;
+
+    void Pump() { client.Pump(rooms.NowMs() * 1000); }
+    // Connects and waits for the service's welcome.
+    void Connect() {
+      client.Connect();
+      Pump();
+    }
+    void OnCall(const engine::RoomCall& call) override { calls.push_back(call); }
+    void OnOtherMessage(std::span<const std::uint8_t>,
+                        const protocol::ServerMessage* decoded) override {
+      if (const auto* c = decoded ? std::get_if<protocol::Clocks>(decoded) : nullptr) {
+        clocks.push_back(*c);
+      }
+    }
+    // The calls under `method` that reached this phone, oldest first.
+    std::vector<engine::RoomCall> Received(std::string_view method) const {
+      std::vector<engine::RoomCall> out;
+      for (const engine::RoomCall& c : calls) {
+        if (c.method == method) {
+          out.push_back(c);
+        }
+      }
+      return out;
+    }
+
+    MemoryRooms& rooms;
+    engine::RoomClient client;
+    std::vector<engine::RoomCall> calls;
+    std::vector<protocol::Clocks> clocks;
+  };
+
   OnlineMatchFixture() {
-    NetworkController::linkFactory = [this] {
-      auto made = std::make_unique<TestRoom>();
-      room = made.get();
-      return made;
-    };
+    Connect();
     StoreProfile();
   }
   void StoreProfile() {
@@ -40,17 +85,34 @@ class OnlineMatchFixture : public MenuSceneFixture {
     prefs->SetInt("MyCurrentPlayerIndex", 2);
     prefs->SetInt("totalcoins", 1200);
   }
+  // A new service, with this phone's room client attached to the engine.
+  void Connect(double startMs = 1000) {
+    rooms = std::make_unique<MemoryRooms>(startMs);
+    client = std::make_unique<engine::RoomClient>(rooms->NewTransport("Ann"));
+    client->Attach(*engine);
+    bob = std::make_unique<OtherPhone>(*rooms, "Bob", protocol::Properties{{"AX", 4}});
+  }
+  // The engine goes first: its online controller lets go of the client.
+  void Disconnect() {
+    if (client) {
+      client->Detach();
+    }
+    engine.reset();
+    bob.reset();
+    client.reset();
+    rooms.reset();
+  }
   // Another run of the game on another installation, for the next case of a table.
-  void Restart() {
-    room = nullptr;
+  void Restart(double startMs = 1000) {
+    Disconnect();
     Reinstall();
     MatchContext::Current() = {};
     UIManager::m_SplashDisplayed() = false;
     StoreProfile();
+    Connect(startMs);
   }
   ~OnlineMatchFixture() override {
-    engine.reset();
-    NetworkController::linkFactory = nullptr;
+    Disconnect();
     MatchContext::Current() = {};
   }
 
@@ -64,36 +126,52 @@ class OnlineMatchFixture : public MenuSceneFixture {
       Press("DailyBonusCollect");
     }
     ASSERT_TRUE(Shown("MainPanel"));
-    ASSERT_NE(room, nullptr);
   }
 
-  // Frames of stepped time; the room's stamp and events follow each frame.
+  // Frames of stepped time; the service's clock and the other phone follow each frame.
   void Step(double seconds) {
     for (double t = 0; t + 1e-9 < seconds; t += kFrame) {
       engine->Tick(kFrame);
-      room->Advance(kFrame * 1000);
-      room->Pump();
+      rooms->Advance(kFrame * 1000);
+      bob->Pump();
+    }
+  }
+  // What is on its way arrives, and what that sends back too, with no time passing.
+  void Pump() {
+    for (int round = 0; round < 3; ++round) {
+      engine->Tick(0);
+      bob->Pump();
     }
   }
   void PressAndPump(const std::string& name) {
     Press(name);
-    room->Pump();
+    Pump();
   }
 
-  // This phone finds no room, creates one and the other phone joins it.
+  // This phone finds no room, creates one and the other phone joins it: the
+  // service holds the match of the room of two and judges every move.
   GamePlayManager& PairAsCreator() {
+    judged_ = true;
     Boot();
     PressAndPump("PlayOnlineButton");
     Step(0.2);
-    room->OpponentEnters();
+    bob->Connect();
+    bob->client.JoinRandomRoom();
     Step(3.2);
     return Match();
   }
-  // The other phone created the room; this one joins it and plays black.
-  GamePlayManager& PairAsJoiner() {
+  // The other phone made a room; this one joins it and plays black. Unless
+  // `judged`, the room has places for three, and the service relays every
+  // move as sent, judging none: the test may set up any position, and send
+  // moves the service would refuse.
+  GamePlayManager& PairAsJoiner(bool judged = false) {
+    judged_ = judged;
     Boot();
-    room->openRoomWaiting = true;
-    room->opponent = {1, "Bob", {{"AX", protocol::Value(4)}}};
+    bob->Connect();
+    engine::RoomOptions options;
+    options.maxPlayers = judged ? 2 : 3;
+    bob->client.CreateRoom("Room of Bob", options);
+    bob->Pump();
     PressAndPump("PlayOnlineButton");
     Step(3.4);
     return Match();
@@ -103,6 +181,8 @@ class OnlineMatchFixture : public MenuSceneFixture {
     EXPECT_NE(GamePlayManager::instance(), nullptr);
     return *GamePlayManager::instance();
   }
+  // The room this phone is in, as the service keeps it.
+  const server::Room* Room() const { return rooms->service().RoomOf(rooms->ConnOf("Ann")); }
 
   struct Placed {
     int templateIndex, x, y;
@@ -124,7 +204,7 @@ class OnlineMatchFixture : public MenuSceneFixture {
     gm.board.allowedMoves = gm.legality.LegalSquares(*piece);
     ASSERT_TRUE(gm.board.allowedMoves(toX, toY)) << toX << "," << toY << " is not offered";
     gm.MoveChessman(toX, toY, 0, 0);
-    room->Pump();
+    Pump();
   }
 
   // The arguments of a move message as the other phone's sender packs them.
@@ -141,10 +221,42 @@ class OnlineMatchFixture : public MenuSceneFixture {
             check,
             movedPawn};
   }
-  // The other phone's move arrives, and its turn change comes back relayed.
-  void Receive(Args args) {
-    room->OpponentCalls(std::string(Calls::kMoveOpponentpiece), std::move(args));
-    room->Pump();
+  // The other phone's move arrives, and this phone's turn change comes back relayed.
+  void Receive(Args args) { Call(std::string(Calls::kMoveOpponentpiece), std::move(args)); }
+  // The other phone calls `method` on this one, through the service when it
+  // relays such a call, else written straight into this phone's connection:
+  // a malformed call, or a move where the service judges none (it relays
+  // moves only in the match it judges, which starts from the first position).
+  void Call(const std::string& method, Args args, std::uint32_t sender = 0) {
+    const bool relayed =
+        !Calls::Check(method, args) && (judged_ || method != Calls::kMoveOpponentpiece);
+    if (sender == 0 && relayed) {
+      bob->client.Call(method, std::move(args), engine::CallTarget::Others);
+    } else {
+      rooms->Inject("Ann", protocol::Relayed{sender != 0 ? sender : bob->client.LocalActor(),
+                                             rooms->Stamp(), method, std::move(args)});
+    }
+    Pump();
+  }
+  // The other phone's turn change, relayed to both phones.
+  void TurnChangeFromBob() {
+    bob->client.Call(std::string(Calls::kChangeTurnData), {}, engine::CallTarget::AllViaServer);
+    Pump();
+  }
+  // The calls under `method` this phone sent to the service, oldest first.
+  std::vector<protocol::Call> Sent(std::string_view method) const {
+    std::vector<protocol::Call> out;
+    for (const protocol::Call& c : rooms->CallsFrom("Ann")) {
+      if (c.method == method) {
+        out.push_back(c);
+      }
+    }
+    return out;
+  }
+  // The service's verdict, as a judged match would end.
+  void Verdict(std::uint32_t winner, protocol::Verdict reason) {
+    rooms->Inject("Ann", protocol::MatchEnded{winner, reason, 0, 0});
+    Pump();
   }
 
   // Who stands where, for comparing boards.
@@ -177,6 +289,9 @@ class OnlineMatchFixture : public MenuSceneFixture {
     return !o ? "<hidden>" : t ? t->text : "<no text>";
   }
 
-  TestRoom* room = nullptr;
+  std::unique_ptr<MemoryRooms> rooms;
+  std::unique_ptr<engine::RoomClient> client;
+  std::unique_ptr<OtherPhone> bob;
+  bool judged_ = false;  // the service judges the room's match
   engine::LogCapture log;
 };

@@ -17,24 +17,23 @@ TEST_F(OnlineMovesTest, AFirstPawnMoveSlidesTurnedItsWayCommitsItsAxisAndStartsB
   ASSERT_EQ(TurnManager::myTurnIndex(), 2);
   ChessPiece* pawn = gm.board.m_Piece[3][3];
   const engine::Quaternion facing = engine::AngleAxis(-45, {0, 1, 0});
-  room->sent.clear();
+  bob->calls.clear();
   Receive(MoveArgs({{3, 3, 3, 4}}, 1, 0, false, false, true, facing));
 
   EXPECT_EQ(gm.board.m_Piece[3][4], pawn);
   EXPECT_EQ(gm.board.m_Piece[3][3], nullptr);
   EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::Black);
-  EXPECT_TRUE(log.Contains("inside rotation method and  rotating at " + std::string("(") +
-                           std::to_string(facing.x) + ", " + std::to_string(facing.y) + ", " +
-                           std::to_string(facing.z) + ", " + std::to_string(facing.w) + ")"));
   auto& move = *PieceHost::Of(pawn)->gameObject().GetComponent<SmoothMovement>();
   EXPECT_GT(std::abs(glm::dot(move.TargetTransform().rotation(), facing)), 0.9999f);
   auto* p = static_cast<Pawn*>(pawn);
   EXPECT_TRUE(p->DirectionConfirmed);
   EXPECT_TRUE(p->up);
   EXPECT_FALSE(p->right) << "a pawn that went up cannot turn right any more";
-  // The turn change goes through the service, and comes back to start the clock.
-  ASSERT_EQ(room->Sent(std::string(Calls::kChangeTurnData)).size(), 1u);
-  EXPECT_EQ(room->sent.back().target, LinkTarget::AllViaServer);
+  // The turn change goes through the service to both phones, and comes back
+  // to start the clock.
+  const auto turns = bob->Received(Calls::kChangeTurnData);
+  ASSERT_EQ(turns.size(), 1u);
+  EXPECT_EQ(turns[0].sender, client->LocalActor());
   EXPECT_TRUE(TurnManager::timerStarted());
   EXPECT_EQ(gm.Txt_ActiveTimer, gm.m_TimerValue[0]) << "black's own clock runs";
 }
@@ -79,7 +78,7 @@ TEST_F(OnlineMovesTest, APromotionPutsTheChosenPieceOnTheSquareAndThePawnBesideT
     auto& gm = PairAsJoiner();
     SetUpBoard(gm, {{WK, 0, 0}, {WP, 5, 6}, {BK, 7, 7}, {BP, 1, 2}});
     ChessPiece* pawn = gm.board.m_Piece[5][6];
-    room->sent.clear();
+    bob->calls.clear();
     Receive(MoveArgs({{5, 6, 5, 7}}, 1, index));
     ChessPiece* promoted = gm.board.m_Piece[5][7];
     ASSERT_NE(promoted, nullptr);
@@ -89,7 +88,7 @@ TEST_F(OnlineMovesTest, APromotionPutsTheChosenPieceOnTheSquareAndThePawnBesideT
     EXPECT_EQ(gm.m_InactiveWhite[0], &PieceHost::Of(pawn)->gameObject());
     // The promotion sound plays here and is asked of the mover's phone.
     EXPECT_EQ(gm.gameSounds->clip(), gm.promotionSound);
-    const auto sounds = room->Sent(std::string(Calls::kPlaySounds));
+    const auto sounds = bob->Received(Calls::kPlaySounds);
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_EQ(sounds[0].args[2], protocol::Value(true));
   }
@@ -123,18 +122,17 @@ TEST_F(OnlineMovesTest, AReceivedDrawEndsTheMatchAndShowsTheDrawPanelASecondLate
 // service's verdict ends it, with the winner it names.
 TEST_F(OnlineMovesTest, OnlyTheServicesVerdictEndsTheMatch) {
   auto& gm = PairAsJoiner();
-  room->OpponentCalls(std::string(Calls::kInstantGameOver), {"Bob", 4});
-  room->Pump();
+  Call(std::string(Calls::kInstantGameOver), {"Bob", 4});
   Step(0.1);
   EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Play);
-  room->ServiceEnds(room->opponent.actor, protocol::Verdict::Mate);
-  room->Pump();
+  Verdict(bob->client.LocalActor(), protocol::Verdict::Mate);
   EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Over);
   EXPECT_EQ(PlayerManager::m_WinnerName(), "Bob");
   Step(2.1);
   EXPECT_TRUE(Visible(gm.m_GameoverPanel));
   EXPECT_EQ(NewestResult(), "lose");
-  EXPECT_GE(room->disconnects, 1) << "the loser's game-over sequence leaves the service";
+  EXPECT_EQ(client->state(), engine::ConnectionState::Disconnected)
+      << "the loser's game-over sequence leaves the service";
 }
 
 // A move the sender says draws or checks does neither on this board: the
@@ -160,14 +158,14 @@ TEST_F(OnlineMovesTest, TheReplayedFlagsLetTheMoverDeclareTheMateItGives) {
   EXPECT_TRUE(static_cast<King*>(gm.board.m_Piece[0][0])->isMove);
   PlayMine(gm, 7, 2, 7, 1);
   Receive(MoveArgs({{3, 3, 1, 2}}, 1));
-  room->sent.clear();
+  const std::size_t before = Sent(Calls::kMoveOpponentpiece).size();
   PlayMine(gm, 2, 4, 1, 2);
   EXPECT_TRUE(gm.RPC_checkMate) << "white has no move left";
   // The mating move goes to the service like any other, its flag set.
-  EXPECT_TRUE(room->Sent(std::string(Calls::kInstantGameOver)).empty());
-  const auto moves = room->Sent(std::string(Calls::kMoveOpponentpiece));
-  ASSERT_EQ(moves.size(), 1u);
-  EXPECT_EQ(moves[0].args[5], protocol::Value(true));
+  EXPECT_TRUE(Sent(Calls::kInstantGameOver).empty());
+  const auto moves = Sent(Calls::kMoveOpponentpiece);
+  ASSERT_EQ(moves.size(), before + 1);
+  EXPECT_EQ(moves.back().args[5], protocol::Value(true));
   // The mover ends its own match instead of waiting for the loser to leave.
   EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Over);
   Step(2.1);
@@ -179,13 +177,25 @@ TEST_F(OnlineMovesTest, MovesAfterAPawnsTurnStillReplayEachRecordOnce) {
   auto& gm = PairAsJoiner();
   Receive(MoveArgs({{3, 3, 3, 4}}, 1, 0, false, false, true, engine::AngleAxis(-45, {0, 1, 0})));
   PlayMine(gm, 4, 4, 4, 3);
-  log.Clear();
-  room->sent.clear();
+  ChessPiece* pawn = gm.board.m_Piece[3][4];
+  const engine::Quaternion facing = PieceHost::Of(pawn)
+                                        ->gameObject()
+                                        .GetComponent<SmoothMovement>()
+                                        ->TargetTransform()
+                                        .rotation();
+  bob->calls.clear();
   // The mover's flag stays set for the match; the rotation is the identity now.
   Receive(MoveArgs({{3, 4, 3, 5}}, 1, 0, false, false, true));
-  EXPECT_NE(gm.board.m_Piece[3][5], nullptr);
-  EXPECT_EQ(log.Count("not using previous rotation value"), 1);
-  EXPECT_EQ(room->Sent(std::string(Calls::kChangeTurnData)).size(), 1u);
+  EXPECT_EQ(gm.board.m_Piece[3][5], pawn);
+  EXPECT_EQ(gm.board.m_Piece[3][4], nullptr);
+  EXPECT_EQ(PieceHost::Of(pawn)
+                ->gameObject()
+                .GetComponent<SmoothMovement>()
+                ->TargetTransform()
+                .rotation(),
+            facing)
+      << "an identity rotation turns nothing";
+  EXPECT_EQ(bob->Received(Calls::kChangeTurnData).size(), 1u);
   EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::Black);
 }
 
@@ -271,8 +281,18 @@ TEST_F(OnlineMovesTest, EveryMessageThatBreaksTheRulesIsRefusedAndEndsTheMatch) 
     const auto before = Squares(gm);
     const auto active = gm.board.m_ActivePieces;
     log.Clear();
-    room->CallFrom(c.sender, c.method, c.args);
-    room->Pump();
+    if (c.sender == 1) {
+      Call(c.method, c.args);
+    } else {
+      // A third player in the room, which has places for three; the service
+      // relays moves only in a match it judges, so its move comes straight.
+      OtherPhone carol(*rooms, "Carol", {{"AX", 1}});
+      carol.Connect();
+      carol.client.JoinRandomRoom();
+      carol.Pump();
+      ASSERT_EQ(carol.client.LocalActor(), c.sender);
+      Call(c.method, c.args, c.sender);
+    }
     EXPECT_EQ(Squares(gm), before);
     EXPECT_EQ(gm.board.m_ActivePieces, active);
     EXPECT_EQ(TurnManager::CurrentTurn(), PieceType::White);
@@ -306,31 +326,33 @@ TEST_F(OnlineMovesTest, ASecondMoveInARowIsRefusedAsOutOfTurn) {
 
 TEST_F(OnlineMovesTest, AMoveThatArrivesAfterAWinChangesNothing) {
   auto& gm = PairAsJoiner();
-  room->OpponentLeaves();
-  room->Pump();
+  bob->client.LeaveRoom();
+  Pump();
   ASSERT_EQ(NewestResult(), "Win");
   const auto before = Squares(gm);
-  Receive(MoveArgs({{3, 3, 3, 4}}, 1, 0, true));
+  // A move the other phone sent just before it left, still on its way.
+  Call(std::string(Calls::kMoveOpponentpiece), MoveArgs({{3, 3, 3, 4}}, 1, 0, true), 1);
   EXPECT_EQ(Squares(gm), before);
   EXPECT_EQ(NewestResult(), "Win") << "a late draw must not undo the win";
   EXPECT_FALSE(Visible(gm.GameExitPopup));
 }
 
 TEST_F(OnlineMovesTest, ASecondPressOnAPromotionChoiceSendsNothingMore) {
-  auto& gm = PairAsCreator();
-  SetUpBoard(gm, {{WK, 0, 0}, {WP, 5, 6}, {BK, 7, 7}, {BP, 1, 2}});
-  PlayMine(gm, 5, 6, 5, 7);
-  ASSERT_TRUE(Visible(gm.m_WhiteChessManPiecesPanel));
-  engine::Button& queen = *gm.m_WhiteChessManPiecesPanel->FindChild("PromoteWhiteQueen")
+  auto& gm = PairAsJoiner();
+  SetUpBoard(gm, {{WK, 0, 0}, {WP, 5, 5}, {BK, 7, 7}, {BP, 2, 1}});
+  Receive(MoveArgs({{5, 5, 5, 6}}, 1));
+  PlayMine(gm, 2, 1, 2, 0);
+  ASSERT_TRUE(Visible(gm.m_BlackChessManPiecesPanel));
+  engine::Button& queen = *gm.m_BlackChessManPiecesPanel->FindChild("PromoteBlackQueen")
                                ->GetComponent<engine::Button>();
-  room->sent.clear();
+  const std::size_t before = Sent(Calls::kMoveOpponentpiece).size();
   queen.onClick.Invoke();
   queen.onClick.Invoke();
-  room->Pump();
-  const auto moves = room->Sent(std::string(Calls::kMoveOpponentpiece));
-  ASSERT_EQ(moves.size(), 1u);
-  EXPECT_EQ(moves[0].args[3], protocol::Value(1)) << "the queen's template";
-  EXPECT_EQ(gm.board.m_Piece[5][7]->m_CharacterType, CharacterType::Queen);
+  Pump();
+  const auto moves = Sent(Calls::kMoveOpponentpiece);
+  ASSERT_EQ(moves.size(), before + 1);
+  EXPECT_EQ(moves.back().args[3], protocol::Value(BQ)) << "the queen's template";
+  EXPECT_EQ(gm.board.m_Piece[2][0]->m_CharacterType, CharacterType::Queen);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "OnlineMatchFixture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "protocol/Validation.h"
 
 namespace {
 
@@ -10,19 +11,21 @@ using OnlineRoomTest = OnlineMatchFixture;
 
 TEST_F(OnlineRoomTest, AFirstOnlinePlayConnectsFindsNoRoomAndWaitsInOneItMade) {
   Boot();
+  EXPECT_EQ(rooms->service().ConnectionCount(), 0u) << "no connection before the press";
   PressAndPump("PlayOnlineButton");
   Step(0.2);
-  EXPECT_EQ(room->connects, 1);
-  EXPECT_EQ(room->nick, "Ann");
-  ASSERT_EQ(room->properties.size(), 1u);
-  EXPECT_EQ(room->properties[0].key, "AX");
-  EXPECT_EQ(room->properties[0].value, protocol::Value(2));
-  EXPECT_TRUE(log.Contains("Connected to the internet."));
-  EXPECT_TRUE(log.Contains("Join room failed."));
-  EXPECT_EQ(room->creates, 1);
-  EXPECT_EQ(room->maxPlayers(), 2);
-  EXPECT_EQ(room->RoomName().rfind("Room", 0), 0u) << room->RoomName();
-  EXPECT_TRUE(log.Contains("Room " + room->RoomName() + " is created."));
+  EXPECT_EQ(rooms->service().ConnectionCount(), 1u);
+  EXPECT_EQ(client->nickName(), "Ann");
+  ASSERT_EQ(client->customProperties().size(), 1u);
+  EXPECT_EQ(client->customProperties()[0].key, "AX");
+  EXPECT_EQ(client->customProperties()[0].value, protocol::Value(2));
+  // It found no room, so it made one for two, and waits in it as its master.
+  ASSERT_NE(Room(), nullptr);
+  EXPECT_EQ(rooms->service().RoomCount(), 1u);
+  EXPECT_EQ(Room()->Capacity(), 2u);
+  EXPECT_TRUE(Room()->Listed());
+  EXPECT_EQ(Room()->Name().rfind("Room", 0), 0u) << Room()->Name();
+  EXPECT_TRUE(client->IsMasterClient());
   EXPECT_TRUE(Shown("GameWaitingPanel"));
   Step(10);
   EXPECT_EQ(TextOf("WaitingTimer"), "01:50");
@@ -33,9 +36,12 @@ TEST_F(OnlineRoomTest, TheCreatorPlaysWhiteAgainstTheJoinerItShowsAndRecords) {
   Boot();
   PressAndPump("PlayOnlineButton");
   Step(0.2);
-  room->OpponentEnters();
+  bob->Connect();
+  bob->client.JoinRandomRoom();
   Step(0.1);
-  EXPECT_TRUE(room->closed) << "the room takes nobody else";
+  ASSERT_NE(Room(), nullptr);
+  EXPECT_FALSE(Room()->Open()) << "the room takes nobody else";
+  EXPECT_FALSE(Room()->Visible());
   EXPECT_EQ(TurnManager::myTurnIndex(), 1);
   EXPECT_EQ(PlayerManager::m_OppositePlayerName(), "Bob");
   EXPECT_EQ(PlayerManager::m_OpponentPlayerAvatarIndex(), 4);
@@ -53,15 +59,19 @@ TEST_F(OnlineRoomTest, TheCreatorPlaysWhiteAgainstTheJoinerItShowsAndRecords) {
   EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Play);
   EXPECT_EQ(gm.m_PlayerNamesText[1]->text, "Bob");
   // Each phone publishes the first turn; its relay starts white's clock.
-  EXPECT_EQ(room->Sent(std::string(Calls::kChangeTurnData)).size(), 1u);
+  const auto published = bob->Received(Calls::kChangeTurnData);
+  ASSERT_EQ(published.size(), 1u);
+  EXPECT_EQ(published[0].sender, client->LocalActor());
   EXPECT_TRUE(TurnManager::timerStarted());
   EXPECT_EQ(gm.Txt_ActiveTimer, gm.m_TimerValue[0]);
 }
 
 TEST_F(OnlineRoomTest, TheJoinerPlaysBlackAgainstTheRoomsMaster) {
-  auto& gm = PairAsJoiner();
-  EXPECT_EQ(room->creates, 0);
-  EXPECT_FALSE(room->closed) << "only the master closes the room";
+  auto& gm = PairAsJoiner(/*judged=*/true);
+  EXPECT_EQ(rooms->service().RoomCount(), 1u) << "it joined the other phone's room";
+  ASSERT_NE(Room(), nullptr);
+  EXPECT_EQ(Room()->Members().size(), 2u);
+  EXPECT_TRUE(Room()->Open()) << "only the master closes the room";
   EXPECT_EQ(TurnManager::myTurnIndex(), 2);
   EXPECT_EQ(PlayerManager::m_OppositePlayerName(), "Bob");
   EXPECT_EQ(gm.Txt_ActiveTimer, gm.m_TimerValue[1]) << "white's clock runs, the opponent's";
@@ -76,12 +86,13 @@ TEST_F(OnlineRoomTest, ALeaveOrADropDuringTheWayIntoTheMatchStillEndsIt) {
     Boot();
     PressAndPump("PlayOnlineButton");
     Step(0.2);
-    room->OpponentEnters();
+    bob->Connect();
+    bob->client.JoinRandomRoom();
     Step(1);
     if (leaves) {
-      room->OpponentLeaves();
+      bob->client.LeaveRoom();
     } else {
-      room->ConnectionDrops();
+      rooms->Drop("Ann");
     }
     Step(2.3);
     auto& gm = Match();
@@ -102,12 +113,13 @@ TEST_F(OnlineRoomTest, ALeaveOrADropDuringTheWayIntoTheMatchStillEndsIt) {
 // wait for this phone's match scene, and are played there in order.
 TEST_F(OnlineRoomTest, CallsThatComeDuringTheWayIntoTheMatchArePlayedOnceItStands) {
   Boot();
-  room->openRoomWaiting = true;
-  room->opponent = {1, "Bob", {{"AX", protocol::Value(4)}}};
+  bob->Connect();
+  bob->client.CreateRoom("Room of Bob", {.maxPlayers = 2});
+  bob->Pump();
   PressAndPump("PlayOnlineButton");
   Step(1);
-  room->OpponentCalls(std::string(Calls::kChangeTurnData), {});
-  room->OpponentCalls(std::string(Calls::kMoveOpponentpiece), MoveArgs({{3, 3, 3, 4}}, 1));
+  TurnChangeFromBob();
+  Receive(MoveArgs({{3, 3, 3, 4}}, 1));
   Step(0.5);
   EXPECT_EQ(engine->activeSceneName(), kMainScene);
   EXPECT_TRUE(NetworkController::instance()->holding());
@@ -123,26 +135,27 @@ TEST_F(OnlineRoomTest, CallsThatComeDuringTheWayIntoTheMatchArePlayedOnceItStand
 TEST_F(OnlineRoomTest, TheOpponentLeavingMidMatchMakesTheStayerTheWinner) {
   auto& gm = PairAsCreator();
   PlayMine(gm, 3, 3, 3, 4);
-  room->OpponentLeaves();
-  room->Pump();
-  EXPECT_TRUE(log.Contains("if other player left room Game over"));
+  bob->client.LeaveRoom();
+  Pump();
+  EXPECT_EQ(MatchContext::Current().outcome,
+            (MatchOutcome{MatchOutcome::Kind::OpponentLeft, MatchOutcome::Winner::Local}));
   EXPECT_EQ(NewestResult(), "Win");
+  // Once over, a later drop changes nothing.
+  rooms->Drop("Ann");
+  Pump();
   Step(2.1);
   EXPECT_TRUE(Visible(gm.m_GameWinnerPanel));
-  EXPECT_EQ(prefs->GetInt("totalwins"), 1);
-  // Once over, a later leave or drop changes nothing.
-  room->OpponentLeaves();
-  room->ConnectionDrops();
-  room->Pump();
   EXPECT_EQ(prefs->GetInt("totalwins"), 1);
   EXPECT_FALSE(Visible(gm.GameExitPopup));
 }
 
 TEST_F(OnlineRoomTest, ALostConnectionMidMatchShowsTheExitPopupWithoutAResult) {
   auto& gm = PairAsCreator();
-  room->ConnectionDrops();
-  room->Pump();
+  rooms->Drop("Ann");
+  Pump();
   EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Over);
+  EXPECT_EQ(MatchContext::Current().outcome,
+            (MatchOutcome{MatchOutcome::Kind::ConnectionLost, MatchOutcome::Winner::Nobody}));
   EXPECT_TRUE(Visible(gm.GameExitPopup));
   Step(3);
   EXPECT_FALSE(Visible(gm.m_GameWinnerPanel));
@@ -162,17 +175,19 @@ TEST_F(OnlineRoomTest, TheWaitingRoomsExitAndTheCountdownsEndStopTheSearch) {
     Boot();
     PressAndPump("PlayOnlineButton");
     Step(0.2);
-    ASSERT_TRUE(room->InRoom());
+    ASSERT_TRUE(client->InRoom());
     if (exits) {
       Press("WaitingExit");
     } else {
       Step(120.5);
       EXPECT_EQ(TextOf("UniPopupText"), "Try again, Play after sometime.");
     }
-    room->Pump();
-    EXPECT_EQ(room->disconnects, 1);
-    EXPECT_FALSE(room->IsConnected());
-    room->OpponentEnters();
+    Pump();
+    EXPECT_EQ(client->state(), engine::ConnectionState::Disconnected);
+    EXPECT_EQ(rooms->service().ConnectionCount(), 0u);
+    EXPECT_EQ(rooms->service().RoomCount(), 0u) << "its room went with it";
+    bob->Connect();
+    bob->client.JoinRandomRoom();
     Step(4);
     EXPECT_EQ(engine->activeSceneName(), kMainScene);
     EXPECT_FALSE(prefs->HasKey("STAT")) << "no match was entered";
@@ -181,19 +196,23 @@ TEST_F(OnlineRoomTest, TheWaitingRoomsExitAndTheCountdownsEndStopTheSearch) {
 
 TEST_F(OnlineRoomTest, AnExitWhileTheConnectionIsStillOpeningGivesItUp) {
   Boot();
+  rooms->Hold();              // a slow network
   Press("PlayOnlineButton");  // the connection is asked for; its answer waits
+  EXPECT_EQ(client->state(), engine::ConnectionState::Connecting);
   Press("WaitingExit");
-  EXPECT_EQ(room->disconnects, 1);
-  room->Pump();
+  EXPECT_EQ(rooms->ConnOf("Ann"), 0u) << "the attempt is given up";
+  rooms->Release();
+  Pump();
   Step(1);
-  EXPECT_EQ(room->joins, 0) << "no search after the exit";
-  EXPECT_EQ(room->creates, 0);
+  EXPECT_EQ(client->state(), engine::ConnectionState::Disconnected);
+  EXPECT_EQ(rooms->service().ConnectionCount(), 0u) << "no search after the exit";
+  EXPECT_EQ(rooms->service().RoomCount(), 0u);
 }
 
 TEST_F(OnlineRoomTest, APlayerWhoseNameOrAvatarNoPhoneSendsIsNotPaired) {
   const struct {
     const char* what;
-    RoomMember player;
+    protocol::PlayerInfo player;
   } cases[] = {
       {"a name with a line break", {2, "Bob\nThe Admin", {{"AX", protocol::Value(4)}}}},
       {"a name that is not UTF-8", {2, "Bo\xff", {{"AX", protocol::Value(4)}}}},
@@ -209,13 +228,20 @@ TEST_F(OnlineRoomTest, APlayerWhoseNameOrAvatarNoPhoneSendsIsNotPaired) {
     const std::string before = PlayerManager::m_OppositePlayerName();
     PressAndPump("PlayOnlineButton");
     Step(0.2);
-    room->opponent = c.player;
-    room->OpponentEnters();
+    // The service takes an avatar past the six or none; the names and the
+    // avatar as text it refuses, so they come as from a service that did not.
+    bob = std::make_unique<OtherPhone>(*rooms, "Bob", c.player.properties);
+    if (protocol::Validation::Check(protocol::SetPlayer{c.player.nick, c.player.properties})) {
+      rooms->Inject("Ann", protocol::PlayerEntered{c.player});
+    } else {
+      bob->Connect();
+      bob->client.JoinRandomRoom();
+    }
     Step(4);
     EXPECT_EQ(engine->activeSceneName(), kMainScene);
     EXPECT_FALSE(prefs->HasKey("STAT"));
     EXPECT_EQ(TextOf("UniPopupText"), "Try again, Play after sometime.");
-    EXPECT_GE(room->disconnects, 1);
+    EXPECT_EQ(client->state(), engine::ConnectionState::Disconnected);
     EXPECT_EQ(PlayerManager::m_OppositePlayerName(), before) << "nothing of it was taken";
   }
 }
@@ -225,14 +251,16 @@ TEST_F(OnlineRoomTest, ALaterPlayConnectsAgainAfterTheExit) {
   Boot();
   PressAndPump("PlayOnlineButton");
   Step(0.2);
+  const std::string firstRoom = Room()->Name();
   Press("WaitingExit");
   Press("PlayOnlineButton");
-  EXPECT_EQ(room->connects, 1) << "not while the last connection closes";
-  room->Pump();
+  Pump();
   Step(0.2);
-  EXPECT_EQ(room->connects, 2);
-  EXPECT_EQ(room->creates, 2);
-  room->OpponentEnters();
+  ASSERT_NE(Room(), nullptr) << "connected again, in a room of its own";
+  EXPECT_NE(Room()->Name(), firstRoom);
+  EXPECT_EQ(rooms->service().RoomCount(), 1u);
+  bob->Connect();
+  bob->client.JoinRandomRoom();
   Step(3.3);
   EXPECT_EQ(engine->activeSceneName(), kGameScene);
 }

@@ -94,8 +94,6 @@ struct Phone {
 
 class TwoPhonesTest : public ::testing::Test {
  protected:
-  TwoPhonesTest() { NetworkController::linkFactory = nullptr; }
-
   void Step(double seconds) {
     for (double t = 0; t + 1e-9 < seconds; t += kFrame) {
       ann.Frame();

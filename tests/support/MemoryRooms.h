@@ -1,12 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/net/Transport.h"
+#include "protocol/Codec.h"
+#include "protocol/ServerTime.h"
 #include "server/LocalMatchmaker.h"
 #include "server/RoomService.h"
 
@@ -16,26 +20,72 @@
 // receivers' inboxes for their next frame, as it would from the network.
 class MemoryRooms {
  public:
-  MemoryRooms() : service_(matchmaker_, {}, [](std::string_view) {}) {}
+  // `startMs`: the service's steady clock at the start; its wrapped value is
+  // the shared stamp.
+  explicit MemoryRooms(double startMs = 1000)
+      : service_(matchmaker_, {}, [](std::string_view) {}), nowMs_(startMs) {}
 
-  std::unique_ptr<engine::Transport> NewTransport();
+  // A transport to the service; `name` finds its connection again (Drop, Inject).
+  std::unique_ptr<engine::Transport> NewTransport(std::string name = "");
   // Time passes for the service: its clocks and timers follow.
   void Advance(double ms) {
     nowMs_ += ms;
     Dispatch(service_.Tick(NowMs()));
   }
   std::int64_t NowMs() const { return static_cast<std::int64_t>(nowMs_); }
+  std::int32_t Stamp() const { return protocol::WrapServerTime(NowMs()); }
   server::RoomService& service() { return service_; }
+  // The open connection of the transport made under `name`; 0 for none.
+  server::ConnId ConnOf(const std::string& name) const {
+    const auto found = names_.find(name);
+    return found == names_.end() ? 0 : found->second;
+  }
+  // The network between the service and `name` goes away: both ends see the
+  // connection drop.
+  void Drop(const std::string& name) {
+    if (const server::ConnId conn = ConnOf(name)) {
+      Close(conn, engine::DisconnectCause::ServerClosed, "the network went away");
+    }
+  }
+  // A frame the service itself never sends so (a call it would not relay, a
+  // verdict of a match it does not judge), straight into `name`'s connection.
+  void Inject(const std::string& name, const protocol::ServerMessage& message) {
+    ToClient(ConnOf(name), std::make_shared<const protocol::Bytes>(protocol::Encode(message)));
+  }
+  // The remote calls that `name`'s transports sent, oldest first, whatever
+  // the service made of them.
+  const std::vector<protocol::Call>& CallsFrom(const std::string& name) { return calls_[name]; }
+  // A slow network: while held, what the service sends waits; Release
+  // delivers it in order, to the connections still open.
+  void Hold() { held_ = true; }
+  void Release() {
+    held_ = false;
+    while (!waiting_.empty()) {
+      auto [conn, bytes] = std::move(waiting_.front());
+      waiting_.pop_front();
+      ToClient(conn, std::move(bytes));
+    }
+  }
 
  private:
   class Link;
+  using Shared = std::shared_ptr<const protocol::Bytes>;
 
-  void Open(server::ConnId conn, std::shared_ptr<engine::Transport::Sink> sink) {
+  void Open(server::ConnId conn, const std::string& name,
+            std::shared_ptr<engine::Transport::Sink> sink) {
     sinks_[conn] = sink;
+    if (!name.empty()) {
+      names_[name] = conn;
+    }
     sink->Opened();
     Dispatch(service_.Connect(conn, "memory", NowMs()));
   }
-  void Send(server::ConnId conn, const protocol::Bytes& frame) {
+  void Send(server::ConnId conn, const std::string& name, const protocol::Bytes& frame) {
+    if (const auto decoded = protocol::DecodeClient(frame); decoded.message && !name.empty()) {
+      if (const auto* call = std::get_if<protocol::Call>(&*decoded.message)) {
+        calls_[name].push_back(*call);
+      }
+    }
     if (sinks_.contains(conn)) {
       Dispatch(service_.Receive(conn, frame, true, NowMs()));
     }
@@ -47,38 +97,48 @@ class MemoryRooms {
     }
     const std::shared_ptr<engine::Transport::Sink> sink = found->second;
     sinks_.erase(found);
+    std::erase_if(names_, [conn](const auto& entry) { return entry.second == conn; });
     Dispatch(service_.Disconnect(conn, NowMs()));
     sink->Closed(cause, std::move(reason));
   }
   void Dispatch(server::Actions actions) {
-    for (const auto& send : actions.sends) {
-      if (const auto to = sinks_.find(send.to); to != sinks_.end()) {
-        to->second->Frame(*send.bytes);
-      }
+    for (auto& send : actions.sends) {
+      ToClient(send.to, std::move(send.bytes));
     }
     for (const auto& close : actions.closes) {
       Close(close.who, engine::DisconnectCause::ServerClosed, close.reason);
+    }
+  }
+  void ToClient(server::ConnId conn, Shared bytes) {
+    if (held_) {
+      waiting_.emplace_back(conn, std::move(bytes));
+    } else if (const auto to = sinks_.find(conn); to != sinks_.end()) {
+      to->second->Frame(*bytes);
     }
   }
 
   server::LocalMatchmaker matchmaker_;
   server::RoomService service_;
   std::map<server::ConnId, std::shared_ptr<engine::Transport::Sink>> sinks_;
+  std::map<std::string, server::ConnId> names_;
+  std::map<std::string, std::vector<protocol::Call>> calls_;
+  std::deque<std::pair<server::ConnId, Shared>> waiting_;
+  bool held_ = false;
   server::ConnId next_ = 1;
-  double nowMs_ = 1000;
+  double nowMs_;
 };
 
 class MemoryRooms::Link : public engine::Transport {
  public:
-  explicit Link(MemoryRooms& rooms) : rooms_(rooms) {}
+  Link(MemoryRooms& rooms, std::string name) : rooms_(rooms), name_(std::move(name)) {}
   ~Link() override { Close(); }
 
   void Open(const engine::RoomUrl&, std::shared_ptr<Sink> sink) override {
     Close();
     conn_ = rooms_.next_++;
-    rooms_.Open(conn_, std::move(sink));
+    rooms_.Open(conn_, name_, std::move(sink));
   }
-  void Send(protocol::Bytes frame) override { rooms_.Send(conn_, frame); }
+  void Send(protocol::Bytes frame) override { rooms_.Send(conn_, name_, frame); }
   void Close() override {
     if (conn_ != 0) {
       rooms_.Close(std::exchange(conn_, 0), engine::DisconnectCause::ClientDisconnect, "");
@@ -87,9 +147,10 @@ class MemoryRooms::Link : public engine::Transport {
 
  private:
   MemoryRooms& rooms_;
+  std::string name_;
   server::ConnId conn_ = 0;
 };
 
-inline std::unique_ptr<engine::Transport> MemoryRooms::NewTransport() {
-  return std::make_unique<Link>(*this);
+inline std::unique_ptr<engine::Transport> MemoryRooms::NewTransport(std::string name) {
+  return std::make_unique<Link>(*this, std::move(name));
 }
