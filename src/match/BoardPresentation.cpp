@@ -46,33 +46,47 @@ ChessPiece* BoardPresentation::Spawn(int index, int x, int y) {
 }
 
 void BoardPresentation::Follow(const CommittedMove& move) {
-  // The mover's phone turned its pawn as it moved; the other phone turns the
-  // piece of the first record to the turn the message carries.
-  if (move.source == MoveSource::Opponent && move.movedPawn && !move.pieces.empty()) {
-    if (glm::dot(move.pawnRotation, engine::Quaternion{1, 0, 0, 0}) <= 0.999999f) {
-      engine::Log::Debug("inside rotation method and  rotating at " +
-                         RotationText(move.pawnRotation));
-      if (auto* movement = MovementOf(*move.pieces.front())) {
-        movement->TargetTransform().rotation(move.pawnRotation);
-      }
-    } else {
-      engine::Log::Debug("not using previous rotation value");
+  if (move.source != MoveSource::Opponent) {
+    for (std::size_t i = 0; i < move.pieces.size(); ++i) {
+      Glide(*move.pieces[i], move.records[i][2], move.records[i][3], true);
     }
-  }
-  for (std::size_t i = 0; i < move.pieces.size(); ++i) {
-    Glide(*move.pieces[i], move.records[i][2], move.records[i][3]);
+  } else {
+    // A replayed piece sets off at once, and only then takes the turn the
+    // message carries: the mover's phone turned its pawn as it moved, and the
+    // first piece to move here takes that turn.
+    bool turnPending = move.movedPawn;
+    for (std::size_t i = 0; i < move.pieces.size(); ++i) {
+      Glide(*move.pieces[i], move.records[i][2], move.records[i][3], false);
+      if (!turnPending) {
+        continue;
+      }
+      if (glm::dot(move.pawnRotation, engine::Quaternion{1, 0, 0, 0}) <= 0.999999f) {
+        engine::Log::Debug("inside rotation method and  rotating at " +
+                           RotationText(move.pawnRotation));
+        if (auto* movement = MovementOf(*move.pieces[i])) {
+          movement->TargetTransform().rotation(move.pawnRotation);
+        }
+        turnPending = false;
+      } else {
+        engine::Log::Debug("not using previous rotation value");
+      }
+    }
   }
   if (!move.taken.empty()) {
     LayOutCaptured();
   }
 }
 
-void BoardPresentation::Glide(ChessPiece& piece, int x, int y) {
+void BoardPresentation::Glide(ChessPiece& piece, int x, int y, bool afterTurn) {
   if (auto* movement = MovementOf(piece)) {
     const engine::Vector3 centre = GamePlayManager::GetTileCenter(x, y);
     const float distance = glm::length(centre - movement->transform().position());
     movement->_positionDamp = std::clamp(distance / 5.0f, 0.2f, 0.5f);
-    movement->TargetPosition(centre);
+    if (afterTurn) {
+      movement->TargetPosition(centre);  // a pawn turning to its axis waits for the turn
+    } else {
+      movement->TargetTransform().position(centre);
+    }
   }
 }
 

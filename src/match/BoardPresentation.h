@@ -20,8 +20,9 @@ class BoardPresentation {
   // Follows a committed move: its pieces glide to their squares, a replayed
   // pawn turns as the mover's did, the captured rows are laid out again.
   void Follow(const CommittedMove& move);
-  // The piece heads for the centre of (x, y), slower the farther it goes.
-  void Glide(ChessPiece& piece, int x, int y);
+  // The piece heads for the centre of (x, y), slower the farther it goes;
+  // with `afterTurn` a pawn still turning to its axis sets off once it faces it.
+  void Glide(ChessPiece& piece, int x, int y, bool afterTurn);
   // The pawn's first straight move from `from` to `to`: it turns to face its
   // way. Returns the turn, which the online message carries.
   engine::Quaternion FacePawnAxis(ChessPiece& pawn, const engine::Vector3& from,

@@ -38,6 +38,23 @@ TEST_F(OnlineMovesTest, AFirstPawnMoveSlidesTurnedItsWayCommitsItsAxisAndStartsB
   EXPECT_EQ(gm.Txt_ActiveTimer, gm.m_TimerValue[0]) << "black's own clock runs";
 }
 
+// The mover's phone turned its pawn before it slid; here the replayed pawn
+// sets off at once and turns on its way.
+TEST_F(OnlineMovesTest, AReplayedPawnTakingANewFacingSlidesFromTheNextFrame) {
+  auto& gm = PairAsJoiner();
+  ChessPiece* pawn = gm.board.m_Piece[3][3];
+  engine::Transform& body = PieceHost::Of(pawn)->gameObject().transform();
+  const engine::Vector3 from = body.position();
+  const engine::Quaternion facing = engine::AngleAxis(-45, {0, 1, 0});
+  Receive(MoveArgs({{3, 3, 3, 4}}, 1, 0, false, false, true, facing));
+  EXPECT_EQ(TargetOf(pawn), GamePlayManager::GetTileCenter(3, 4)) << "no wait for the turn";
+  Step(kFrame);
+  EXPECT_GT(glm::length(body.position() - from), 0.01f) << "it slides from the first frame";
+  EXPECT_LT(std::abs(glm::dot(body.rotation(), facing)), 0.9999f) << "and is still turning";
+  Step(1);
+  EXPECT_LT(glm::length(body.position() - GamePlayManager::GetTileCenter(3, 4)), 0.01f);
+}
+
 TEST_F(OnlineMovesTest, CastlingComesKingFirstAndLeavesTheRookAsTheMoverLeftIt) {
   auto& gm = PairAsJoiner();
   SetUpBoard(gm, {{WK, 0, 0}, {WR, 0, 3}, {BK, 7, 7}, {BP, 5, 5}});
