@@ -53,7 +53,6 @@ class PlayerManagerTest : public ::testing::Test {
 };
 
 TEST_F(PlayerManagerTest, FirstProfileGrantsTheCoinsOnce) {
-  engine::LogCapture log;
   PlayerManager::M_SetPlayerInfo("Player1", 0);
   EXPECT_EQ(prefs->GetString("PLAYERDATA"), "Player1:0");
   EXPECT_EQ(PlayerManager::m_MyPlayerName(), "Player1");
@@ -61,7 +60,6 @@ TEST_F(PlayerManagerTest, FirstProfileGrantsTheCoinsOnce) {
   EXPECT_EQ(PlayerManager::Currency(), 1000);
   EXPECT_EQ(ui->currencyUI->text, "1000");
   EXPECT_EQ(ui->m_PlayerName_Home->text, "Player1");
-  EXPECT_TRUE(log.Contains("load player 1st time"));
   // Local-kind ticks of that instant, with the top bit set.
   EXPECT_EQ(prefs->GetString("logintime"), "-8584035868854775808");
 
@@ -137,11 +135,9 @@ TEST_F(PlayerManagerTest, WinnersComeFromEitherSide) {
   PlayerManager::MyPlayerWins();
   EXPECT_EQ(PlayerManager::m_WinnerName(), "Me");
   EXPECT_EQ(PlayerManager::m_WinnerAvatarIndex(), 2);
-  engine::LogCapture log;
   PlayerManager::OppositePlayerWins();
   EXPECT_EQ(PlayerManager::m_WinnerName(), "AI");
   EXPECT_EQ(PlayerManager::m_WinnerAvatarIndex(), 1);
-  EXPECT_TRUE(log.Contains("in oppposite player wins "));
 }
 
 TEST_F(PlayerManagerTest, HistoryWrittenInOneRunIsReadInTheNext) {

@@ -90,7 +90,6 @@ TEST_F(StoredRecordsTest, AStoredButUnreadableLoginTimeIsNoFirstRun) {
     EXPECT_EQ(prefs->GetInt("totalcoins"), 640) << "the real balance stays";
     EXPECT_EQ(PlayerManager::Currency(), 640);
     EXPECT_EQ(Raw("logintime"), before);
-    EXPECT_FALSE(log.Contains("load player 1st time"));
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_NE(log.Lines()[0].find("\"logintime\" is unreadable"), std::string::npos)
         << log.Lines()[0];

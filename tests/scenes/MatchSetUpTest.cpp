@@ -145,14 +145,16 @@ TEST_F(MatchSetUpTest, PanelsShowBothPlayersAndWhiteStarts) {
   EXPECT_FALSE(GamePlayManager::m_InCheck());
 }
 
-TEST_F(MatchSetUpTest, TurnTimerWritesTheActiveClockOrLogsNull) {
+TEST_F(MatchSetUpTest, TurnTimerWritesTheActiveClockOnly) {
   auto& gm = OpenMatch();
   gm.TurnTimer("09:59");
   EXPECT_EQ(gm.Txt_ActiveTimer->text, "09:59");
   gm.Txt_ActiveTimer = nullptr;
-  engine::LogCapture log;
+  const std::string white = gm.m_TimerValue[0]->text;
+  const std::string black = gm.m_TimerValue[1]->text;
   gm.TurnTimer("09:58");
-  EXPECT_TRUE(log.Contains("null"));
+  EXPECT_EQ(gm.m_TimerValue[0]->text, white) << "with no active clock, none is written";
+  EXPECT_EQ(gm.m_TimerValue[1]->text, black);
 }
 
 TEST_F(MatchSetUpTest, ASecondControllerRemovesItself) {

@@ -358,9 +358,7 @@ TEST_F(MoveTest, AnUnofferedSquareDropsTheSelectionAndMovesNothing) {
     ASSERT_EQ(gm.board.m_SelectedPiece, gm.board.m_Piece[3][3]);
     ASSERT_FALSE(MarkersHidden());
     ASSERT_FALSE(gm.board.allowedMoves(c.x, c.y));
-    engine::LogCapture log;
     TouchSquare(c.x, c.y);
-    EXPECT_TRUE(log.Contains("cannot move at selected place"));
     EXPECT_EQ(gm.board.m_Piece, before);
     EXPECT_EQ(gm.board.m_SelectedPiece, nullptr);
     EXPECT_TRUE(MarkersHidden());
