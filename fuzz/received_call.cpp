@@ -14,52 +14,64 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
+#include "engine/net/RoomClient.h"
 #include "match/GamePlayManager.h"
 #include "match/MatchPosition.h"
 #include "match/ProjectManager.h"
 #include "online/NetworkController.h"
-#include "online/RoomLink.h"
 #include "protocol/Codec.h"
 #include "scenes/Scenes.h"
 
 namespace {
 
-// The room as the joining phone sees it: the other phone is actor 1, white.
-class FuzzRoom : public RoomLink {
+// The room service as the joining phone meets it, played through the game's
+// own room client: the other phone is actor 1, white, the room's master; a
+// turn change comes back to its sender, as the service relays it to both.
+class ServiceTransport : public engine::Transport {
  public:
-  Listener* listener = nullptr;
-  bool connected = false;
-  bool inRoom = false;
-  bool joinAnswered = true;
-  std::vector<std::pair<std::string, protocol::Value::Array>> echoes;
-
-  void SetListener(Listener* l) override { listener = l; }
-  void ConnectUsingSettings() override { connected = true; }
-  bool IsConnected() const override { return connected; }
-  bool IsConnectedAndReady() const override { return connected; }
-  bool InRoom() const override { return inRoom; }
-  bool CanConnect() const override { return !connected; }
-  void Disconnect() override { connected = inRoom = false; }
-  void SetLocalPlayer(const std::string&, const protocol::Properties&) override {}
-  void JoinRandomRoom() override {
-    inRoom = true;
-    joinAnswered = false;
+  void Open(const engine::RoomUrl&, std::shared_ptr<Sink> s) override {
+    sink_ = std::move(s);
+    sink_->Opened();
+    Reply(protocol::Welcome{protocol::kProtocolVersion, kStamp});
   }
-  void CreateRoom(const std::string&, int) override {}
-  void LeaveRoom() override { inRoom = false; }
-  void CloseRoom() override {}
-  std::string RoomName() const override { return "Room1"; }
-  std::uint32_t LocalActor() const override { return 2; }
-  bool IsMasterClient() const override { return false; }
-  std::optional<RoomMember> MasterClient() const override {
-    return RoomMember{1, "Bob", {{"AX", protocol::Value(4)}}};
-  }
-  void Call(LinkTarget target, const std::string& method, protocol::Value::Array args) override {
-    if (target == LinkTarget::AllViaServer) {
-      echoes.emplace_back(method, std::move(args));
+  void Send(protocol::Bytes frame) override {
+    const auto decoded = protocol::DecodeClient(frame);
+    if (!sink_ || !decoded.message) {
+      return;
+    }
+    const protocol::ClientMessage& message = *decoded.message;
+    if (std::holds_alternative<protocol::JoinRandom>(message)) {
+      Reply(protocol::Joined{"Room1",
+                             2,
+                             1,
+                             2,
+                             false,
+                             false,
+                             {{1, "Bob", {{"AX", protocol::Value(4)}}}, {2, "Ann", {}}}});
+    } else if (const auto* time = std::get_if<protocol::GetTime>(&message)) {
+      Reply(protocol::Time{time->token, kStamp});
+    } else if (const auto* call = std::get_if<protocol::Call>(&message);
+               call && call->target == protocol::Target::AllViaServer) {
+      Reply(protocol::Relayed{2, kStamp, call->method, call->args});
     }
   }
-  std::int32_t ServerTimestamp() const override { return 5000; }
+  void Close() override {
+    if (auto sink = std::move(sink_)) {
+      sink->Closed(engine::DisconnectCause::ClientDisconnect, "");
+    }
+  }
+  // A frame of the service's, as it arrives.
+  void Deliver(std::span<const std::uint8_t> frame) {
+    if (sink_) {
+      sink_->Frame(protocol::Bytes(frame.begin(), frame.end()));
+    }
+  }
+
+ private:
+  static constexpr std::int32_t kStamp = 5000;
+  void Reply(const protocol::ServerMessage& message) { sink_->Frame(protocol::Encode(message)); }
+
+  std::shared_ptr<Sink> sink_;
 };
 
 struct World {
@@ -71,34 +83,25 @@ struct World {
     FUZZ_CHECK(opened);
     prefs = std::move(opened.store);
     prefs->SetString("PLAYERDATA", "Ann:2");
-    NetworkController::linkFactory = [this] {
-      auto made = std::make_unique<FuzzRoom>();
-      room = made.get();
-      return made;
-    };
+    auto made = std::make_unique<ServiceTransport>();
+    service = made.get();
+    client = std::make_unique<engine::RoomClient>(std::move(made));
+    client->Attach(engine);
     engine.SetPrefs(prefs.get());
     RegisterScenes(engine);
     engine.LoadScene(kLoaderScene);
     Frames(90);
-    FUZZ_CHECK(room && ProjectManager::instance());
+    FUZZ_CHECK(ProjectManager::instance());
     ProjectManager::instance()->m_GameType = GameType::Online;
   }
   ~World() {
+    client->Detach();
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
       engine.Tick(1.0 / 60);
-      if (!room->joinAnswered) {
-        room->joinAnswered = true;
-        room->listener->OnJoinedRoom();
-      }
-      auto echoes = std::move(room->echoes);
-      room->echoes.clear();
-      for (auto& [method, args] : echoes) {
-        room->listener->OnCall(2, method, args);
-      }
     }
   }
   // A match just begun: paired afresh when the last one ended, else its scene again.
@@ -124,8 +127,10 @@ struct World {
 
   std::filesystem::path dir;
   std::unique_ptr<engine::PrefStore> prefs;
+  // The engine goes first: its online controller lets go of the client.
+  std::unique_ptr<engine::RoomClient> client;
+  ServiceTransport* service = nullptr;
   engine::Engine engine;
-  FuzzRoom* room = nullptr;
 };
 
 }  // namespace
@@ -143,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto* relayed =
         decoded.message ? std::get_if<protocol::Relayed>(&*decoded.message) : nullptr;
     if (relayed) {
-      world.room->listener->OnCall(relayed->sender, relayed->method, relayed->args);
+      world.service->Deliver(frame);
       world.Frames(1);
       // Played or refused, the board is one the rules can read.
       FUZZ_CHECK(PositionOfMatch(gm));
