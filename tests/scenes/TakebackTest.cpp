@@ -184,6 +184,7 @@ TEST_F(TakebackTest, APromotedPawnComesBackAndTheCastledKingMayCastleAgain) {
   ASSERT_NE(pawn, nullptr);
   EXPECT_EQ(pawn->m_CharacterType, CharacterType::Pawn);
   EXPECT_EQ(gm.board.m_Piece[0][7], nullptr);
+  ExpectTheLogReplaysToTheBoard(gm, rules::Position::Initial());
   for (const ChessPiece* piece : gm.board.m_ActivePieces) {
     EXPECT_FALSE(piece->m_PieceType == PieceType::White &&
                  piece->m_CharacterType == CharacterType::Queen && piece->currentY == 7);
@@ -201,6 +202,7 @@ TEST_F(TakebackTest, APromotedPawnComesBackAndTheCastledKingMayCastleAgain) {
   ASSERT_NE(rook, nullptr);
   EXPECT_FALSE(king->isMove);
   EXPECT_FALSE(rook->isMove);
+  ExpectTheLogReplaysToTheBoard(again, rules::Position::Initial());
   TapAndAwaitTheAnswer(again, "a1a3");
   EXPECT_EQ(again.board.m_Piece[0][1]->m_CharacterType, CharacterType::Rook) << "castled again";
 }
@@ -220,10 +222,13 @@ TEST_F(TakebackTest, TakebacksGoBackToTheStartAndThenThereIsNothingToTakeBack) {
   EXPECT_TRUE(Usable("TakebackButton", *engine));
   Press("TakebackButton");
   EXPECT_EQ(MoveCommit::Log().size(), 4u);
+  ExpectTheLogReplaysToTheBoard(gm, rules::Position::Initial());
   Key("backspace");  // the keyboard's way
   EXPECT_EQ(MoveCommit::Log().size(), 2u);
+  ExpectTheLogReplaysToTheBoard(gm, rules::Position::Initial());
   Press("TakebackButton");
   EXPECT_TRUE(MoveCommit::Log().empty());
+  ExpectTheLogReplaysToTheBoard(gm, rules::Position::Initial());
   EXPECT_EQ(PositionText(PositionNow(gm)), PositionText(rules::Position::Initial()));
   EXPECT_EQ(BoardHighlights::instance()->lastMoveMarker(0), nullptr);
   ExpectKeptAsShown();
