@@ -17,10 +17,11 @@ namespace move_playback {
 std::string Play(GamePlayManager& gm, const std::vector<std::string>& moves);
 
 // Sets the match's board up from the start again and plays `moves` on it as
-// Play does: every piece, on the board or beside it, goes and the corner
-// set-up comes back, white to move, the board's signs, alerts and end panels
-// cleared, the match being played again. For an offline match; the
-// computer's turn, if any, must have been ended first.
+// Play does (a step back, a takeback), returning what Play returns: every
+// piece object, on the board or beside it, made anew in the corner set-up,
+// white to move, the board's signs, alerts and end panels cleared, the match
+// being played again. For an offline match; the computer's turn, if any, must
+// have been ended first.
 std::string Restart(GamePlayManager& gm, const std::vector<std::string>& moves);
 
 // Plays one legal move as a touch and a promotion choice would; the pieces
@@ -30,11 +31,5 @@ std::string PlayOne(GamePlayManager& gm, const std::string& move);
 // Every piece at once where its movement is heading: on its square, or
 // beside the board once captured.
 void Settle(GamePlayManager& gm);
-
-// The board set up again as a match starts, then `moves` played onto it as
-// Play does (a step back, a takeback): every piece object made anew, nothing
-// captured, no sign, alert or panel showing, white to move, the match being
-// played. Returns what Play returns.
-std::string Restart(GamePlayManager& gm, const std::vector<std::string>& moves);
 
 }  // namespace move_playback
