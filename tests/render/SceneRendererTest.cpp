@@ -412,22 +412,48 @@ TEST_F(SceneRendererTest, AStillWorldIsDrawnOnceAndCopiedAfter) {
 TEST_F(SceneRendererTest, WhatChangesInPartOfThePictureIsDrawnThereAsAWholeNewPictureWould) {
   Open("tavern");  // its trophy spins all the time, a step every three frames
   Draw();
-  auto wholeNewPicture = [this] {
+  // Whether the picture drawn last is the one a fresh renderer draws whole.
+  auto asAWholeNewPicture = [this] {
+    const std::vector<unsigned char> drawn = Picture();
     SceneRenderer fresh;
     EXPECT_EQ(fresh.Init(), "");
     glBindFramebuffer(GL_FRAMEBUFFER, Gl::framebuffer);
     fresh.Draw(*engine_, kWidth, kHeight);
     EXPECT_EQ(fresh.partialRedraws(), 0);
-    return Picture();
+    return drawn == Picture();
   };
   for (int i = 0; i < 30; ++i) {
     engine_->Tick(1.0 / 60);
     Draw();
   }
   EXPECT_EQ(renderer_.partialRedraws(), 10);
+  EXPECT_EQ(renderer_.layeredRedraws(), 9) << "from the second step, over a backdrop without it";
   EXPECT_EQ(renderer_.redraws(), 11);
-  const std::vector<unsigned char> spun = Picture();
-  EXPECT_TRUE(spun == wholeNewPicture());
+  EXPECT_TRUE(asAWholeNewPicture());
+
+  // Something seen through round it is drawn over it, never under.
+  GameObject* trophy = engine_->Find("Trophy");
+  ASSERT_NE(trophy, nullptr);
+  auto& ghost = engine_->CreateObject("Ghost");
+  ghost.transform().position(trophy->transform().position());
+  ghost.transform().localScale(trophy->transform().lossyScale() * 1.3f);
+  auto& glass = ghost.AddComponent<Renderable>();
+  glass.mesh = "Piece/King";
+  glass.color = Color(0.2f, 0.4f, 1.0f, 0.4f);
+  for (int i = 0; i < 9; ++i) {
+    engine_->Tick(1.0 / 60);
+    Draw();
+  }
+  EXPECT_EQ(renderer_.partialRedraws(), 12);
+  EXPECT_EQ(renderer_.layeredRedraws(), 9);
+  EXPECT_TRUE(asAWholeNewPicture());
+  ghost.SetActive(false);
+  for (int i = 0; i < 9; ++i) {
+    engine_->Tick(1.0 / 60);
+    Draw();
+  }
+  EXPECT_EQ(renderer_.layeredRedraws(), 10) << "a new backdrop once it spins alone again";
+  EXPECT_TRUE(asAWholeNewPicture());
 
   // A marker casts no shadow either; a piece does, so its move redraws everything.
   auto& object = engine_->CreateObject("Marker");
@@ -439,20 +465,20 @@ TEST_F(SceneRendererTest, WhatChangesInPartOfThePictureIsDrawnThereAsAWholeNewPi
   Draw();  // a new renderable in the list: whole
   marker.color = Color::FromBytes(220, 80, 100);
   Draw();
-  EXPECT_EQ(renderer_.partialRedraws(), 11);
-  EXPECT_TRUE(Picture() == wholeNewPicture());
+  EXPECT_EQ(renderer_.partialRedraws(), 16);
+  EXPECT_TRUE(asAWholeNewPicture());
   marker.visible = false;
   Draw();
-  EXPECT_EQ(renderer_.partialRedraws(), 12);
-  EXPECT_TRUE(Picture() == wholeNewPicture());
+  EXPECT_EQ(renderer_.partialRedraws(), 17);
+  EXPECT_TRUE(asAWholeNewPicture());
   Renderable* pawn = RenderableAt({4.5f, 0, 0.5f});
   ASSERT_NE(pawn, nullptr);
   pawn->transform().position({4.5f, 0, 2.5f});
   const long redraws = renderer_.redraws();
   Draw();
   EXPECT_EQ(renderer_.redraws(), redraws + 1);
-  EXPECT_EQ(renderer_.partialRedraws(), 12) << "its shadow moved too";
-  EXPECT_TRUE(Picture() == wholeNewPicture());
+  EXPECT_EQ(renderer_.partialRedraws(), 17) << "its shadow moved too";
+  EXPECT_TRUE(asAWholeNewPicture());
 }
 
 // Mean difference per channel, 0-255, of two pictures, over the rows from y0 to y1.

@@ -82,6 +82,11 @@ struct Material {
   Shading shading;
 };
 
+// Whether a renderable as recorded throws a shadow onto the rest of the world.
+bool CastsShadow(const assets::MaterialLook& look, const SceneFingerprint::Entry& e) {
+  return e.live && look.castsShadow && !look.marker && e.color.a >= 1;
+}
+
 struct Item {
   const gl::GpuMesh* mesh;
   const Material* material;
@@ -133,11 +138,25 @@ struct SceneRenderer::State {
   glm::vec4 scissorNdc{-1, -1, 1, 1};  // that part: x0, y0, x1, y1
   int viewWidth = 0, viewHeight = 0;   // the pixels drawn into: fewer at a lower resolution
 
+  // The world without the ornaments that keep changing on their own (a
+  // spinning trophy), colour and depth: a frame in which only they changed
+  // copies their part of it into the picture and draws them alone over that.
+  gl::SceneTarget backdrop;
+  std::vector<int> ornaments;    // the renderables it leaves out, ascending
+  bool backdropValid = false;    // all that changed since it was drawn are ornaments
+  std::vector<int> lastChanged;  // the renderables the last change of some changed
+  // Which renderables a pass takes: all, all but the ornaments (the backdrop),
+  // or the ornaments alone over a copy of it.
+  enum class Pick { kAll, kBackdrop, kOrnaments };
+  Pick pick = Pick::kAll;
+  bool seeThroughInWay = false;  // kOrnaments: a see-through renderable is in view
+
   // This frame's plan (Prepare), carried out by Draw.
-  enum class Plan { kCopy, kPart, kWhole, kDirect };
+  enum class Plan { kCopy, kPart, kLayer, kWhole, kDirect };
   Plan plan = Plan::kCopy;
-  glm::ivec4 planArea{0};  // kPart: x0, y0, x1, y1 in pixels
-  float planScale = 1;     // kWhole: of the resolution
+  glm::ivec4 planArea{0};     // kPart, kLayer: x0, y0, x1, y1 in pixels
+  bool planBackdrop = false;  // kLayer: the backdrop is drawn first
+  float planScale = 1;        // kWhole: of the resolution
   int planWidth = 0, planHeight = 0;
   bool pictureReduced = false;  // the last picture was drawn at a lower resolution
   int movingFrames = 0;         // whole pictures drawn anew in a row
@@ -233,6 +252,12 @@ struct SceneRenderer::State {
   // that cannot be bounded: a changed one casts a shadow or reaches behind a
   // camera.
   bool ChangedArea(Engine& engine, int width, int height, glm::ivec4& area);
+  // Whether every renderable that changed in this record is an ornament, and
+  // an ornament that throws no shadow, before and now.
+  bool OnlyOrnamentsChanged(Engine& engine);
+  // After a change of part of the picture: draws it as ornaments over the
+  // backdrop where that gives what a whole new picture would.
+  void PlanLayer(Engine& engine, int samples);
   // Compiles a variant of the lit program; "" or the driver's complaint.
   std::string BuildVariant(int v);
   // Builds it on first need; false if it cannot be built (logged once).
@@ -376,7 +401,10 @@ void SceneRenderer::State::Gather(Engine& engine, const glm::vec3& eye,
     planes[2] = t[1] - scissorNdc.y * t[3];
     planes[3] = scissorNdc.w * t[3] - t[1];
   }
+  seeThroughInWay = false;
+  int index = -1;
   for (Renderable* r : engine.renderables()) {
+    ++index;
     if (!r->visible || !r->isActiveAndEnabled() || r->gameObject().destroyPending()) {
       continue;
     }
@@ -414,6 +442,13 @@ void SceneRenderer::State::Gather(Engine& engine, const glm::vec3& eye,
         inView = false;
         break;
       }
+    }
+    if (inView && pick != Pick::kAll &&
+        std::binary_search(ornaments.begin(), ornaments.end(), index) !=
+            (pick == Pick::kOrnaments)) {
+      // Not this pass's; what is seen through must be drawn over the ornaments.
+      seeThroughInWay = seeThroughInWay || (pick == Pick::kOrnaments && seeThroughItem);
+      inView = false;
     }
     if (inView) {
       (seeThroughItem ? seeThrough : opaque).push_back(item);
@@ -622,7 +657,11 @@ void SceneRenderer::State::DrawCamera(Engine& engine, const Camera& camera, int 
   }
   glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, 1);
   glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (pick == Pick::kOrnaments) {
+    sky = nullptr;  // the backdrop's copy holds it and the rest of the world
+  } else {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
@@ -725,7 +764,7 @@ bool SceneRenderer::State::ChangedArea(Engine& engine, int width, int height, gl
       if (!e->live) {
         continue;
       }
-      if (look.castsShadow && !look.marker && e->color.a >= 1) {
+      if (CastsShadow(look, *e)) {
         return false;  // its shadow may fall anywhere
       }
       const glm::mat4& model = e->model;
@@ -759,6 +798,37 @@ bool SceneRenderer::State::ChangedArea(Engine& engine, int width, int height, gl
   return true;
 }
 
+bool SceneRenderer::State::OnlyOrnamentsChanged(Engine& engine) {
+  for (const int i : shown.changed()) {
+    if (!std::binary_search(ornaments.begin(), ornaments.end(), i)) {
+      return false;
+    }
+    const assets::MaterialLook& look =
+        *MaterialFor(engine.renderables()[static_cast<std::size_t>(i)]->material)->look;
+    if (CastsShadow(look, shown.before(i)) || CastsShadow(look, shown.now(i))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void SceneRenderer::State::PlanLayer(Engine& engine, int samples) {
+  planBackdrop = !backdropValid;
+  if (planBackdrop) {
+    // Worth a backdrop only for what keeps changing alone, through a single
+    // camera, single-sampled (a GPU has the time to draw the part whole).
+    if (shown.changed() != lastChanged || cameras.size() != 1 || samples != 0) {
+      return;
+    }
+    ornaments = shown.changed();
+    if (!OnlyOrnamentsChanged(engine)) {
+      ornaments.clear();
+      return;
+    }
+  }
+  plan = Plan::kLayer;
+}
+
 void SceneRenderer::State::DrawWorld(Engine& engine, int width, int height, GLuint target) {
   CollectCameras(engine);
   if (!cameras.empty()) {
@@ -772,6 +842,11 @@ void SceneRenderer::State::DrawWorld(Engine& engine, int width, int height, GLui
                          camera->nearClipPlane, camera->farClipPlane) *
         ViewMatrix(t.position(), t.rotation());
     Gather(engine, t.position(), viewProjection);
+    if (seeThroughInWay) {
+      // It would be blended under them: the part is drawn whole after all.
+      pick = Pick::kAll;
+      Gather(engine, t.position(), viewProjection);
+    }
     DrawCamera(engine, *camera, width, height, static_cast<GLint>(target));
   }
   if (cameras.empty()) {
@@ -797,6 +872,10 @@ bool SceneRenderer::Prepare(Engine& engine, int widthPx, int heightPx) {
   // picture is copied then.
   const bool made = s.picture.Fit(widthPx, heightPx, samples);
   const SceneFingerprint::Change change = s.shown.Update(engine, widthPx, heightPx);
+  if (made || change == SceneFingerprint::Change::kAll ||
+      (change == SceneFingerprint::Change::kRenderables && !s.OnlyOrnamentsChanged(engine))) {
+    s.backdropValid = false;
+  }
   if (!s.picture.usable()) {
     s.plan = Plan::kDirect;
     return true;
@@ -827,12 +906,18 @@ bool SceneRenderer::Prepare(Engine& engine, int widthPx, int heightPx) {
     const bool some = change != SceneFingerprint::Change::kNone && s.planArea.z > s.planArea.x &&
                       s.planArea.w > s.planArea.y;
     s.plan = some ? Plan::kPart : Plan::kCopy;
+    if (some) {
+      s.PlanLayer(engine, samples);
+    }
+  }
+  if (change == SceneFingerprint::Change::kRenderables) {
+    s.lastChanged = s.shown.changed();
   }
   return s.plan != Plan::kCopy;
 }
 
 std::optional<PixelRect> SceneRenderer::part() const {
-  if (!state_ || state_->plan != State::Plan::kPart) {
+  if (!state_ || (state_->plan != State::Plan::kPart && state_->plan != State::Plan::kLayer)) {
     return std::nullopt;
   }
   const glm::ivec4& a = state_->planArea;
@@ -854,9 +939,25 @@ void SceneRenderer::Draw(Engine& engine, const PixelRect* within) {
     s.DrawWorld(engine, widthPx, heightPx, static_cast<GLuint>(target));
     ++redraws_;
   } else if (s.plan != Plan::kCopy) {
-    s.scissored = s.plan == Plan::kPart;
+    s.scissored = s.plan != Plan::kWhole;
+    const glm::ivec4& a = s.planArea;
+    if (s.plan == Plan::kLayer && s.planBackdrop) {
+      s.backdrop.Fit(widthPx, heightPx, 0);
+      if (!s.backdrop.usable()) {
+        s.plan = Plan::kPart;  // no memory for it: the part is drawn whole
+      } else {
+        s.pick = State::Pick::kBackdrop;
+        s.scissored = false;
+        s.DrawWorld(engine, widthPx, heightPx, s.backdrop.drawFramebuffer());
+        s.scissored = true;
+        s.backdropValid = true;
+      }
+    }
+    if (s.plan == Plan::kLayer) {
+      s.picture.CopyPart(s.backdrop, a.x, a.y, a.z, a.w);
+      s.pick = State::Pick::kOrnaments;
+    }
     if (s.scissored) {
-      const glm::ivec4& a = s.planArea;
       glEnable(GL_SCISSOR_TEST);
       glScissor(a.x, a.y, a.z - a.x, a.w - a.y);
       s.scissorNdc = glm::vec4(a) / glm::vec4(widthPx, heightPx, widthPx, heightPx) * 2.0f - 1.0f;
@@ -869,6 +970,10 @@ void SceneRenderer::Draw(Engine& engine, const PixelRect* within) {
     s.DrawWorld(engine, widthPx, heightPx, s.picture.drawFramebuffer());
     glDisable(GL_SCISSOR_TEST);
     s.scissored = false;
+    if (s.pick == State::Pick::kOrnaments) {
+      ++layeredRedraws_;
+    }
+    s.pick = State::Pick::kAll;
     if (s.plan == Plan::kWhole) {
       s.picture.Resolve(s.viewWidth, s.viewHeight);
       s.pictureReduced = s.planScale < 1;

@@ -46,9 +46,11 @@ class SceneRenderer {
   // lower resolution, and at full resolution again on the first still frame.
   void SetReducedWhileMoving(bool reduced) { reducedWhileMoving_ = reduced; }
   // How many calls drew the world anew rather than copying the last picture,
-  // how many of those drew only part of it, and how many at a lower resolution.
+  // how many of those drew only part of it, how many of those only what
+  // changed over a kept backdrop, and how many at a lower resolution.
   long redraws() const { return redraws_; }
   long partialRedraws() const { return partialRedraws_; }
+  long layeredRedraws() const { return layeredRedraws_; }
   long reducedRedraws() const { return reducedRedraws_; }
 
  private:
@@ -57,6 +59,7 @@ class SceneRenderer {
   bool reducedWhileMoving_ = false;
   long redraws_ = 0;
   long partialRedraws_ = 0;
+  long layeredRedraws_ = 0;
   long reducedRedraws_ = 0;
 };
 

@@ -124,6 +124,16 @@ void SceneTarget::Resolve(int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
 }
 
+void SceneTarget::CopyPart(const SceneTarget& from, int x0, int y0, int x1, int y1) {
+  GLint bound = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, from.drawFramebuffer());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer());
+  glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+}
+
 void SceneTarget::Present(GLuint target) {
   // A blit cannot write a multisampled window; a triangle can. Its texture
   // coordinates fall on texel centres, so a whole picture is copied exactly;

@@ -37,6 +37,10 @@ class SceneTarget {
   // samples into the texture (nothing when single-sampled) and records that
   // the picture is that part.
   void Resolve(int width, int height);
+  // Copies the colour and depth of the pixels from (x0, y0) up to (x1, y1)
+  // from `from`, a target of the same size and sample count. The scissor
+  // test must be off.
+  void CopyPart(const SceneTarget& from, int x0, int y0, int x1, int y1);
   // Copies the picture into `target` at the origin, pixel for pixel or
   // stretched to the target's size. Leaves `target` bound, the program and
   // vertex array unbound.
