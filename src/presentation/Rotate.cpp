@@ -7,6 +7,7 @@
 
 void Rotate::Start() {
   angle = transform().eulerAngles();
+  startYaw_ = angle.y;
 }
 
 void Rotate::Update() {
@@ -21,6 +22,14 @@ void Rotate::Update() {
       return;
     }
     sinceStep_ = sinceStep_ > 2 * stepSeconds ? 0 : sinceStep_ - stepSeconds;
+    // Shown on whole steps from where it started, so that every turn goes
+    // through the very same poses, whose pictures the renderer keeps.
+    const double step = stepSeconds * kDegreesPerSecond;
+    const double steps = std::round(std::fmod(angle.y - startYaw_ + 360.0, 360.0) / step);
+    engine::Vector3 shown = angle;
+    shown.y = static_cast<float>(std::fmod(startYaw_ + steps * step, 360.0));
+    transform().eulerAngles(shown);
+    return;
   }
   transform().eulerAngles(angle);
 }

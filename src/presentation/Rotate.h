@@ -11,7 +11,8 @@ class Rotate : public engine::Behaviour {
   engine::Vector3 angle{0};  // the object's Euler angles
   // How often the object is turned to `angle`: every frame when 0. A slow
   // ornament turned a few times a second spares the frames in between from
-  // drawing anything new.
+  // drawing anything new; it is shown on the nearest whole step from where it
+  // started, so that each turn repeats the last exactly.
   double stepSeconds = 0;
 
   // Takes the object's own pose as the start of the spin.
@@ -21,4 +22,5 @@ class Rotate : public engine::Behaviour {
 
  private:
   double sinceStep_ = 0;
+  float startYaw_ = 0;
 };

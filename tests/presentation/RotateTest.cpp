@@ -49,6 +49,14 @@ TEST(Rotate, AStepOfAFewFramesTurnsOnlyOnTheStepAtTheSameRate) {
   // A long stall turns it once, to where the spin has got to.
   engine.Tick(0.5);
   EXPECT_NEAR(ornament.transform().eulerAngles().y, 3 * step + 50, 1e-2f);
+  // A whole turn later it stands exactly as it stood, not a rounding off.
+  const engine::Quaternion before = ornament.transform().rotation();
+  for (int i = 0; i < 216; ++i) {
+    engine.Tick(1.0 / 60);
+  }
+  const engine::Quaternion after = ornament.transform().rotation();
+  EXPECT_TRUE(before.x == after.x && before.y == after.y && before.z == after.z &&
+              before.w == after.w);
 }
 
 }  // namespace

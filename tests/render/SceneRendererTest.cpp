@@ -454,6 +454,15 @@ TEST_F(SceneRendererTest, WhatChangesInPartOfThePictureIsDrawnThereAsAWholeNewPi
   }
   EXPECT_EQ(renderer_.layeredRedraws(), 10) << "a new backdrop once it spins alone again";
   EXPECT_TRUE(asAWholeNewPicture());
+  // The next turn goes through the same poses: their pictures are copied in.
+  const long layered = renderer_.layeredRedraws();
+  for (int i = 0; i < 216 + 30; ++i) {  // a turn is 72 steps of 5 degrees
+    engine_->Tick(1.0 / 60);
+    Draw();
+  }
+  EXPECT_LE(renderer_.layeredRedraws(), layered + 72);
+  EXPECT_GE(renderer_.restoredRedraws(), 10);
+  EXPECT_TRUE(asAWholeNewPicture());
 
   // A marker casts no shadow either; a piece does, so its move redraws everything.
   auto& object = engine_->CreateObject("Marker");
@@ -463,13 +472,14 @@ TEST_F(SceneRendererTest, WhatChangesInPartOfThePictureIsDrawnThereAsAWholeNewPi
   marker.material = "Marker";
   marker.color = Color::FromBytes(80, 220, 100);
   Draw();  // a new renderable in the list: whole
+  const long partial = renderer_.partialRedraws();
   marker.color = Color::FromBytes(220, 80, 100);
   Draw();
-  EXPECT_EQ(renderer_.partialRedraws(), 16);
+  EXPECT_EQ(renderer_.partialRedraws(), partial + 1);
   EXPECT_TRUE(asAWholeNewPicture());
   marker.visible = false;
   Draw();
-  EXPECT_EQ(renderer_.partialRedraws(), 17);
+  EXPECT_EQ(renderer_.partialRedraws(), partial + 2);
   EXPECT_TRUE(asAWholeNewPicture());
   Renderable* pawn = RenderableAt({4.5f, 0, 0.5f});
   ASSERT_NE(pawn, nullptr);
@@ -477,7 +487,7 @@ TEST_F(SceneRendererTest, WhatChangesInPartOfThePictureIsDrawnThereAsAWholeNewPi
   const long redraws = renderer_.redraws();
   Draw();
   EXPECT_EQ(renderer_.redraws(), redraws + 1);
-  EXPECT_EQ(renderer_.partialRedraws(), 17) << "its shadow moved too";
+  EXPECT_EQ(renderer_.partialRedraws(), partial + 2) << "its shadow moved too";
   EXPECT_TRUE(asAWholeNewPicture());
 }
 

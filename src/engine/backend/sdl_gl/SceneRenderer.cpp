@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -25,6 +26,7 @@
 #include "engine/backend/sdl_gl/GlProgram.h"
 #include "engine/backend/sdl_gl/GpuMesh.h"
 #include "engine/backend/sdl_gl/GpuTexture.h"
+#include "engine/backend/sdl_gl/KeptParts.h"
 #include "engine/backend/sdl_gl/SceneFingerprint.h"
 #include "engine/backend/sdl_gl/SceneTarget.h"
 #include "engine/backend/sdl_gl/Shaders.h"
@@ -145,6 +147,10 @@ struct SceneRenderer::State {
   std::vector<int> ornaments;    // the renderables it leaves out, ascending
   bool backdropValid = false;    // all that changed since it was drawn are ornaments
   std::vector<int> lastChanged;  // the renderables the last change of some changed
+  // The ornaments' part drawn over the backdrop, by their poses: a spin goes
+  // through the same ones turn after turn.
+  gl::KeptParts kept;
+  std::vector<std::uint32_t> poseKey;  // the ornaments' poses now
   // Which renderables a pass takes: all, all but the ornaments (the backdrop),
   // or the ornaments alone over a copy of it.
   enum class Pick { kAll, kBackdrop, kOrnaments };
@@ -258,6 +264,10 @@ struct SceneRenderer::State {
   // After a change of part of the picture: draws it as ornaments over the
   // backdrop where that gives what a whole new picture would.
   void PlanLayer(Engine& engine, int samples);
+  // Carries out kLayer; false when there is no backdrop to draw over.
+  bool DrawLayer(Engine& engine, int width, int height, long& layered, long& restored);
+  // Draws only into the planned part from now on.
+  void ScissorToPlan(int width, int height);
   // Compiles a variant of the lit program; "" or the driver's complaint.
   std::string BuildVariant(int v);
   // Builds it on first need; false if it cannot be built (logged once).
@@ -829,6 +839,60 @@ void SceneRenderer::State::PlanLayer(Engine& engine, int samples) {
   plan = Plan::kLayer;
 }
 
+void SceneRenderer::State::ScissorToPlan(int width, int height) {
+  const glm::ivec4& a = planArea;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(a.x, a.y, a.z - a.x, a.w - a.y);
+  scissorNdc = glm::vec4(a) / glm::vec4(width, height, width, height) * 2.0f - 1.0f;
+  scissored = true;
+}
+
+bool SceneRenderer::State::DrawLayer(Engine& engine, int width, int height, long& layered,
+                                     long& restored) {
+  if (planBackdrop) {
+    backdrop.Fit(width, height, 0);
+    if (!backdrop.usable()) {
+      return false;
+    }
+    kept.Clear();
+    pick = Pick::kBackdrop;
+    DrawWorld(engine, width, height, backdrop.drawFramebuffer());
+    backdropValid = true;
+  }
+  poseKey.clear();
+  for (const int i : ornaments) {
+    const SceneFingerprint::Entry& e = shown.now(i);
+    poseKey.push_back(e.live ? 1u : 0u);
+    for (int column = 0; column < 4; ++column) {
+      for (int row = 0; row < 4; ++row) {
+        poseKey.push_back(std::bit_cast<std::uint32_t>(e.model[column][row]));
+      }
+    }
+    for (const float channel : {e.color.r, e.color.g, e.color.b, e.color.a}) {
+      poseKey.push_back(std::bit_cast<std::uint32_t>(channel));
+    }
+  }
+  const glm::ivec4& a = planArea;
+  const GLuint into = picture.drawFramebuffer();
+  if (kept.Restore(poseKey, a.x, a.y, a.z, a.w, into)) {
+    ++restored;
+    pick = Pick::kAll;
+    return true;
+  }
+  picture.CopyPart(backdrop, a.x, a.y, a.z, a.w);
+  ScissorToPlan(width, height);
+  pick = Pick::kOrnaments;
+  DrawWorld(engine, width, height, into);
+  glDisable(GL_SCISSOR_TEST);
+  scissored = false;
+  if (pick == Pick::kOrnaments) {
+    ++layered;
+  }
+  pick = Pick::kAll;
+  kept.Keep(poseKey, a.x, a.y, a.z, a.w, into);
+  return true;
+}
+
 void SceneRenderer::State::DrawWorld(Engine& engine, int width, int height, GLuint target) {
   CollectCameras(engine);
   if (!cameras.empty()) {
@@ -875,6 +939,7 @@ bool SceneRenderer::Prepare(Engine& engine, int widthPx, int heightPx) {
   if (made || change == SceneFingerprint::Change::kAll ||
       (change == SceneFingerprint::Change::kRenderables && !s.OnlyOrnamentsChanged(engine))) {
     s.backdropValid = false;
+    s.kept.Clear();
   }
   if (!s.picture.usable()) {
     s.plan = Plan::kDirect;
@@ -939,41 +1004,22 @@ void SceneRenderer::Draw(Engine& engine, const PixelRect* within) {
     s.DrawWorld(engine, widthPx, heightPx, static_cast<GLuint>(target));
     ++redraws_;
   } else if (s.plan != Plan::kCopy) {
-    s.scissored = s.plan != Plan::kWhole;
-    const glm::ivec4& a = s.planArea;
-    if (s.plan == Plan::kLayer && s.planBackdrop) {
-      s.backdrop.Fit(widthPx, heightPx, 0);
-      if (!s.backdrop.usable()) {
-        s.plan = Plan::kPart;  // no memory for it: the part is drawn whole
-      } else {
-        s.pick = State::Pick::kBackdrop;
-        s.scissored = false;
-        s.DrawWorld(engine, widthPx, heightPx, s.backdrop.drawFramebuffer());
-        s.scissored = true;
-        s.backdropValid = true;
-      }
-    }
-    if (s.plan == Plan::kLayer) {
-      s.picture.CopyPart(s.backdrop, a.x, a.y, a.z, a.w);
-      s.pick = State::Pick::kOrnaments;
-    }
-    if (s.scissored) {
-      glEnable(GL_SCISSOR_TEST);
-      glScissor(a.x, a.y, a.z - a.x, a.w - a.y);
-      s.scissorNdc = glm::vec4(a) / glm::vec4(widthPx, heightPx, widthPx, heightPx) * 2.0f - 1.0f;
+    if (s.plan == Plan::kLayer &&
+        s.DrawLayer(engine, widthPx, heightPx, layeredRedraws_, restoredRedraws_)) {
       ++partialRedraws_;
-    } else if (s.planScale < 1) {
-      s.viewWidth = std::max(1, static_cast<int>(std::lround(widthPx * s.planScale)));
-      s.viewHeight = std::max(1, static_cast<int>(std::lround(heightPx * s.planScale)));
-      ++reducedRedraws_;
+    } else {
+      if (s.plan != Plan::kWhole) {
+        s.ScissorToPlan(widthPx, heightPx);
+        ++partialRedraws_;
+      } else if (s.planScale < 1) {
+        s.viewWidth = std::max(1, static_cast<int>(std::lround(widthPx * s.planScale)));
+        s.viewHeight = std::max(1, static_cast<int>(std::lround(heightPx * s.planScale)));
+        ++reducedRedraws_;
+      }
+      s.DrawWorld(engine, widthPx, heightPx, s.picture.drawFramebuffer());
+      glDisable(GL_SCISSOR_TEST);
+      s.scissored = false;
     }
-    s.DrawWorld(engine, widthPx, heightPx, s.picture.drawFramebuffer());
-    glDisable(GL_SCISSOR_TEST);
-    s.scissored = false;
-    if (s.pick == State::Pick::kOrnaments) {
-      ++layeredRedraws_;
-    }
-    s.pick = State::Pick::kAll;
     if (s.plan == Plan::kWhole) {
       s.picture.Resolve(s.viewWidth, s.viewHeight);
       s.pictureReduced = s.planScale < 1;

@@ -47,10 +47,12 @@ class SceneRenderer {
   void SetReducedWhileMoving(bool reduced) { reducedWhileMoving_ = reduced; }
   // How many calls drew the world anew rather than copying the last picture,
   // how many of those drew only part of it, how many of those only what
-  // changed over a kept backdrop, and how many at a lower resolution.
+  // changed over a kept backdrop or copied it in as it was kept from before,
+  // and how many at a lower resolution.
   long redraws() const { return redraws_; }
   long partialRedraws() const { return partialRedraws_; }
   long layeredRedraws() const { return layeredRedraws_; }
+  long restoredRedraws() const { return restoredRedraws_; }
   long reducedRedraws() const { return reducedRedraws_; }
 
  private:
@@ -60,6 +62,7 @@ class SceneRenderer {
   long redraws_ = 0;
   long partialRedraws_ = 0;
   long layeredRedraws_ = 0;
+  long restoredRedraws_ = 0;
   long reducedRedraws_ = 0;
 };
 
