@@ -216,10 +216,14 @@ void SdlGlBackend::ToggleFullscreen() {
 
 bool SdlGlBackend::PumpEvents(Engine& engine) {
   if (framePending_) {
-    if (presenter_) {
-      presenter_->Show(pending_.x0, pending_.y0, pending_.width(), pending_.height());
-    } else {
+    if (!presenter_) {
       SDL_GL_SwapWindow(window_);
+    } else if (parts_.empty()) {
+      presenter_->Show(0, 0, widthPx_, heightPx_);
+    } else {
+      for (const PixelRect& part : parts_) {
+        presenter_->Show(part.x0, part.y0, part.width(), part.height());
+      }
     }
     framePending_ = false;
   }
@@ -296,13 +300,8 @@ void SdlGlBackend::Render(Engine& engine) {
   }
   drawn_ = &engine;
   if (stale_ || sceneChanged || uiChanged) {
-    // Where the back buffer keeps the last frame, a frame in which only a
-    // part of the world changed is drawn and shown in that part alone.
-    std::optional<PixelRect> part;
-    if (presenter_ && !stale_ && !uiChanged && sceneChanged) {
-      part = scene_->part();
-    }
-    DrawFrame(part ? &*part : nullptr);
+    ChangedParts(sceneChanged, uiChanged);
+    DrawFrame(parts_);
     stale_ = false;
     ++framesDrawn_;
   }
@@ -311,18 +310,63 @@ void SdlGlBackend::Render(Engine& engine) {
   }
 }
 
-void SdlGlBackend::DrawFrame(const PixelRect* within) {
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, widthPx_, heightPx_);
-  if (scene_ && !quit_) {
-    scene_->Draw(*drawn_, within);  // covers the window, or that part of it
-  } else {
-    // Black where no camera draws, as a phone shows it.
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+void SdlGlBackend::ChangedParts(bool sceneChanged, bool uiChanged) {
+  // Where the back buffer keeps the last frame (it is copied to the window,
+  // never swapped), what changed in part is drawn and shown there alone.
+  parts_.clear();
+  if (!presenter_ || stale_) {
+    return;
   }
-  ui_->Render(within);
-  pending_ = within ? *within : PixelRect{0, 0, widthPx_, heightPx_};
+  for (const auto& [changed, part] :
+       {std::pair{sceneChanged, scene_ ? scene_->part() : std::nullopt},
+        std::pair{uiChanged, ui_->part()}}) {
+    if (!changed) {
+      continue;
+    }
+    if (!part) {
+      parts_.clear();
+      return;
+    }
+    if (part->width() <= 0 || part->height() <= 0) {
+      continue;
+    }
+    // Two parts that meet are drawn as the one rectangle round both.
+    if (!parts_.empty() && part->x0 <= parts_[0].x1 && parts_[0].x0 <= part->x1 &&
+        part->y0 <= parts_[0].y1 && parts_[0].y0 <= part->y1) {
+      parts_[0] = {std::min(part->x0, parts_[0].x0), std::min(part->y0, parts_[0].y0),
+                   std::max(part->x1, parts_[0].x1), std::max(part->y1, parts_[0].y1)};
+    } else {
+      parts_.push_back(*part);
+    }
+  }
+  if (parts_.empty()) {
+    parts_.push_back({0, 0, 0, 0});  // changed, but in no pixel
+  }
+}
+
+void SdlGlBackend::DrawFrame(const std::vector<PixelRect>& within) {
+  for (std::size_t i = 0; i < std::max<std::size_t>(within.size(), 1); ++i) {
+    const PixelRect* only = within.empty() ? nullptr : &within[i];
+    if (only && (only->width() <= 0 || only->height() <= 0)) {
+      continue;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, widthPx_, heightPx_);
+    if (scene_ && !quit_) {
+      // The first call draws what changed; the others copy the picture again.
+      scene_->Draw(*drawn_, only);  // covers the window, or that part of it
+    } else {
+      // Black where no camera draws, as a phone shows it.
+      if (only) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(only->x0, only->y0, only->width(), only->height());
+      }
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      glDisable(GL_SCISSOR_TEST);
+    }
+    ui_->Render(only);
+  }
   framePending_ = true;
 }
 

@@ -71,8 +71,11 @@ class SdlGlBackend : public Backend {
   bool OpenContext(const WindowOptions& options, int samples);
   void UpdateSize(Engine& engine);
   // Draws the world and the interface as the last Render laid them out, into
-  // the whole back buffer or only `within` it.
-  void DrawFrame(const PixelRect* within = nullptr);
+  // the whole back buffer or only the parts `within` it (none: all of it).
+  void DrawFrame(const std::vector<PixelRect>& within = {});
+  // Where this frame differs from the one on show, when that is known to be
+  // only a part or two of the window; empty for all of it.
+  void ChangedParts(bool sceneChanged, bool uiChanged);
   // Whether the player's choice of quality draws the moving world coarser here.
   bool ReducedWhileMoving(Engine& engine) const;
   void ToggleFullscreen();
@@ -85,10 +88,10 @@ class SdlGlBackend : public Backend {
   bool sdlStarted_ = false;
   int widthPx_ = 0;
   int heightPx_ = 0;
-  bool framePending_ = false;  // drawn and not yet shown
-  PixelRect pending_;          // the part of it that is new
-  bool stale_ = true;          // the window must be drawn whatever changed
-  bool software_ = false;      // the graphics run on the processor
+  bool framePending_ = false;     // drawn and not yet shown
+  std::vector<PixelRect> parts_;  // the parts of it that are new; empty: all
+  bool stale_ = true;             // the window must be drawn whatever changed
+  bool software_ = false;         // the graphics run on the processor
   long framesDrawn_ = 0;
   Engine* drawn_ = nullptr;  // the engine of the frame laid out last
   bool quit_ = false;

@@ -50,6 +50,9 @@ ImU32 U32(Color c, float alpha = 1) {
              std::clamp(c.a * alpha, 0.0f, 1.0f)));
 }
 
+// Keys of the parts of the interface that are no widget's own.
+constexpr char kDebugLinesPart = 0, kOpenListPart = 0;
+
 // A soft shadow: a few widening, fading layers under a rounded shape.
 void Shadow(ImDrawList& dl, ImVec2 a, ImVec2 b, float rounding, float scale, float alpha,
             float drop) {
@@ -156,20 +159,40 @@ bool UiRenderer::Prepare(Engine& engine, int widthPx, int heightPx) {
   ImGui::NewFrame();
   ImDrawList& dl = *ImGui::GetBackgroundDrawList();
   streams_.Prune();
+  // Each widget's drawing is marked, so that a change can be bounded to
+  // the widgets it touched.
+  marks_.clear();
+  const auto mark = [&](const void* key) {
+    marks_.push_back({key, dl.VtxBuffer.Size, dl.IdxBuffer.Size});
+  };
+  mark(&kDebugLinesPart);
   DrawDebugLines(dl, engine);
-
   for (Widget* w : widgets_) {
+    mark(w);
     DrawWidget(dl, engine, *w);
   }
   if (const Dropdown* open = engine.eventSystem().openDropdown()) {
+    mark(&kOpenListPart);
     DrawOpenList(dl, engine, *open);
   }
 
   ImGui::Render();
   renderWidth_ = widthPx;
   renderHeight_ = heightPx;
-  const bool uploaded = uploads_ + streams_.uploads() != uploadsBefore;
-  return shown_.Update(*ImGui::GetDrawData()) || uploaded;
+  uploaded_ = uploads_ + streams_.uploads() != uploadsBefore;
+  return shown_.Update(*ImGui::GetDrawData(), marks_) || uploaded_;
+}
+
+std::optional<PixelRect> UiRenderer::part() const {
+  const std::optional<UiFingerprint::Box> box = shown_.changed();
+  if (!box || uploaded_) {
+    return std::nullopt;
+  }
+  // A little margin for antialiased edges; rows counted from the bottom.
+  const auto clampTo = [](float v, int most) { return std::clamp(static_cast<int>(v), 0, most); };
+  const int w = renderWidth_, h = renderHeight_;
+  return PixelRect{clampTo(std::floor(box->x0) - 2, w), clampTo(h - std::ceil(box->y1) - 2, h),
+                   clampTo(std::ceil(box->x1) + 2, w), clampTo(h - std::floor(box->y0) + 2, h)};
 }
 
 void UiRenderer::Render(const PixelRect* within) {

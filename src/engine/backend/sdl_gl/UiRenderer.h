@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -46,6 +47,9 @@ class UiRenderer {
   // Lays out this frame's interface for a window of widthPx by heightPx;
   // true when it would draw other pixels than the last one laid out.
   bool Prepare(Engine& engine, int widthPx, int heightPx);
+  // After Prepare said so: the part of the window where its pixels differ,
+  // or nothing when they may differ anywhere.
+  std::optional<PixelRect> part() const;
   // Draws the interface laid out last over what is already in the
   // framebuffer, only `within` when given; again the same after a second call.
   void Render(const PixelRect* within = nullptr);
@@ -91,7 +95,9 @@ class UiRenderer {
   std::unordered_map<std::string, Texture> textures_;
   StreamTextures streams_;  // video frames
   UiFingerprint shown_;
-  long uploads_ = 0;  // pictures and fonts uploaded, streams aside
+  std::vector<UiFingerprint::Mark> marks_;  // where each widget's drawing begins
+  bool uploaded_ = false;                   // a picture the last layout names is new
+  long uploads_ = 0;                        // pictures and fonts uploaded, streams aside
   int renderWidth_ = 0, renderHeight_ = 0;
 };
 
