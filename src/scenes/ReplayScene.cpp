@@ -49,6 +49,13 @@ void StillTheMatch(GamePlayManager& gm) {
     takeback->enabled(false);
     Hide(takeback->button);
   }
+  // A name from the stored history may be longer than a player can choose.
+  for (engine::Text* name : gm.m_PlayerNamesText) {
+    if (name) {
+      name->bestFit = true;
+      name->singleLine = true;
+    }
+  }
   for (engine::Text* clock : gm.m_TimerValue) {
     if (clock) {
       Hide(&clock->gameObject());

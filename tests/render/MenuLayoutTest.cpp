@@ -324,6 +324,21 @@ TEST_P(MenuLayoutTest, ALongNameInTheHistoryStaysOnOneLine) {
   EXPECT_EQ(shown("StatRow2Players"), std::string(kLongName) + " v/s AI");
 }
 
+// The replay's card and the match's panels and list beside it, with a long
+// name, a long match and a message under the moves.
+TEST_P(MenuLayoutTest, TheReplayFitsTheScreen) {
+  UIManager::AddMatchIntoStat("Maximilian-Alexander von Hohenzollern-Sigmaringen");
+  prefs->SetString("MOVELOG",
+                   R"({"matches":[{"id":1,"moves":["d4d5","e7e6","b4c4","f8a3","d5d4"]}]})");
+  Show(ui_->m_MainPanel);
+  Press("StatsButton");
+  Press("StatRow1");
+  Run(4);  // the opponent's large avatar has faded
+  ASSERT_EQ(engine->activeSceneName(), kReplayScene);
+  Press("ReplayToEnd");
+  Check("the replay at its end");
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, MenuLayoutTest, ::testing::Values(0, 1),
                          [](const auto& p) { return p.param ? "Upright" : "OnItsSide"; });
 

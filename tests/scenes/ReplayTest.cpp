@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <fstream>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <map>
 #include <sstream>
 #include <string>
@@ -111,6 +113,24 @@ class ReplayTest : public MenuSceneFixture {
     }
     return out.str();
   }
+
+  // Every piece's object stands where it heads, at once.
+  void ExpectSettled() {
+    std::vector<engine::GameObject*> objects;
+    for (ChessPiece* piece : Match().board.m_ActivePieces) {
+      objects.push_back(&PieceHost::Of(piece)->gameObject());
+    }
+    for (const auto* row : {&Match().m_InactiveWhite, &Match().m_InactiveBlack}) {
+      objects.insert(objects.end(), row->begin(), row->end());
+    }
+    for (engine::GameObject* object : objects) {
+      const engine::Transform& target = object->GetComponent<SmoothMovement>()->TargetTransform();
+      EXPECT_LT(glm::distance(object->transform().position(), target.position()), 1e-4f)
+          << object->name;
+      EXPECT_GT(std::abs(glm::dot(object->transform().rotation(), target.rotation())), 0.99999f)
+          << object->name;
+    }
+  }
 };
 
 TEST_F(ReplayTest, AHistoryRowOpensItsMatchAndSteppingBackShowsExactlyWhatSteppingOnShowed) {
@@ -161,6 +181,7 @@ TEST_F(ReplayTest, AHistoryRowOpensItsMatchAndSteppingBackShowsExactlyWhatSteppi
     }
     ASSERT_EQ(replay.ply(), ply);
     ASSERT_EQ(Picture(), pictures[static_cast<std::size_t>(ply)]) << "move " << ply;
+    ExpectSettled();
     ASSERT_EQ(ProjectManager::CurrentGameState(), GameState::Play);
   }
   Key("end");
