@@ -337,6 +337,12 @@ TEST_P(MenuLayoutTest, TheReplayFitsTheScreen) {
   ASSERT_EQ(engine->activeSceneName(), kReplayScene);
   Press("ReplayToEnd");
   Check("the replay at its end");
+  // Where it stands, then why it stops there: a line of its own, then two.
+  const auto* status = engine->Find("ReplayStatus")->GetComponent<engine::Text>();
+  ASSERT_NE(status->text.find('\n'), std::string::npos);
+  const engine::TextBlock block = engine::LayOutText(fonts_, *status, status->screenRect(),
+                                                     status->rootCanvas()->ScaleFactor(size_));
+  EXPECT_EQ(block.lines, 3) << status->text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MenuLayoutTest, ::testing::Values(0, 1),

@@ -44,7 +44,9 @@ void WrapLines(const ImFont& font, float size, const char* text, const char* end
   const float scale = size / font.FontSize;
   const char* s = text;
   while (s < end) {
-    const char* stop = font.CalcWordWrapPositionA(scale, s, end, std::max(width, 1.0f));
+    // A line break ends the line: the font's wrapping would run past it.
+    const char* breakAt = std::find(s, end, '\n');
+    const char* stop = font.CalcWordWrapPositionA(scale, s, breakAt, std::max(width, 1.0f));
     if (stop == s) {
       stop = s + 1;  // a single glyph wider than the rect still shows
     }
