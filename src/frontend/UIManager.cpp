@@ -163,6 +163,12 @@ void UIManager::OpenShop() {
   if (m_ShopPackList) {
     M_UpdateShop(*m_ShopPackList);
   }
+  if (m_ShopBalance && currencyUI) {
+    m_ShopBalance->text = currencyUI->text;
+  }
+  if (onShopOpened) {
+    onShopOpened();
+  }
 }
 
 void UIManager::OnApplicationPause(bool paused) {

@@ -107,8 +107,10 @@ class UIManager : public engine::Behaviour, public ShopEntrance {
   // The shop's lists, marked afresh each time the shop opens.
   engine::Transform* m_ShopAvatarList = nullptr;
   engine::Transform* m_ShopPackList = nullptr;
-  // The shop's own coin label, which the scene keeps equal to currencyUI.
+  // The shop's own coin label, kept equal to currencyUI.
   engine::Text* m_ShopBalance = nullptr;
+  // What the scene redraws on the shop's cards each time it opens.
+  std::function<void()> onShopOpened;
 
   // The match history: rows are built only for the records in view, so a
   // long history scrolls as smoothly as a short one.
@@ -129,7 +131,7 @@ class UIManager : public engine::Behaviour, public ShopEntrance {
   void Update() override;
   void Start() override;
   void OnDestroy() override;
-  // ShopEntrance, for the house advert.
+  // ShopEntrance, for the house advert; the home's SHOP opens it the same way.
   bool HasShop() const override { return m_ShopPanel != nullptr; }
   void OpenShop() override;
   void OnApplicationPause(bool paused) override;

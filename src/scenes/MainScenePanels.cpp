@@ -491,18 +491,13 @@ void BuildHomePanel(engine::Engine& e, engine::Transform& canvas, UIManager& ui)
     MenuButton(
         e, home.transform(), entry.name, place(slot++), entry.label,
         [&ui, panel] {
+          if (*panel == ui.m_ShopPanel) {
+            ui.OpenShop();
+            return;
+          }
           ui.M_ActivatePanel(*panel);
           if (*panel == ui.m_StatsPanel) {
             ui.OpenHistory();
-          }
-          if (*panel == ui.m_ShopPanel) {
-            ui.M_UpdateShop(*ui.m_ShopAvatarList);
-            ui.M_UpdateShop(*ui.m_ShopPackList);
-            if (ui.m_ShopBalance && ui.currencyUI) {
-              ui.m_ShopBalance->text = ui.currencyUI->text;
-            }
-            ShowAvatarInUse(ui);
-            CentreSoldLabels(*ui.m_ShopAvatarList);
           }
         },
         kBackColour);
@@ -614,6 +609,10 @@ void BuildInfoPanels(engine::Engine& e, engine::Transform& canvas, UIManager& ui
   scenekit::Picture(e, shop.transform(), "ShopCoinIcon", {{1, 1}, {-240, -64}, {72, 72}}).sprite =
       scenekit::UiSprite("Icons/Coin");
   ui.m_ShopBalance = &balance;
+  ui.onShopOpened = [&ui] {
+    ShowAvatarInUse(ui);
+    CentreSoldLabels(*ui.m_ShopAvatarList);
+  };
   BuildShopLists(e, shop, ui, &balance);
 }
 

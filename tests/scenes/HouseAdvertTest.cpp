@@ -179,6 +179,10 @@ TEST_F(HouseAdvertTest, ItOffersWhatThePlayerLacksAndItsButtonOpensTheShop) {
   Press("HouseAdvertShop");
   EXPECT_FALSE(Shown("HouseAdvert")) << "the shop button needs no countdown";
   ASSERT_TRUE(Shown("ShopPanel"));
+  // The shop opens as from home: the player's balance and avatar in use.
+  ASSERT_GT(prefs->GetInt("totalcoins"), 0);
+  EXPECT_EQ(TextOf("ShopCoins"), std::to_string(prefs->GetInt("totalcoins")));
+  EXPECT_TRUE(Shown("PawnInUse"));
 
   // The next one offers the removal, and once the park is owned only that.
   Press("ShopBack");
@@ -241,6 +245,40 @@ TEST_F(HouseAdvertTest, EveryMenuLoadStartsThePackageAgainHarmlessly) {
   }
   EXPECT_EQ(adverts, std::vector<std::string>{"house advert shown: the park"})
       << "starting again on the menu's second load is quiet and changes nothing";
+}
+
+// A first run's first match, left by the door: the day's bonus waits under
+// the advert, and once the advert is gone the menu's popups and buttons answer
+// presses as ever (the bonus's COLLECT lies over SHOP and HISTORY, so a press
+// there collects first).
+TEST_F(HouseAdvertTest, TheMenuTakesPressesAgainOnceTheAdvertAfterALeftMatchCloses) {
+  OpenMenu();
+  Run(3);  // the intro
+  Press("LoginNameField");
+  Type("Ann");
+  Press("LoginConfirm");
+  Press("PlayButton");
+  Run(6.5);
+  ASSERT_EQ(engine->activeSceneName(), kGameScene);
+  Press("LeaveButton");
+  Press("LeaveConfirm");
+  Run(0.1);
+  ASSERT_TRUE(Shown("HouseAdvert"));
+  Run(HouseAdvert::kCloseAfterSeconds);
+  Press("HouseAdvertClose");
+  Run(0.1);
+  ASSERT_FALSE(Shown("HouseAdvert"));
+  EXPECT_EQ(engine->eventSystem().modal(), nullptr);
+  ASSERT_TRUE(Shown("DailyBonusPanel")) << "the first day's bonus, offered on the way home";
+  const int coins = PlayerManager::currency();
+  Press("StatsButton");
+  EXPECT_EQ(PlayerManager::currency(), coins + 100) << "the press fell on COLLECT";
+  EXPECT_FALSE(Shown("DailyBonusPanel"));
+  Press("StatsButton");
+  EXPECT_TRUE(Shown("StatsPanel")) << "the menu is the player's again";
+  Press("StatsBack");
+  Press("ShopButton");
+  EXPECT_TRUE(Shown("ShopPanel"));
 }
 
 }  // namespace
