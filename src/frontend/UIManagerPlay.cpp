@@ -69,7 +69,6 @@ engine::Routine UIManager::OfflineStartRoutine() {
     m_PlayerAvatar_Waiting[1]->sprite = m_PiecesSprite[1];
   }
   M_ShowOpponentInfo();
-  AddMatchIntoStat(friendly ? "Friend" : "AI");
   const int delay = ProjectManager::instance() ? ProjectManager::instance()->m_MatchDelay : 2;
   co_await engine::WaitForSeconds{static_cast<double>(delay)};
   M_ActivatePanel(m_BattleSplashPanel);
@@ -83,6 +82,9 @@ engine::Routine UIManager::OfflineStartRoutine() {
     BattleSoundSource->Play();
   }
   co_await engine::WaitForSeconds{2};
+  // The match counts from here: leaving the waiting room or the splash
+  // earlier (EXIT, Esc) leaves no loss behind.
+  AddMatchIntoStat(friendly ? "Friend" : "AI");
   ProjectManager::CurrentGameState() = GameState::Play;
   engine().LoadScene("Game");
 }

@@ -161,15 +161,16 @@ TEST_F(MenuSceneTest, OfflinePlayShowsTheComputerThenTheSplashThenTheMatchAndHom
   EXPECT_FALSE(Shown("Searching"));
   EXPECT_EQ(TextOf(*engine, "WaitingOpponentName"), "AI");
   EXPECT_EQ(PlayerManager::m_OpponentPlayerAvatarIndex(), 1);
-  EXPECT_EQ(prefs->GetString("STAT"), R"({"_Match":[{"id":1,"opponent":"AI","result":"lose"}]})");
   EXPECT_EQ(TextOf(*engine, "WaitingTimer"), "01:58");
 
   Run(2);
   EXPECT_TRUE(Shown("BattleSplashPanel"));
   EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Over);
+  EXPECT_FALSE(prefs->HasKey("STAT")) << "no match yet";
   Run(2);
   EXPECT_EQ(engine->activeSceneName(), kGameScene);
   EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Play);
+  EXPECT_EQ(prefs->GetString("STAT"), R"({"_Match":[{"id":1,"opponent":"AI","result":"lose"}]})");
   Run(0.1);
   ASSERT_NE(GamePlayManager::instance(), nullptr);
   EXPECT_EQ(GamePlayManager::instance()->m_PlayerNamesText[1]->text, "AI");
@@ -182,18 +183,30 @@ TEST_F(MenuSceneTest, OfflinePlayShowsTheComputerThenTheSplashThenTheMatchAndHom
   EXPECT_EQ(TextOf(*engine, "Coins"), "1300");
 }
 
-TEST_F(MenuSceneTest, LeavingTheWaitingRoomStopsTheWayToTheMatch) {
-  StoreProfile(*prefs, "Ann:2", 2);
-  OpenMenu();
-  Press("DailyBonusCollect");
-  Press("PlayButton");
-  Run(1);
-  Press("WaitingExit");
-  ASSERT_TRUE(Shown("MainPanel"));
-  Run(8);
-  EXPECT_EQ(engine->activeSceneName(), kMainScene);
-  EXPECT_TRUE(Shown("MainPanel"));
-  EXPECT_FALSE(prefs->HasKey("STAT"));
+TEST_F(MenuSceneTest, LeavingTheWaitingRoomOrTheSplashStopsTheWayToTheMatchAndCountsNoLoss) {
+  const struct {
+    double after;  // seconds after PLAY
+    bool escape;   // else EXIT
+  } cases[] = {{1, false}, {1, true}, {2.5, false}, {2.5, true}, {5, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.after) + (c.escape ? " s, Esc" : " s, EXIT"));
+    Reinstall();
+    StoreProfile(*prefs, "Ann:2", 2);
+    OpenMenu();
+    Press("DailyBonusCollect");
+    Press("PlayButton");
+    Run(c.after);
+    if (c.escape) {
+      Key("escape");
+    } else {
+      Press("WaitingExit");
+    }
+    ASSERT_TRUE(Shown("MainPanel"));
+    Run(8);
+    EXPECT_EQ(engine->activeSceneName(), kMainScene);
+    EXPECT_TRUE(Shown("MainPanel"));
+    EXPECT_FALSE(prefs->HasKey("STAT")) << "a match never played is no loss";
+  }
 }
 
 TEST_F(MenuSceneTest, OneCountdownRunsEvenWhenPlayFollowsTheExitAtOnce) {

@@ -54,9 +54,9 @@ class PassAndPlayTest : public MenuSceneFixture {
 TEST_F(PassAndPlayTest, BothSidesMoveByTouchTheViewTurnsAndTheHistorySaysFriend) {
   StartFrom("PassAndPlayButton");
   EXPECT_EQ(TextOf(*engine, "WaitingOpponentName"), "Friend");
+  IntoTheMatch();
   EXPECT_EQ(prefs->GetString("STAT"),
             R"({"_Match":[{"id":1,"opponent":"Friend","result":"lose"}]})");
-  IntoTheMatch();
   GamePlayManager& gm = *GamePlayManager::instance();
   EXPECT_EQ(gm.m_PlayerNamesText[1]->text, "Friend");
   const float whiteYaw = gm.m_CameraTavern->transform().eulerAngles().y;
@@ -86,8 +86,8 @@ TEST_F(PassAndPlayTest, PlayAfterPassAndPlayMeetsTheChosenComputerAgain) {
   StartFrom("PlayButton");
   EXPECT_FALSE(ProjectManager::PassAndPlay());
   EXPECT_EQ(TextOf(*engine, "WaitingOpponentName"), "AI \u00B7 Level 7");
-  EXPECT_EQ(prefs->GetString("STAT"), R"({"_Match":[{"id":1,"opponent":"AI","result":"lose"}]})");
   IntoTheMatch();
+  EXPECT_EQ(prefs->GetString("STAT"), R"({"_Match":[{"id":1,"opponent":"AI","result":"lose"}]})");
   EXPECT_EQ(GamePlayManager::instance()->m_PlayerNamesText[1]->text, "AI \u00B7 Level 7");
   EXPECT_TRUE(GamePlayManager::instance()->computerPlaysBlack);
 }
