@@ -25,6 +25,16 @@ bool IsZoomFinger(const Touch& t) {
 
 }  // namespace
 
+bool Input::GoOnPressed() const {
+  if (GetMouseButtonDown(0) || GetKeyDown("escape") || GetKeyDown("return") ||
+      GetKeyDown("keypad enter")) {
+    return true;
+  }
+  return !blocked_ && std::ranges::any_of(touches_, [](const Touch& t) {
+    return t.phase == TouchPhase::Began && !IsZoomFinger(t);
+  });
+}
+
 bool Input::Has(const std::vector<std::string>& set, std::string_view key) {
   return std::ranges::find(set, key) != set.end();
 }

@@ -52,6 +52,10 @@ class Input {
   bool GetKeyRepeat(std::string_view key) const { return !blocked_ && Has(repeats_, key); }
   void Repeat(std::string_view key);
 
+  // The player asked to go on this frame: a tap or click begun, Escape or
+  // Return (the keypad's too). What skips a start-up screen.
+  bool GoOnPressed() const;
+
   // Named axes such as "Mouse X" and "Mouse ScrollWheel"; zero unless set this frame.
   float GetAxis(std::string_view axis) const;
   void SetAxis(std::string_view axis, float value);

@@ -91,10 +91,16 @@ void UIManager::Start() {
 }
 
 void UIManager::Update() {
+  const auto shown = [](engine::GameObject* o) { return o && o->activeSelf(); };
+  // The intro goes at a tap, Escape or Return.
+  if (shown(m_IntroPanel) && engine().input().GoOnPressed()) {
+    StopCoroutine(startUp_);
+    ShowFirstPanel();
+    return;
+  }
   if (!engine().input().GetKeyDown("escape")) {
     return;
   }
-  const auto shown = [](engine::GameObject* o) { return o && o->activeSelf(); };
   if (shown(m_UniPopupGO)) {
     if (m_UniOKButton) {
       m_UniOKButton->Click();  // its action is the way out, and sounds as one
@@ -180,7 +186,8 @@ void UIManager::OnApplicationFocus(bool focused) {
 }
 
 void UIManager::M_UpdateSession() {
-  StartCoroutine(StartUpRoutine());
+  StopCoroutine(startUp_);
+  startUp_ = StartCoroutine(StartUpRoutine());
 }
 
 engine::Routine UIManager::StartUpRoutine() {
@@ -190,12 +197,16 @@ engine::Routine UIManager::StartUpRoutine() {
     const int seconds = ProjectManager::instance() ? ProjectManager::instance()->m_SplashTime : 3;
     co_await engine::WaitForSeconds{static_cast<double>(seconds)};
   }
+  ShowFirstPanel();
+}
+
+void UIManager::ShowFirstPanel() {
   if (engine().prefs().HasKey("PLAYERDATA")) {
     PlayerManager::M_LoadPlayerInfo();
     // Back from a replay: the history, at the match watched.
     if (const int watched = std::exchange(MatchContext::Current().replayId, 0); watched != 0) {
       OpenHistory(watched);
-      co_return;
+      return;
     }
     engine::Log::Debug("update main panel");
     M_ActivatePanel(m_MainPanel);

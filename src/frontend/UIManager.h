@@ -213,6 +213,8 @@ class UIManager : public engine::Behaviour, public ShopEntrance {
   // One step back for Esc below the message popup; false when there is none.
   bool EscapeStep();
   engine::Routine StartUpRoutine();
+  // After the intro: home with a profile, else the first-run panel.
+  void ShowFirstPanel();
   engine::Routine OfflineStartRoutine();
   void WriteFirstRunKeys();
   void ScheduleWaitingTick(std::uint64_t chain);
@@ -227,4 +229,5 @@ class UIManager : public engine::Behaviour, public ShopEntrance {
   // Each Play starts a new countdown chain; ticks of an older one stop.
   std::uint64_t waitingChain_ = 0;
   engine::RoutineHandle offlineStart_;
+  engine::RoutineHandle startUp_;
 };

@@ -60,11 +60,17 @@ void NetworkController::Start() {
   if (instance() != this || !opensMenuOnStart) {
     return;
   }
-  StartCoroutine(StartRoutine());
+  menuPending_ = true;
+  startUp_ = StartCoroutine(StartRoutine());
 }
 
 engine::Routine NetworkController::StartRoutine() {
   co_await engine::WaitForSeconds{1};
+  OpenMenu();
+}
+
+void NetworkController::OpenMenu() {
+  menuPending_ = false;
   engine().LoadScene(2);
   if (engine().activeSceneIndex() == 3) {
     UpdateTimerValues();

@@ -154,6 +154,7 @@ class NetworkController : public engine::Behaviour,
   void HandleVerdict(const protocol::MatchEnded& verdict);
 
   engine::Routine StartRoutine();
+  void OpenMenu();
   engine::Routine MatchMaking();
   engine::Routine MatchStartRoutine();
 
@@ -166,4 +167,7 @@ class NetworkController : public engine::Behaviour,
   std::optional<protocol::Clocks> serviceClocks_;
   engine::RoutineHandle matchMaking_;
   engine::RoutineHandle matchStart_;
+  // The loader waits to open the menu; a tap, Escape or Return opens it now.
+  engine::RoutineHandle startUp_;
+  bool menuPending_ = false;
 };

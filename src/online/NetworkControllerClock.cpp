@@ -28,6 +28,11 @@ void NetworkController::UpdateTimerValues() {
 }
 
 void NetworkController::Update() {
+  // The loader's second may be skipped like the clip before it.
+  if (menuPending_ && engine().input().GoOnPressed()) {
+    StopCoroutine(startUp_);
+    OpenMenu();
+  }
   ClockSync();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/Color.h"
 #include "engine/Engine.h"
+#include "engine/Input.h"
 #include "engine/VideoPlayer.h"
 #include "engine/ui/RawImage.h"
 
@@ -21,7 +22,17 @@ engine::Routine SplashVideo::PlaySplash() {
   player->loopPointReached.AddListener([this](engine::VideoPlayer& vp) { CheckOver(vp); });
 }
 
+void SplashVideo::Update() {
+  if (player && engine().input().GoOnPressed()) {
+    CheckOver(*player);
+  }
+}
+
 void SplashVideo::CheckOver(engine::VideoPlayer& /*vp*/) {
+  if (over_) {
+    return;  // the clip ended as the player skipped it
+  }
+  over_ = true;
   StopCoroutine(call);
   engine().LoadScene(kNextScene);
 }

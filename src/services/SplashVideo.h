@@ -9,7 +9,8 @@ class VideoPlayer;
 }  // namespace engine
 
 // The intro clip of the first scene: it plays once and hands over to the
-// loader scene when it ends.
+// loader scene when it ends, or at once when the player taps or presses
+// Escape or Return.
 class SplashVideo : public engine::Behaviour {
  public:
   // Build index of the scene that follows the splash.
@@ -22,6 +23,11 @@ class SplashVideo : public engine::Behaviour {
   engine::RoutineHandle call;
 
   void Start() override;
+  // A tap, Escape or Return goes on as the clip's end does.
+  void Update() override;
   engine::Routine PlaySplash();
   void CheckOver(engine::VideoPlayer& vp);
+
+ private:
+  bool over_ = false;
 };

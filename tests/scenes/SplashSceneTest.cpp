@@ -12,6 +12,7 @@
 #include "engine/VideoClip.h"
 #include "engine/VideoPlayer.h"
 #include "engine/ui/RawImage.h"
+#include "frontend/UIManager.h"
 #include "online/NetworkController.h"
 #include "scenes/Scenes.h"
 #include "scenes/SplashScene.h"
@@ -200,6 +201,71 @@ TEST_F(SplashSceneTest, AJumpPastTheLoaderStillMakesTheOnlineControllerAndStaysP
   EXPECT_EQ(NetworkController::instance(), controller) << "it outlives the scene load";
   e.Destroy(controller->gameObject());
   e.Tick(0);
+}
+
+// Each start-up screen gives way at once to a tap, a click, Escape or Return:
+// the clip, the loader's second, then the menu's title card, which a run
+// shows once; nothing comes back after its time.
+TEST_F(SplashSceneTest, ATapEscapeOrReturnSkipsTheClipTheLoaderAndTheTitleCard) {
+  using Press = void (*)(engine::Input&);
+  const struct {
+    const char* way;
+    Press down;
+    Press up;
+  } ways[] = {
+      {"tap",
+       [](engine::Input& in) {
+         in.BeginTouch(1, {640, 360});
+       },
+       [](engine::Input& in) {
+         in.EndTouch(1, {640, 360});
+       }},
+      {"click", [](engine::Input& in) { in.PressMouse(0); },
+       [](engine::Input& in) { in.ReleaseMouse(0); }},
+      {"escape", [](engine::Input& in) { in.Press("escape"); },
+       [](engine::Input& in) { in.Release("escape"); }},
+      {"return", [](engine::Input& in) { in.Press("return"); },
+       [](engine::Input& in) { in.Release("return"); }},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.way);
+    if (NetworkController::instance()) {
+      e.Destroy(NetworkController::instance()->gameObject());
+      e.Tick(0);
+    }
+    if (GamesService::instance) {
+      e.Destroy(GamesService::instance->gameObject());
+      e.Tick(0);
+    }
+    UIManager::m_SplashDisplayed() = false;
+    const auto tap = [&] {
+      w.down(e.input());
+      e.Tick(kStep);
+      w.up(e.input());
+      e.Tick(kStep);
+    };
+    Open(SplashClipPath());
+    e.Tick(0.5);
+    tap();
+    EXPECT_EQ(e.activeSceneName(), kLoaderScene) << "the clip gives way";
+    const double loader = Since();
+    e.Tick(0.2);
+    tap();
+    EXPECT_EQ(e.activeSceneName(), kMainScene) << "the loader gives way";
+    EXPECT_LT(Since() - loader, 0.3);
+    e.Tick(kStep);
+    ASSERT_NE(e.Find("IntroPanel"), nullptr) << "the title card, once a run";
+    tap();
+    EXPECT_EQ(e.Find("IntroPanel"), nullptr);
+    EXPECT_NE(e.Find("LoginPanel"), nullptr);
+    EXPECT_EQ(e.Find("UniPopup"), nullptr) << "the press went no further";
+    for (int i = 0; i < 4 * 60; ++i) {
+      e.Tick(kStep);
+    }
+    EXPECT_EQ(e.activeSceneName(), kMainScene) << "nothing loads the menu again";
+    EXPECT_NE(e.Find("LoginPanel"), nullptr) << "nor brings the card back";
+    EXPECT_EQ(e.Find("IntroPanel"), nullptr);
+  }
 }
 
 }  // namespace
