@@ -1,5 +1,6 @@
 #include "scenes/MainScene.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,13 +55,29 @@ engine::Button& MenuButton(engine::Engine& e, engine::Transform& parent, const s
   return button;
 }
 
+// A name fits the home panel's label and the match's player panel.
+constexpr int kNameLetters = 16;
+
 engine::InputField& NameField(engine::Engine& e, engine::Transform& parent, const std::string& name,
                               const Place& at) {
   auto& face = scenekit::Picture(e, parent, name, at, Color::FromBytes(250, 244, 230));
   face.raycastTarget = true;
   auto& field = face.gameObject().AddComponent<engine::InputField>();
   field.placeholder = "Your name";
-  field.characterLimit(16);
+  field.characterLimit(kNameLetters);
+  // Typing stops at the limit; a note at the field's end says why.
+  const std::string noteName = name.substr(0, name.rfind("Field")) + "Note";  // LoginNameNote
+  auto& note = scenekit::Label(e, face.transform(), noteName, {{1, 0.5f}, {-16, 0}, {230, 60}},
+                               std::to_string(kNameLetters) + " letters at most", 28,
+                               Color::FromBytes(150, 80, 40));
+  note.alignment = engine::TextAlignment::MiddleRight;
+  note.gameObject().SetActive(false);
+  field.onValueChanged.AddListener([&note](const std::string& text) {
+    const auto letters = std::count_if(text.begin(), text.end(), [](char c) {
+      return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    });
+    note.gameObject().SetActive(letters >= kNameLetters);
+  });
   return field;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/backend/sdl_gl/TextLayout.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/ScrollSnap.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Sprite.h"
@@ -224,6 +225,10 @@ TEST_P(MenuLayoutTest, EveryPanelAndPopupFitsTheScreenWithNothingOnTopOfAnything
     Run(1);
     Check("the first run, avatar " + std::to_string(page));
   }
+  ui_->m_PlayerNameIF_Login->text(kWideName);
+  ASSERT_NE(engine->Find("LoginNameNote"), nullptr);
+  Check("the first run, the name full");
+  ui_->m_PlayerNameIF_Login->text("");
   for (const char* name : {kLongName, kWideName}) {
     PlayerManager::M_SetPlayerInfo(name, 2);
     Show(ui_->m_MainPanel);
@@ -233,6 +238,7 @@ TEST_P(MenuLayoutTest, EveryPanelAndPopupFitsTheScreenWithNothingOnTopOfAnything
     Show(ui_->m_ProfilePanel);
     ui_->m_EditProfile_Scroller->GoToScreen(page);
     Run(1);
+    ASSERT_NE(engine->Find("ProfileNameNote"), nullptr) << "a full name";
     Check("the profile, avatar " + std::to_string(page));
   }
   Show(ui_->m_MainPanel);

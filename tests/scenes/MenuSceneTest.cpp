@@ -141,6 +141,31 @@ TEST_F(MenuSceneTest, TheOwnershipKeysAreWrittenOnlyWhenTheKingsKeyIsAbsent) {
   EXPECT_FALSE(prefs->HasKey("PlayerOwnsNoAds"));
 }
 
+// Typing stops at sixteen letters (a letter is a character, whatever its
+// bytes), and the field says so while it is full, on both name fields.
+TEST_F(MenuSceneTest, ANameFieldSaysSoWhenItsSixteenLettersAreFull) {
+  OpenMenu();
+  Run(3);
+  Press("LoginNameField");
+  Type("Bartholomew Smit");
+  EXPECT_EQ(TextOf(*engine, "LoginNameNote"), "16 letters at most");
+  Key("backspace");
+  EXPECT_EQ(TextOf(*engine, "LoginNameNote"), "<hidden>");
+  Type("\u00E9son");  // one letter of two bytes fills it
+  EXPECT_EQ(engine->Find("LoginNameField")->GetComponent<engine::InputField>()->text(),
+            "Bartholomew Smi\u00E9");
+  EXPECT_EQ(TextOf(*engine, "LoginNameNote"), "16 letters at most");
+  Press("LoginConfirm");
+  EXPECT_EQ(prefs->GetString("PLAYERDATA"), "Bartholomew Smi\u00E9:0");
+
+  Press("ProfileButton");
+  EXPECT_EQ(TextOf(*engine, "ProfileNameNote"), "16 letters at most")
+      << "a full stored name, opened for editing";
+  Press("ProfileNameField");
+  Key("backspace");
+  EXPECT_EQ(TextOf(*engine, "ProfileNameNote"), "<hidden>");
+}
+
 TEST_F(MenuSceneTest, OfflinePlayShowsTheComputerThenTheSplashThenTheMatchAndHomeComesBack) {
   StoreProfile(*prefs, "Ann:2", 2);
   OpenMenu();
