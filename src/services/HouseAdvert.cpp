@@ -133,7 +133,9 @@ void HouseAdvert::Build(Offer offer) {
   badge.alignment = engine::TextAlignment::MiddleLeft;
   badge.raycastTarget = false;
 
-  Label(e, c, "HouseAdvertTitle", {270, 220}, {760, 130}, copy.title, 92, kGold).bold = true;
+  auto& title = Label(e, c, "HouseAdvertTitle", {270, 220}, {760, 130}, copy.title, 92, kGold);
+  title.bold = true;
+  title.bestFit = true;  // one line, clear of CLOSE above it, however long the offer's name
   Label(e, c, "HouseAdvertText", {270, 60}, {720, 170}, copy.line, 44, kCream);
   Label(e, c, "HouseAdvertPrice", {270, -90}, {720, 70}, copy.price, 48, kGold);
   auto& shop =

@@ -296,6 +296,13 @@ TEST_P(MenuLayoutTest, EveryPanelAndPopupFitsTheScreenWithNothingOnTopOfAnything
   }
   CheckLeaderboard();
 
+  for (const HouseAdvert::Offer offer : {HouseAdvert::Offer::Park, HouseAdvert::Offer::NoAds}) {
+    HouseAdvert& advert = HouseAdvert::Create(*engine, offer);
+    Run(HouseAdvert::kCloseAfterSeconds + 0.1);  // CLOSE shows
+    Check(offer == HouseAdvert::Offer::Park ? "the park's advert" : "the advert for no adverts");
+    ASSERT_TRUE(advert.Close());
+    Run(0.1);
+  }
   const char* const pack[] = {"50000", "Coins", "PAYMENT SUCCESSFUL!", "YOU JUST BOUGHT "};
   const char* const noAds[] = {" NO ADS ", "In the future ", "PAYMENT SUCCESSFUL!",
                                "YOU WILL BE SHOWN "};
