@@ -45,6 +45,11 @@ GamesService::~GamesService() {
 
 void GamesService::Awake() {
   instance = this;
+  shared_ = engine::RoomClient::Of(engine());
+  if (shared_) {
+    shared_->AddListener(matchConnection_);
+    SignInMatchConnection();
+  }
 }
 
 void GamesService::OnDestroy() {
@@ -57,6 +62,11 @@ void GamesService::OnDestroy() {
     hook_ = 0;
   }
   client_.reset();
+  // The game's connection outlives the engine.
+  if (shared_) {
+    shared_->RemoveListener(matchConnection_);
+  }
+  shared_ = nullptr;
   if (instance == this) {
     instance = nullptr;
   }
@@ -230,6 +240,7 @@ void GamesService::SignedIn(const protocol::SignedIn& answer) {
   }
   account_ = answer;
   state_ = State::Ready;
+  SignInMatchConnection();
   std::vector<SignInDone> waiters = std::move(signInWaiters_);
   signInWaiters_.clear();
   const std::string id = std::to_string(answer.account);
@@ -333,6 +344,28 @@ void GamesService::FailAll(const std::string& why) {
     if (r.done && r.kind != Kind::SignIn) {
       r.done(nullptr);
     }
+  }
+}
+
+void GamesService::MatchConnection::OnConnectedToMaster() {
+  service_.matchSignedIn_ = false;
+  service_.SignInMatchConnection();
+}
+
+void GamesService::MatchConnection::OnDisconnected(engine::DisconnectCause, const std::string&) {
+  service_.matchSignedIn_ = false;
+}
+
+void GamesService::SignInMatchConnection() {
+  if (!shared_ || matchSignedIn_ || !shared_->IsConnected()) {
+    return;
+  }
+  std::optional<std::string> token = token_;
+  if (!token) {
+    token = AccountToken::Read(DataDirectory()).token;
+  }
+  if (token) {
+    matchSignedIn_ = shared_->Send(protocol::SignIn{*token, PlayerName()});
   }
 }
 

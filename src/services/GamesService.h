@@ -88,6 +88,19 @@ class GamesService : public engine::Behaviour, public engine::RoomListener {
                       const protocol::ServerMessage* decoded) override;
 
  private:
+  // The game's own room connection, which its matches are played on: signed
+  // in to the stored account too, so that the service rates those matches.
+  // It never makes an account; the first sign-in does, and then signs it in.
+  class MatchConnection : public engine::RoomListener {
+   public:
+    explicit MatchConnection(GamesService& service) : service_(service) {}
+    void OnConnectedToMaster() override;
+    void OnDisconnected(engine::DisconnectCause cause, const std::string& reason) override;
+
+   private:
+    GamesService& service_;
+  };
+
   // A request sent and waiting for its answer, or waiting for the sign-in.
   struct Request {
     protocol::Kind kind = protocol::Kind::SignIn;
@@ -105,6 +118,7 @@ class GamesService : public engine::Behaviour, public engine::RoomListener {
   void SignedIn(const protocol::SignedIn& answer);
   // Fails every request, sent or waiting, and every sign-in waiter.
   void FailAll(const std::string& why);
+  void SignInMatchConnection();
   std::filesystem::path DataDirectory() const;
   std::string PlayerName() const;
 
@@ -118,4 +132,7 @@ class GamesService : public engine::Behaviour, public engine::RoomListener {
   std::vector<SignInDone> signInWaiters_;
   std::deque<Request> waiting_;
   std::deque<Request> sent_;
+  MatchConnection matchConnection_{*this};
+  engine::RoomClient* shared_ = nullptr;
+  bool matchSignedIn_ = false;
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/PrefStore.h"
+#include "engine/net/RoomClient.h"
 #include "frontend/GameStat.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
@@ -63,6 +64,37 @@ std::string ScriptFor(bool white, const std::vector<Move>& line, const std::stri
     }
   }
   return s + ending;
+}
+
+// The service's ratings, asked for on a connection of the test's own.
+std::optional<protocol::Ratings> RatingsAt(const std::string& url) {
+  struct Listener : engine::RoomListener {
+    bool welcomed = false;
+    std::optional<protocol::Ratings> ratings;
+    void OnConnectedToMaster() override { welcomed = true; }
+    void OnOtherMessage(std::span<const std::uint8_t>, const protocol::ServerMessage* m) override {
+      if (const auto* r = m ? std::get_if<protocol::Ratings>(m) : nullptr) {
+        ratings = *r;
+      }
+    }
+  } listener;
+  engine::RoomClient client;
+  std::string error;
+  client.SetUrl(*engine::RoomUrl::Parse(url, error));
+  client.AddListener(listener);
+  EXPECT_TRUE(client.Connect());
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::int64_t now = 0;
+  bool asked = false;
+  while (!listener.ratings && std::chrono::steady_clock::now() < until) {
+    client.Pump(now += 1000);
+    if (listener.welcomed && !asked) {
+      asked = client.Send(protocol::GetRatings{"", 10});
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  client.Disconnect();
+  return listener.ratings;
 }
 
 class OnlineEndToEndTest : public ::testing::Test {
@@ -137,6 +169,16 @@ TEST_F(OnlineEndToEndTest, TwoPhonesPlayAWholeMatchAndBothRecordItsResult) {
   EXPECT_EQ(black.Wait(), 0) << "black's script";
   EXPECT_EQ(Results("white"), std::vector<std::string>{"Bob lose"});
   EXPECT_EQ(Results("black"), std::vector<std::string>{"Ann Win"});
+  // Each phone's match connection was signed in to its player's account: the
+  // service rated the match it judged, and counted the win itself.
+  const std::optional<protocol::Ratings> ratings = RatingsAt(url);
+  ASSERT_TRUE(ratings);
+  ASSERT_EQ(ratings->entries.size(), 2u);
+  EXPECT_EQ(ratings->entries[0].name, "Bob");
+  EXPECT_EQ(ratings->entries[0].wins, 1);
+  EXPECT_GT(ratings->entries[0].rating, 1500);
+  EXPECT_EQ(ratings->entries[1].name, "Ann");
+  EXPECT_EQ(ratings->entries[1].wins, 0);
 }
 
 // One phone is killed in the middle of the match: the other wins it.
