@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/net/RoomClient.h"
+#include "engine/ui/Text.h"
 #include "frontend/PlayerManager.h"
 #include "frontend/UIManager.h"
 #include "match/GamePlayManager.h"
@@ -94,10 +95,17 @@ void NetworkController::ShowServiceClocks(const protocol::Clocks& clocks) {
   m_OpponentTime = std::max(0.0, playsWhite ? blackLeft : whiteLeft);
   const bool mine = clocks.toMove == static_cast<std::uint32_t>(TurnManager::myTurnIndex());
   m_RemainingTime = mine ? m_MyPlayerTime : m_OpponentTime;
-  // Until this phone's board agrees whose turn it is, the other side's text
-  // keeps what it shows.
   GamePlayManager* match = GamePlayManager::instance();
-  if (match && clocks.toMove == static_cast<std::uint32_t>(TurnManager::CurrentTurnIndex())) {
+  if (!match) {
+    return;
+  }
+  // The side that waits shows what the service charged it, whatever this
+  // phone counted during its turn.
+  if (engine::Text* waiting = match->m_TimerValue[mine ? 1 : 0]) {
+    waiting->text = GamePlayManager::ClockText(mine ? m_OpponentTime : m_MyPlayerTime);
+  }
+  // The side to move counts down once this phone's board agrees whose turn it is.
+  if (clocks.toMove == static_cast<std::uint32_t>(TurnManager::CurrentTurnIndex())) {
     match->TurnTimer(GamePlayManager::ClockText(m_RemainingTime));
   }
 }

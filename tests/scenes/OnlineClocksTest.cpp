@@ -110,6 +110,8 @@ TEST_F(OnlineClocksTest, ThePhonesShowTheServicesClocks) {
   EXPECT_NEAR(net->m_MyPlayerTime, clocks.whiteMs, 1);
   EXPECT_NEAR(net->m_OpponentTime, clocks.blackMs - 3000, 40);
   EXPECT_EQ(gm.m_TimerValue[1]->text, GamePlayManager::ClockText(net->m_OpponentTime));
+  // The mover's own text shows what the service charged it.
+  EXPECT_EQ(gm.m_TimerValue[0]->text, GamePlayManager::ClockText(clocks.whiteMs));
 }
 
 }  // namespace
