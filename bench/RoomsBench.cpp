@@ -81,4 +81,26 @@ void BM_RoomRelay(benchmark::State& state) {
 }
 BENCHMARK(BM_RoomRelay)->Arg(1)->Arg(1000);
 
+// The service's tick (every 100 ms, under the room logic's lock) among
+// `range(0)` running matches whose clocks have minutes left: nothing is due.
+void BM_TickAmongRunningMatches(benchmark::State& state) {
+  server::LocalMatchmaker matchmaker;
+  server::RoomService service(matchmaker, {}, [](std::string_view) {});
+  const auto rooms = static_cast<server::ConnId>(state.range(0));
+  for (server::ConnId r = 0; r < rooms; ++r) {
+    const server::ConnId a = 2 * r + 1;
+    service.Connect(a, "a", 0);
+    service.Connect(a + 1, "b", 0);
+    service.Receive(a, Encode(ClientMessage{CreateRoom{"R" + std::to_string(r), 2, true, true}}),
+                    true, 0);
+    service.Receive(a + 1, Encode(ClientMessage{JoinRandom{}}), true, 0);
+  }
+  const std::int64_t now = 20000;  // past the start grace: every clock runs
+  benchmark::DoNotOptimize(service.Tick(now));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(service.Tick(now + 100));
+  }
+}
+BENCHMARK(BM_TickAmongRunningMatches)->Arg(1000)->Arg(5000);
+
 }  // namespace
