@@ -155,15 +155,20 @@ class OnlineMatchFixture : public MenuSceneFixture {
     Boot();
     PressAndPump("PlayOnlineButton");
     Step(0.2);
-    bob->Connect();
-    bob->client.JoinRandomRoom();
+    BobJoins();
     Step(3.2);
     return Match();
   }
+  // The other phone connects and joins a room at random: this phone's, when it waits in one.
+  void BobJoins() {
+    bob->Connect();
+    bob->client.JoinRandomRoom();
+  }
   // The other phone made a room; this one joins it and plays black. Unless
-  // `judged`, the room has places for three, and the service relays every
-  // move as sent, judging none: the test may set up any position, and send
-  // moves the service would refuse.
+  // `judged`, the room has places for three: the service runs no match there
+  // and relays no move, so the other phone's moves are written into this
+  // phone's connection as the service would relay them (Call), and the test
+  // may set up any position.
   GamePlayManager& PairAsJoiner(bool judged = false) {
     judged_ = judged;
     Boot();

@@ -36,8 +36,7 @@ TEST_F(OnlineRoomTest, TheCreatorPlaysWhiteAgainstTheJoinerItShowsAndRecords) {
   Boot();
   PressAndPump("PlayOnlineButton");
   Step(0.2);
-  bob->Connect();
-  bob->client.JoinRandomRoom();
+  BobJoins();
   Step(0.1);
   ASSERT_NE(Room(), nullptr);
   EXPECT_FALSE(Room()->Open()) << "the room takes nobody else";
@@ -86,8 +85,7 @@ TEST_F(OnlineRoomTest, ALeaveOrADropDuringTheWayIntoTheMatchStillEndsIt) {
     Boot();
     PressAndPump("PlayOnlineButton");
     Step(0.2);
-    bob->Connect();
-    bob->client.JoinRandomRoom();
+    BobJoins();
     Step(1);
     if (leaves) {
       bob->client.LeaveRoom();
@@ -186,8 +184,7 @@ TEST_F(OnlineRoomTest, TheWaitingRoomsExitAndTheCountdownsEndStopTheSearch) {
     EXPECT_EQ(client->state(), engine::ConnectionState::Disconnected);
     EXPECT_EQ(rooms->service().ConnectionCount(), 0u);
     EXPECT_EQ(rooms->service().RoomCount(), 0u) << "its room went with it";
-    bob->Connect();
-    bob->client.JoinRandomRoom();
+    BobJoins();
     Step(4);
     EXPECT_EQ(engine->activeSceneName(), kMainScene);
     EXPECT_FALSE(prefs->HasKey("STAT")) << "no match was entered";
@@ -234,8 +231,7 @@ TEST_F(OnlineRoomTest, APlayerWhoseNameOrAvatarNoPhoneSendsIsNotPaired) {
     if (protocol::Validation::Check(protocol::SetPlayer{c.player.nick, c.player.properties})) {
       rooms->Inject("Ann", protocol::PlayerEntered{c.player});
     } else {
-      bob->Connect();
-      bob->client.JoinRandomRoom();
+      BobJoins();
     }
     Step(4);
     EXPECT_EQ(engine->activeSceneName(), kMainScene);
@@ -259,8 +255,7 @@ TEST_F(OnlineRoomTest, ALaterPlayConnectsAgainAfterTheExit) {
   ASSERT_NE(Room(), nullptr) << "connected again, in a room of its own";
   EXPECT_NE(Room()->Name(), firstRoom);
   EXPECT_EQ(rooms->service().RoomCount(), 1u);
-  bob->Connect();
-  bob->client.JoinRandomRoom();
+  BobJoins();
   Step(3.3);
   EXPECT_EQ(engine->activeSceneName(), kGameScene);
 }
