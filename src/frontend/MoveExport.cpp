@@ -7,13 +7,14 @@
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "frontend/MoveListText.h"
+#include "frontend/StatRow.h"
 
 namespace move_export {
 
 std::string Text(const std::string& me, const Match& match, const std::vector<std::string>& moves) {
   return move_list_text::Write(
       {"Corner Chess 3D, match " + std::to_string(match.id) + ": " + me + " v/s " + match.opponent +
-           ", " + match.result,
+           ", " + StatRow::ResultLabel(match.result),
        std::to_string(moves.size()) + " moves from the initial position, white first"},
       moves);
 }

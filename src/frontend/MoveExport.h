@@ -18,7 +18,8 @@ namespace move_export {
 // The folder of the data directory the files go to, beside the store.
 inline constexpr const char* kFolder = "moves";
 
-// The move list of `match`, played by `me`, with a comment saying which it is.
+// The move list of `match`, played by `me`, with a comment saying which it is
+// and how it ended, as the history shows it.
 std::string Text(const std::string& me, const Match& match, const std::vector<std::string>& moves);
 
 // The file written (moves/match-<id>.txt), or one line saying why none was.

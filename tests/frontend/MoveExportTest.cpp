@@ -28,13 +28,13 @@ class MoveExportTest : public ::testing::Test {
 
 TEST_F(MoveExportTest, TheListGoesToTheClipboardAndToAFileTheRulesToolReads) {
   const std::vector<std::string> moves = {"d4e5", "f6e5", "a5a6"};
-  const move_export::Result done = move_export::Export(engine, "Kim", {7, "AI", "Win"}, moves);
+  const move_export::Result done = move_export::Export(engine, "Kim", {7, "AI", "lose"}, moves);
   ASSERT_TRUE(done) << done.error;
   EXPECT_EQ(done.file, dir.path() / "moves" / "match-7.txt");
   std::ifstream in(done.file);
   const std::string text{std::istreambuf_iterator<char>(in), {}};
   EXPECT_EQ(text,
-            "# Corner Chess 3D, match 7: Kim v/s AI, Win\n"
+            "# Corner Chess 3D, match 7: Kim v/s AI, Loss\n"
             "# 3 moves from the initial position, white first\n"
             "1. d4e5 f6e5\n2. a5a6\n");
   EXPECT_EQ(move_list_text::Read(text).moves, moves);
