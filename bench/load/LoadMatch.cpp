@@ -147,7 +147,11 @@ void LoadMatch::OnRelayed(int side, const Relayed& call) {
       if (sent.empty()) {
         ++stats_.errors;
       } else {
-        stats_.latenciesUs.push_back(static_cast<std::uint32_t>((NowNs() - sent.front()) / 1000));
+        const auto us = static_cast<std::uint32_t>((NowNs() - sent.front()) / 1000);
+        stats_.latenciesUs.push_back(us);
+        if (sent.front() >= settledFromNs_) {
+          stats_.settledUs.push_back(us);
+        }
         sent.pop_front();
       }
     } else if (fromOther && call.method == "RPC_MoveOpponentpiece") {
@@ -237,9 +241,10 @@ void LoadMatch::Move(int side) {
   sides_[side].conn->Send(Call{Target::Others, "RPC_MoveOpponentpiece", std::move(args)});
 }
 
-void LoadMatch::Play(int callsPerSecond) {
-  net::post(strand_, [self = shared_from_this(), callsPerSecond] {
+void LoadMatch::Play(int callsPerSecond, std::int64_t settledFromNs) {
+  net::post(strand_, [self = shared_from_this(), callsPerSecond, settledFromNs] {
     self->playing_ = true;
+    self->settledFromNs_ = settledFromNs;
     self->stopped_ = false;
     if (callsPerSecond > 0) {
       self->callPeriod_ = std::chrono::nanoseconds(1000000000 / callsPerSecond);

@@ -32,6 +32,8 @@ class LoadMatch : public std::enable_shared_from_this<LoadMatch> {
  public:
   struct Stats {
     std::vector<std::uint32_t> latenciesUs;
+    // Of fixed-rate calls sent from the settling time on.
+    std::vector<std::uint32_t> settledUs;
     std::uint64_t relayed = 0;
     std::uint64_t sent = 0;
     std::uint64_t errors = 0;
@@ -42,8 +44,9 @@ class LoadMatch : public std::enable_shared_from_this<LoadMatch> {
 
   // Meets in a room of its own and closes it; `done` gets false on a failure.
   void Setup(std::function<void(bool)> done);
-  // Plays as the game does, or with `callsPerSecond` > 0 at that rate.
-  void Play(int callsPerSecond = 0);
+  // Plays as the game does, or with `callsPerSecond` > 0 at that rate; the
+  // calls sent from `settledFromNs` (steady clock) on are also counted apart.
+  void Play(int callsPerSecond = 0, std::int64_t settledFromNs = 0);
   void Stop();
   // What came in since the last call; any thread.
   Stats Take();
@@ -71,6 +74,7 @@ class LoadMatch : public std::enable_shared_from_this<LoadMatch> {
   boost::asio::steady_timer callTimers_[2];
   std::chrono::steady_clock::time_point nextCall_[2];
   std::chrono::nanoseconds callPeriod_{0};
+  std::int64_t settledFromNs_ = 0;
   std::mutex statsMutex_;
   Stats stats_;
   std::function<void(bool)> setupDone_;

@@ -52,7 +52,9 @@ const char* kUsage =
     "judged and timed by the service; --burst moves as soon as the turn comes),\n"
     "or with --calls C each player sends C sounds calls a second to the other (the\n"
     "relay alone: moves out of turn would end the match); then sent= and lost=\n"
-    "say what was never delivered. --ramp-to steps C up by D (default 1) for S seconds each,\n"
+    "say what was never delivered and p99_second_half_us is the p99 of the calls sent in\n"
+    "the second half of the run, once any shedding has settled. --ramp-to steps C up by D (default "
+    "1) for S seconds each,\n"
     "one line a step, and prints the break point: the highest relayed calls a\n"
     "second with p99 at most L ms (default 5) and nothing lost.\n"
     "With --server-pid the lines add the server's processor time per relayed call\n"
@@ -182,11 +184,11 @@ struct Step {
 void PrintStep(const Config& cfg, Step& step) {
   LoadMatch::Stats& s = step.stats;
   std::sort(s.latenciesUs.begin(), s.latenciesUs.end());
-  auto at = [&s](double q) -> std::uint32_t {
-    return s.latenciesUs.empty() ? 0
-                                 : s.latenciesUs[static_cast<std::size_t>(
-                                       q * static_cast<double>(s.latenciesUs.size() - 1))];
+  std::sort(s.settledUs.begin(), s.settledUs.end());
+  auto quantile = [](const std::vector<std::uint32_t>& v, double q) -> std::uint32_t {
+    return v.empty() ? 0 : v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
   };
+  auto at = [&](double q) { return quantile(s.latenciesUs, q); };
   std::cout << "matches=" << cfg.matches;
   if (step.calls > 0) {
     std::cout << " calls_per_player_s=" << step.calls << " relays_per_s="
@@ -194,8 +196,11 @@ void PrintStep(const Config& cfg, Step& step) {
               << " sent=" << s.sent << " lost=" << (s.sent > s.relayed ? s.sent - s.relayed : 0);
   }
   std::cout << " relayed=" << s.relayed << " p50_us=" << at(0.5) << " p99_us=" << at(0.99)
-            << " max_us=" << (s.latenciesUs.empty() ? 0 : s.latenciesUs.back())
-            << " errors=" << s.errors;
+            << " max_us=" << (s.latenciesUs.empty() ? 0 : s.latenciesUs.back());
+  if (step.calls > 0) {
+    std::cout << " p99_second_half_us=" << quantile(s.settledUs, 0.99);
+  }
+  std::cout << " errors=" << s.errors;
   if (cfg.serverPid && s.relayed > 0) {
     const double cpu = step.after.cpuSeconds - step.before.cpuSeconds;
     std::cout << " server_cpu_pct=" << static_cast<int>(cpu / step.seconds * 100 + 0.5)
@@ -381,8 +386,12 @@ int main(int argc, char** argv) {
     step.calls = calls;
     step.before = cfg.serverPid ? ServerUsage(cfg.serverPid) : Usage{};
     const auto start = std::chrono::steady_clock::now();
+    const std::int64_t secondHalf =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(
+            (start + std::chrono::milliseconds(cfg.seconds * 500)).time_since_epoch())
+            .count();
     for (auto& match : matches) {
-      match->Play(calls);
+      match->Play(calls, secondHalf);
     }
     std::this_thread::sleep_for(std::chrono::seconds(cfg.seconds));
     for (auto& match : matches) {
@@ -396,6 +405,8 @@ int main(int argc, char** argv) {
       LoadMatch::Stats s = match->Take();
       step.stats.latenciesUs.insert(step.stats.latenciesUs.end(), s.latenciesUs.begin(),
                                     s.latenciesUs.end());
+      step.stats.settledUs.insert(step.stats.settledUs.end(), s.settledUs.begin(),
+                                  s.settledUs.end());
       step.stats.relayed += s.relayed;
       step.stats.sent += s.sent;
       step.stats.errors += s.errors;

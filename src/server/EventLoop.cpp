@@ -51,7 +51,7 @@ EventLoop* EventLoop::Current() {
 
 void EventLoop::Run() {
   current = this;
-  dueMs_ = windowStartMs_ = lastTickMs_ = host_.NowMs();
+  dueMs_ = windowStartMs_ = lastTickMs_ = caughtUpMs_ = host_.NowMs();
   lastCpuNs_ = ThreadCpuNs();
   Schedule();
   auto work = net::make_work_guard(io_);
@@ -77,10 +77,16 @@ void EventLoop::Serve() {
   // nothing, it waits for the next event as usual.
   const timespec nap{0, static_cast<long>(pollGap_.count()) * 1000};
   while (!io_.stopped()) {
-    if (io_.poll() > 0) {
+    // A look returns once nothing is ready: the loop has caught up.
+    const bool found = io_.poll() > 0;
+    caughtUpMs_ = host_.NowMs();
+    if (found) {
       nanosleep(&nap, nullptr);
     } else {
+      waiting_ = true;
       io_.run_one();
+      waiting_ = false;
+      caughtUpMs_ = host_.NowMs();
     }
   }
 }
@@ -164,6 +170,18 @@ void EventLoop::DrainInbox() {
   }
 }
 
+void EventLoop::MoveAfterRead(ConnId id, std::size_t to) {
+  if (auto it = sessions_.find(id); it != sessions_.end()) {
+    it->second->MoveAfterRead(to);
+  }
+}
+
+void EventLoop::ResumeReading(ConnId id) {
+  if (auto it = sessions_.find(id); it != sessions_.end()) {
+    it->second->ResumeReading();
+  }
+}
+
 std::shared_ptr<Session> EventLoop::Detach(ConnId id) {
   auto it = sessions_.find(id);
   if (it == sessions_.end()) {
@@ -238,7 +256,12 @@ void EventLoop::Schedule() {
 
 void EventLoop::OnTick() {
   const std::int64_t now = host_.NowMs();
-  const std::int64_t lag = std::max<std::int64_t>(now - dueMs_, 0);
+  // How late the timer runs, or, where the loop takes its work in batches,
+  // how long since it last caught up with everything ready, whichever is more:
+  // under overload the timer still runs between batches while the sockets'
+  // backlog waits ever longer.
+  const std::int64_t sinceCaughtUp = pollGap_.count() > 0 && !waiting_ ? now - caughtUpMs_ : 0;
+  const std::int64_t lag = std::max<std::int64_t>({now - dueMs_, sinceCaughtUp, 0});
   const LoadShedder::Level before = shedder_.Current();
   const std::int64_t cpu = ThreadCpuNs();
   const double busy = static_cast<double>(cpu - lastCpuNs_) / 1e6 /
@@ -253,7 +276,7 @@ void EventLoop::OnTick() {
               std::to_string(lag) + " ms late)");
   }
   level_.store(level, std::memory_order_relaxed);
-  if (level == LoadShedder::Level::CloseNoisiest) {
+  if (shedder_.CloseDue()) {
     CloseNoisiest();
   }
   if (now - windowStartMs_ >= 1000) {
@@ -289,13 +312,17 @@ void EventLoop::OnTick() {
   }
 
   // Connections that left gave their memory to the allocator; once the
-  // leaving calms down it goes back to the system.
-  if (endedSinceTrim_ >= 256 && now - lastEndedMs_ >= 1000) {
+  // leaving calms down it goes back to the system. Giving it back can take
+  // a while on a large heap, so a loop with much to do keeps it for later,
+  // and the time it takes is not taken for a backlog.
+  if (endedSinceTrim_ >= 256 && now - lastEndedMs_ >= 1000 && level == LoadShedder::Level::Serve &&
+      busy < 0.5) {
     endedSinceTrim_ = 0;
     if (sessions_.empty()) {
       sessions_ = {};
     }
     malloc_trim(0);
+    caughtUpMs_ = dueMs_ = host_.NowMs();
   }
   Schedule();
 }
@@ -312,10 +339,10 @@ void EventLoop::CloseNoisiest() {
   std::partial_sort(noisy.begin(), noisy.begin() + static_cast<std::ptrdiff_t>(close), noisy.end(),
                     std::greater<>());
   for (std::size_t i = 0; i < close; ++i) {
-    const ConnId id = noisy[i].second;
-    host_.Log("connection " + std::to_string(id) + " from " + sessions_.at(id)->Peer() +
-              " closed to shed load");
-    sessions_.at(id)->Close(protocol::CloseCode::Overloaded, "overloaded");
+    // A room-mate of one shed before it on this tick is already closing.
+    if (!sessions_.at(noisy[i].second)->Closing()) {
+      host_.Shed(noisy[i].second);
+    }
   }
 }
 

@@ -52,6 +52,10 @@ class EventLoop {
   void PostClose(ConnId who, protocol::CloseCode code, std::string reason);
   // Delivers what other loops handed over.
   void DrainInbox();
+  // This loop's thread: `id` moves to loop `to` once its read under way is
+  // handled (SessionHost::Move), and reads on if it cannot.
+  void MoveAfterRead(ConnId id, std::size_t to);
+  void ResumeReading(ConnId id);
   // This loop's thread: takes an open session out of this loop, after
   // writing what it has queued; null when it is closing or busy writing.
   std::shared_ptr<Session> Detach(ConnId id);
@@ -116,6 +120,9 @@ class EventLoop {
   std::uint32_t window_ = 0;
   std::int64_t lastTickMs_ = 0;
   std::int64_t lastCpuNs_ = 0;
+  // When the loop last had nothing ready, and whether it waits for an event.
+  std::int64_t caughtUpMs_ = 0;
+  bool waiting_ = false;
   // Memory of connections that left, given back once the leaving calms down.
   std::size_t endedSinceTrim_ = 0;
   std::int64_t lastEndedMs_ = 0;

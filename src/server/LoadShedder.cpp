@@ -21,18 +21,24 @@ LoadShedder::Level LoadShedder::Tick(std::int64_t nowMs, std::int64_t lagMs, dou
       behind_ = false;
     }
   }
+  closeDue_ = false;
   if (!behind_) {
     level_ = Level::Serve;
-  } else if (late && nowMs - behindSinceMs_ >= settings_.closeAfter.count()) {
-    level_ = Level::CloseNoisiest;
-  } else {
+  } else if (!late) {
     level_ = Level::RefuseMatches;
+  } else if (nowMs - behindSinceMs_ >= settings_.closeAfter.count()) {
+    level_ = Level::CloseNoisiest;
+    closeDue_ = true;
+    // What one closing saves takes a while to show: the next waits as long.
+    behindSinceMs_ = nowMs;
+  } else if (level_ == Level::Serve) {
+    level_ = Level::RefuseMatches;  // once overloaded, it stays so while late
   }
   return level_;
 }
 
 std::size_t LoadShedder::ToClose(std::size_t candidates) const {
-  if (level_ != Level::CloseNoisiest || candidates == 0) {
+  if (!closeDue_ || candidates == 0) {
     return 0;
   }
   const auto share =

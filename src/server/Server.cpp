@@ -150,26 +150,29 @@ void Server::FollowRoom(ConnId id, EventLoop& here) {
   if (room == nullptr) {
     return;
   }
-  EventLoop& there = *loops_[room->Id() % loops_.size()];
-  if (&there != &here) {
-    net::post(here.Io(), [this, id, &here, &there] { Move(id, here, there); });
+  const std::size_t there = room->Id() % loops_.size();
+  if (there != here.Index()) {
+    here.MoveAfterRead(id, there);
   }
 }
 
-void Server::Move(ConnId id, EventLoop& from, EventLoop& to) {
+void Server::Move(ConnId id, std::size_t from, std::size_t to) {
   std::lock_guard lock(mutex_);
+  EventLoop& here = *loops_[from];
   auto it = loopOf_.find(id);
-  if (stopping_ || it == loopOf_.end() || it->second != from.Index()) {
+  std::shared_ptr<Session> session;
+  if (!stopping_ && it != loopOf_.end() && it->second == from) {
+    // What other loops handed over for it goes with it, ahead of what they
+    // hand over from now on.
+    here.DrainInbox();
+    session = here.Detach(id);
+  }
+  if (!session) {
+    here.ResumeReading(id);
     return;
   }
-  // What other loops handed over for it goes with it, ahead of what they
-  // hand over from now on.
-  from.DrainInbox();
-  std::shared_ptr<Session> session = from.Detach(id);
-  if (session) {
-    it->second = to.Index();
-    to.Receive(std::move(session));
-  }
+  it->second = to;
+  loops_[to]->Receive(std::move(session));
 }
 
 void Server::Oversized(ConnId id) {
@@ -180,6 +183,22 @@ void Server::Oversized(ConnId id) {
 void Server::Closing(ConnId id) {
   std::lock_guard lock(mutex_);
   Apply(service_.Closing(id, clock_()));
+}
+
+void Server::Shed(ConnId id) {
+  std::lock_guard lock(mutex_);
+  Actions shed;
+  if (const Room* room = service_.RoomOf(id)) {
+    for (const Room::Member& m : room->Members()) {
+      shed.closes.push_back({m.conn, protocol::CloseCode::Overloaded, "overloaded"});
+    }
+  } else {
+    shed.closes.push_back({id, protocol::CloseCode::Overloaded, "overloaded"});
+  }
+  for (const Actions::Close& c : shed.closes) {
+    log_("connection " + std::to_string(c.who) + " closed to shed load");
+  }
+  Apply(shed);
 }
 
 void Server::ScheduleTick() {

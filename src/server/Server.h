@@ -71,6 +71,8 @@ class Server : public SessionHost {
   void Received(ConnId id, std::span<const std::uint8_t> bytes, bool binary) override;
   void Oversized(ConnId id) override;
   void Closing(ConnId id) override;
+  void Shed(ConnId id) override;
+  void Move(ConnId id, std::size_t from, std::size_t to) override;
   void Closed(ConnId id) override;
   std::int64_t NowMs() override { return clock_(); }
   void Log(std::string_view line) override { log_(line); }
@@ -84,7 +86,6 @@ class Server : public SessionHost {
   // Under the lock, on `here`'s thread: moves `id` to its room's loop, soon.
   // Called when a message of `id` went to another loop.
   void FollowRoom(ConnId id, EventLoop& here);
-  void Move(ConnId id, EventLoop& from, EventLoop& to);
   // The room logic's clocks, every kTickInterval on the first loop.
   void ScheduleTick();
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <boost/asio/write.hpp>
+#include <utility>
 
 #include "protocol/Limits.h"
 #include "server/EventLoop.h"
@@ -141,13 +142,18 @@ void Session::OnAccept(beast::error_code ec) {
 void Session::Read() {
   // Asio reads at once when the socket may hold data and otherwise waits for
   // the next edge, with no system call to re-arm the wait.
+  reading_ = true;
   socket_.async_read_some(net::buffer(first_),
-                          [self = shared_from_this(), epoch = readEpoch_.load()](
-                              boost::system::error_code ec, std::size_t n) {
-                            if (self->readEpoch_.load() == epoch) {
-                              self->OnRead(ec, n);
-                            }
+                          [self = shared_from_this()](boost::system::error_code ec, std::size_t n) {
+                            self->reading_ = false;
+                            self->OnRead(ec, n);
                           });
+}
+
+void Session::ResumeReading() {
+  if (!ended_ && !reading_) {
+    Read();
+  }
 }
 
 void Session::OnRead(boost::system::error_code ec, std::size_t n) {
@@ -172,9 +178,19 @@ void Session::OnRead(boost::system::error_code ec, std::size_t n) {
   if (!halfClosed_) {
     reader_.Feed(buffer.first(got), *this);
   }
-  if (!ended_) {
-    Read();
+  if (ended_) {
+    return;
   }
+  if (moveTo_ != kStay) {
+    // Nothing is being read now, so the socket can leave this loop with
+    // whatever the peer sent next still in it.
+    const std::size_t from = loop_->Index();
+    const std::size_t to = std::exchange(moveTo_, kStay);
+    net::post(loop_->Io(),
+              [self = shared_from_this(), from, to] { self->host_.Move(self->id_, from, to); });
+    return;
+  }
+  Read();
 }
 
 void Session::OnFrame(const FrameReader::Event& event) {
@@ -280,7 +296,8 @@ std::uint32_t Session::RecentMessages(std::uint32_t window) const {
 }
 
 bool Session::Movable() const {
-  return opened_ && !closing_ && !ended_ && !inFlight_ && !halfClosed_ && socket_.is_open();
+  return opened_ && !reading_ && !closing_ && !ended_ && !inFlight_ && !halfClosed_ &&
+         socket_.is_open();
 }
 
 bool Session::Unbind() {
@@ -289,7 +306,6 @@ bool Session::Unbind() {
   if (ec) {
     return false;
   }
-  ++readEpoch_;
   released_ = socket_.release(ec);
   return true;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -59,13 +58,19 @@ class Session : public std::enable_shared_from_this<Session>, private FrameReade
   // Messages in the loop's window `window` and the one before, to find the
   // noisiest.
   std::uint32_t RecentMessages(std::uint32_t window) const;
-  // Open, with nothing being written and no close begun: free to move.
+  // Once the read under way is handled, stops reading and asks the host to
+  // move the session to loop `to`.
+  void MoveAfterRead(std::size_t to) { moveTo_ = to; }
+  // Reads on after a move that did not happen.
+  void ResumeReading();
+  // Open, with no read waiting, nothing being written and no close begun:
+  // free to move.
   bool Movable() const;
-  // Leaves the current loop: the socket is taken out of it, what it was
-  // reading is dropped unread. Only when Movable, after a Flush; false when
-  // the socket is broken, and the session stays.
+  // Leaves the current loop: the socket is taken out of it with what the
+  // peer sent since still unread in it. Only when Movable, after a Flush;
+  // false when the socket is broken, and the session stays.
   bool Unbind();
-  // Joins `loop`, on its thread, and reads on from where Unbind stopped.
+  // Joins `loop`, on its thread, and reads on.
   void Rebind(EventLoop& loop);
 
   ConnId Id() const { return id_; }
@@ -101,9 +106,6 @@ class Session : public std::enable_shared_from_this<Session>, private FrameReade
   // Between Unbind and Rebind: the socket outside any loop.
   boost::asio::ip::tcp::socket::native_handle_type released_ = -1;
   boost::asio::ip::tcp releasedProtocol_ = boost::asio::ip::tcp::v4();
-  // Counts the loops the session was read on; a read begun on an earlier one
-  // ends in that loop's thread and must touch nothing else.
-  std::atomic<std::uint32_t> readEpoch_{0};
   FrameReader reader_;
   // Where the next read lands: small, so that an idle connection holds
   // little; what does not fit is read on into the loop's buffer.
@@ -116,6 +118,9 @@ class Session : public std::enable_shared_from_this<Session>, private FrameReade
   std::uint32_t window_ = 0;
   std::uint32_t recentMessages_ = 0;
   std::uint32_t previousMessages_ = 0;
+  static constexpr std::size_t kStay = static_cast<std::size_t>(-1);
+  std::size_t moveTo_ = kStay;
+  bool reading_ = false;
   bool opened_ = false;
   bool dirty_ = false;
   bool inFlight_ = false;

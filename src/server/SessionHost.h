@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -26,6 +27,13 @@ class SessionHost {
   // An opened session has begun to close (its own timeouts, a slow reader,
   // the server's request); nothing it receives from now on is delivered.
   virtual void Closing(ConnId id) = 0;
+  // Closes `id` with 4004 to shed load, and with it the others of its room,
+  // whose match ends with it.
+  virtual void Shed(ConnId id) = 0;
+  // The session stopped reading on loop `from` to move to loop `to`, as its
+  // room asked (EventLoop::MoveAfterRead); on `from`'s thread. Moved or not,
+  // it must read on.
+  virtual void Move(ConnId id, std::size_t from, std::size_t to) = 0;
   // An opened session has ended; called once.
   virtual void Closed(ConnId id) = 0;
   // Milliseconds of a steady clock.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "server/LoadShedder.h"
@@ -11,8 +12,10 @@ namespace {
 
 using Level = LoadShedder::Level;
 
-// Ticks 20 ms apart with the lag and busy share given; the level after each.
-std::vector<Level> Levels(const std::vector<std::pair<int, double>>& ticks) {
+// Ticks 20 ms apart with the lag and busy share given; the level after each
+// as a letter: S serving, R refusing matches, O overloaded, C overloaded and
+// closing on that tick.
+std::string Levels(const std::vector<std::pair<int, double>>& ticks) {
   ShedSettings s;
   s.behindAfter = std::chrono::milliseconds(20);
   s.lateTicks = 3;
@@ -20,43 +23,41 @@ std::vector<Level> Levels(const std::vector<std::pair<int, double>>& ticks) {
   s.closeAfter = std::chrono::milliseconds(100);
   s.recoverAfter = std::chrono::milliseconds(60);
   LoadShedder shedder(s);
-  std::vector<Level> levels;
+  std::string levels;
   std::int64_t now = 0;
   for (const auto& [lag, busy] : ticks) {
     now += 20;
-    levels.push_back(shedder.Tick(now, lag, busy));
+    switch (shedder.Tick(now, lag, busy)) {
+      case Level::Serve:
+        levels += 'S';
+        break;
+      case Level::RefuseMatches:
+        levels += 'R';
+        break;
+      case Level::CloseNoisiest:
+        levels += shedder.ToClose(100) > 0 ? 'C' : 'O';
+        break;
+    }
   }
   return levels;
 }
 
+using Ticks = std::vector<std::pair<int, double>>;
+
 TEST(LoadShedder, ABusyLaggingLoopRefusesMatchesThenClosesThenRecovers) {
-  const auto S = Level::Serve, R = Level::RefuseMatches, C = Level::CloseNoisiest;
-  // Late and busy: behind from the third tick, closing 100 ms later.
-  EXPECT_EQ(Levels({{30, 1}, {30, 1}, {30, 1}, {30, 1}, {30, 1}, {30, 1}, {30, 1}, {30, 1}}),
-            (std::vector<Level>{S, S, R, R, R, R, R, C}));
+  // Late and busy: behind from the third tick, closing 100 ms later, and
+  // again each 100 ms after that while it stays late.
+  EXPECT_EQ(Levels(Ticks(13, {30, 1})), "SSRRRRRCOOOOC");
   // Late but idle (the machine, not the load), or busy but on time: serving.
   EXPECT_EQ(Levels({{90, 0.1}, {90, 0.1}, {90, 0.1}, {90, 0.1}, {5, 1}, {5, 1}, {5, 1}}),
-            (std::vector<Level>(7, S)));
+            "SSSSSSS");
   // Single late ticks between good ones never add up.
-  EXPECT_EQ(Levels({{30, 1}, {30, 1}, {5, 1}, {30, 1}, {30, 1}, {5, 1}, {30, 1}}),
-            (std::vector<Level>(7, S)));
+  EXPECT_EQ(Levels({{30, 1}, {30, 1}, {5, 1}, {30, 1}, {30, 1}, {5, 1}, {30, 1}}), "SSSSSSS");
   // Once behind, an on-time tick stops the closing and restarts its count;
   // serving again only after 60 ms on time.
-  EXPECT_EQ(Levels({{30, 1},
-                    {30, 1},
-                    {30, 1},
-                    {30, 1},
-                    {30, 1},
-                    {30, 1},
-                    {30, 1},
-                    {30, 1},
-                    {5, 1},
-                    {30, 1},
-                    {5, 1},
-                    {5, 1},
-                    {5, 1},
-                    {5, 1}}),
-            (std::vector<Level>{S, S, R, R, R, R, R, C, R, R, R, R, S, S}));
+  Ticks ticks(8, {30, 1});
+  ticks.insert(ticks.end(), {{5, 1}, {30, 1}, {5, 1}, {5, 1}, {5, 1}, {5, 1}});
+  EXPECT_EQ(Levels(ticks), "SSRRRRRCRRRRSS");
 }
 
 TEST(LoadShedder, ClosesAShareOfTheNoisyAtLeastOne) {

@@ -629,6 +629,35 @@ TEST(Loopback, ALoopThatStaysBehindRefusesMatchesThenShedsItsNoisiest) {
             "HTTP/1.1 503 Service Unavailable");
 }
 
+// The room of a shed connection goes with it: its quiet room-mate, whose
+// match ends anyway, is told why as well.
+TEST(Loopback, AShedConnectionsRoomMateIsClosedAsOverloadedToo) {
+  server::ServerSettings s = LiveServer::Defaults();
+  s.threads = 1;
+  s.shed.behindAfter = Ms(0);
+  s.shed.lateTicks = 100;  // behind two seconds after the start: time to meet
+  s.shed.busyShare = 0;
+  s.shed.closeAfter = Ms(100);
+  s.shed.recoverAfter = Ms(60000);
+  s.service.messagesPerSecond = 1000;
+  s.service.burst = 1000;
+  LiveServer server(s);
+  auto ann = Player(server, "Ann", 1);
+  auto bob = Player(server, "Bob", 4);
+  ann->Send(CreateRoom{"Room1", 2, true, true});
+  ann->Expect<Joined>();
+  bob->Send(JoinRandom{});
+  bob->Expect<Joined>();
+  ASSERT_TRUE(server.Logged("behind: refusing new matches"));
+  for (std::uint32_t i = 0; i < 2000 && bob->Open(); ++i) {
+    bob->Send(GetTime{i});
+    bob->Next(Ms(5));
+  }
+  EXPECT_EQ(bob->WaitClosed(), 4004);
+  EXPECT_EQ(ann->WaitClosed(), 4004);
+  EXPECT_EQ(ann->CloseReason(), "overloaded");
+}
+
 // At a stop every open connection gets its closed line: the one that answers
 // the close, the one in a room, and the one that never reads and is cut off.
 TEST(Loopback, EveryConnectionOpenAtTheStopIsLoggedAsClosed) {
