@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -130,6 +131,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // Read while the window opens: the menu needs its sounds from the start.
+  std::future<SoundsRead> sounds =
+      ReadSoundsInBackground(GameDirectory() / "Audio" / "sounds.pack");
   // The backend outlives the engine, which plays through it. It opens first,
   // so that a start with no display leaves nothing behind.
   std::unique_ptr<engine::Backend> backend;
@@ -184,7 +188,7 @@ int main(int argc, char** argv) {
   engine.SetWallClock(RealWallTime);
   engine.debugLines().enabled = options.debugLines;
   engine.random().Seed(options.seed ? *options.seed : std::random_device{}());
-  RegisterSounds(engine.resources(), GameDirectory() / "Audio" / "sounds.pack");
+  RegisterSounds(engine.resources(), std::move(sounds));
   engine.SetVirtualTime(options.virtualTime);
   RegisterClips(engine);
   RegisterScenes(engine);

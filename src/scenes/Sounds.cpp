@@ -10,15 +10,32 @@
 #include "engine/assets/SoundCatalog.h"
 #include "engine/assets/SoundPack.h"
 
-void RegisterSounds(engine::Resources& resources, const std::filesystem::path& pack) {
-  assets::SoundPack made;
+namespace {
+
+SoundsRead Read(const std::filesystem::path& pack) {
+  SoundsRead read;
   if (!pack.empty()) {
-    std::string error;
-    made = assets::SoundPack::Read(pack, error);
-    if (!error.empty()) {
-      engine::Log::Warning(error + "; making them now");
-    }
+    read.pack = assets::SoundPack::Read(pack, read.error);
   }
+  return read;
+}
+
+}  // namespace
+
+std::future<SoundsRead> ReadSoundsInBackground(const std::filesystem::path& pack) {
+  return std::async(std::launch::async, Read, pack);
+}
+
+void RegisterSounds(engine::Resources& resources, const std::filesystem::path& pack) {
+  RegisterSounds(resources, std::async(std::launch::deferred, Read, pack));
+}
+
+void RegisterSounds(engine::Resources& resources, std::future<SoundsRead> read) {
+  SoundsRead got = read.get();
+  if (!got.error.empty()) {
+    engine::Log::Warning(got.error + "; making them now");
+  }
+  assets::SoundPack& made = got.pack;
   const auto catalog = assets::SoundCatalog();
   // The two loops take most of the time: each gets a thread, the short
   // sounds share one.
