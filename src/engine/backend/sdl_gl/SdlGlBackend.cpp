@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <epoxy/glx.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -137,6 +138,11 @@ std::unique_ptr<SdlGlBackend> SdlGlBackend::Open(const WindowOptions& options, s
         std::string("no OpenGL 3.3 window on this display (") + SDL_GetError() + ")" + kHeadless;
     return nullptr;
   }
+  // On X, GLX is asked first, so that the GL loader knows the context for
+  // GLX's without loading EGL to ask it too.
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+    (void)glXGetCurrentContext();
+  }
   // 4x MSAA costs a software rasteriser more than the whole frame: only a
   // real GPU gets it, when its driver offers it.
   b->software_ = IsSoftwareRenderer();
@@ -169,7 +175,6 @@ std::unique_ptr<SdlGlBackend> SdlGlBackend::Open(const WindowOptions& options, s
     return nullptr;
   }
   SDL_GL_GetDrawableSize(b->window_, &b->widthPx_, &b->heightPx_);
-  b->rumble_ = std::make_unique<SdlRumble>();
   // Typed text always flows; the engine gives it to the focused field.
   SDL_StartTextInput();
   return b;
@@ -394,9 +399,11 @@ void SdlGlBackend::Serve(const PlatformRequest& request) {
       }
       break;
     case PlatformRequest::Kind::Vibrate:
-      if (rumble_) {
-        rumble_->Vibrate();
+      // Looked for when first needed: the search costs the start its time.
+      if (!rumble_) {
+        rumble_ = std::make_unique<SdlRumble>();
       }
+      rumble_->Vibrate();
       break;
   }
 }
