@@ -958,9 +958,10 @@ bool SceneRenderer::Prepare(Engine& engine, int widthPx, int heightPx) {
   if (whole) {
     // One change is drawn in full; a second in a row means the picture is
     // moving, and a frame that is gone in a sixtieth of a second shows little
-    // of its finer resolution.
+    // of its finer resolution: 0.4 of it, in each direction, costs a software
+    // rasteriser less than a sixth of the full frame's pixels.
     s.plan = Plan::kWhole;
-    s.planScale = reducedWhileMoving_ && s.movingFrames > 0 ? 0.5f : 1.0f;
+    s.planScale = reducedWhileMoving_ && s.movingFrames > 0 ? 0.4f : 1.0f;
     s.movingFrames = made ? 0 : s.movingFrames + 1;
   } else if (change == SceneFingerprint::Change::kNone && s.pictureReduced) {
     s.plan = Plan::kWhole;  // the first still frame: all of it, sharp again
