@@ -45,6 +45,18 @@ void BM_DecodeRelayedMove(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeRelayedMove);
 
+// `rooms` rooms of two, each with its match: connections 1 and 2 in the first.
+void OpenMatches(server::RoomService& service, server::ConnId rooms) {
+  for (server::ConnId r = 0; r < rooms; ++r) {
+    const server::ConnId a = 2 * r + 1;
+    service.Connect(a, "a", 0);
+    service.Connect(a + 1, "b", 0);
+    service.Receive(a, Encode(ClientMessage{CreateRoom{"R" + std::to_string(r), 2, true, true}}),
+                    true, 0);
+    service.Receive(a + 1, Encode(ClientMessage{JoinRandom{}}), true, 0);
+  }
+}
+
 // Bytes in from the player to move, the move judged and its frame for the
 // other out with both clocks, in a room of two among `range(0)` busy rooms.
 // The players shuffle knights out and back, so the match never ends.
@@ -54,15 +66,7 @@ void BM_RoomRelay(benchmark::State& state) {
   settings.messagesPerSecond = settings.burst = 1e12;
   settings.match.clock.initialMs = std::int64_t{1} << 40;
   server::RoomService service(matchmaker, settings, [](std::string_view) {});
-  const auto rooms = static_cast<server::ConnId>(state.range(0));
-  for (server::ConnId r = 0; r < rooms; ++r) {
-    const server::ConnId a = 2 * r + 1;
-    service.Connect(a, "a", 0);
-    service.Connect(a + 1, "b", 0);
-    service.Receive(a, Encode(ClientMessage{CreateRoom{"R" + std::to_string(r), 2, true, true}}),
-                    true, 0);
-    service.Receive(a + 1, Encode(ClientMessage{JoinRandom{}}), true, 0);
-  }
+  OpenMatches(service, static_cast<server::ConnId>(state.range(0)));
   rules::Position position = rules::Position::Initial();
   const KnightShuffle shuffle(position);
   std::vector<Bytes> moves;
@@ -86,15 +90,7 @@ BENCHMARK(BM_RoomRelay)->Arg(1)->Arg(1000);
 void BM_TickAmongRunningMatches(benchmark::State& state) {
   server::LocalMatchmaker matchmaker;
   server::RoomService service(matchmaker, {}, [](std::string_view) {});
-  const auto rooms = static_cast<server::ConnId>(state.range(0));
-  for (server::ConnId r = 0; r < rooms; ++r) {
-    const server::ConnId a = 2 * r + 1;
-    service.Connect(a, "a", 0);
-    service.Connect(a + 1, "b", 0);
-    service.Receive(a, Encode(ClientMessage{CreateRoom{"R" + std::to_string(r), 2, true, true}}),
-                    true, 0);
-    service.Receive(a + 1, Encode(ClientMessage{JoinRandom{}}), true, 0);
-  }
+  OpenMatches(service, static_cast<server::ConnId>(state.range(0)));
   const std::int64_t now = 20000;  // past the start grace: every clock runs
   benchmark::DoNotOptimize(service.Tick(now));
   for (auto _ : state) {
