@@ -237,6 +237,7 @@ void GamesService::SignedIn(const protocol::SignedIn& answer) {
       engine::Log::Warning("games account: " + error);
     }
     token_ = answer.token;
+    matchSignedIn_ = false;  // with the token the service no longer knows
   }
   account_ = answer;
   state_ = State::Ready;
