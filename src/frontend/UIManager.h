@@ -76,6 +76,10 @@ class UIManager : public engine::Behaviour, public ShopEntrance {
   std::array<engine::Image*, 2> m_PlayerAvatar_Waiting{};
   engine::GameObject* m_GameWaitingGO = nullptr;
   engine::GameObject* m_OpponentPlayerGO = nullptr;
+  // In the searching indicator's place when the room service cannot be
+  // reached: a note and TRY AGAIN.
+  engine::GameObject* m_ServiceUnreachableGO = nullptr;
+  engine::Button* m_WaitingRetryButton = nullptr;
   engine::Text* currencyUI = nullptr;
   std::vector<std::shared_ptr<engine::Sprite>> m_PiecesSprite;  // by avatar index
 
@@ -158,6 +162,9 @@ class UIManager : public engine::Behaviour, public ShopEntrance {
   // One tick of the waiting room's countdown; schedules the next while it runs.
   void StartWaitingTimer();
   void M_ShowOpponentInfo();
+  // Online play found no room service: the search and its countdown stop,
+  // and the waiting room offers to try again.
+  void M_ShowServiceUnreachable();
 
   void M_SetDailyBonus(int dailybonus);
   void M_OnDailyBonusCollect();

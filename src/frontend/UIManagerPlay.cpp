@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "frontend/OnlinePlay.h"
@@ -35,6 +36,9 @@ void UIManager::M_OnClickPlayBTN() {
   }
   if (m_GameWaitingGO) {
     m_GameWaitingGO->SetActive(true);
+  }
+  if (m_ServiceUnreachableGO) {
+    m_ServiceUnreachableGO->SetActive(false);
   }
   ProjectManager::CurrentGameState() = GameState::Over;
   WaitingTime = kWaitingSeconds;
@@ -90,7 +94,8 @@ engine::Routine UIManager::OfflineStartRoutine() {
 }
 
 void UIManager::StartWaitingTimer() {
-  if (IsFound || !m_GameWaitingPanel || !m_GameWaitingPanel->activeSelf()) {
+  const bool unreachable = m_ServiceUnreachableGO && m_ServiceUnreachableGO->activeSelf();
+  if (IsFound || unreachable || !m_GameWaitingPanel || !m_GameWaitingPanel->activeSelf()) {
     return;
   }
   if (WaitingTime <= 0) {
@@ -129,6 +134,18 @@ void UIManager::WaitingExitButton() {
   }
   StopCoroutine(offlineStart_);
   M_ActivatePanel(m_MainPanel);
+}
+
+void UIManager::M_ShowServiceUnreachable() {
+  if (m_GameWaitingGO) {
+    m_GameWaitingGO->SetActive(false);
+  }
+  if (m_ServiceUnreachableGO) {
+    m_ServiceUnreachableGO->SetActive(true);
+  }
+  if (m_WaitingRetryButton) {
+    m_WaitingRetryButton->Select();  // Return tries again
+  }
 }
 
 void UIManager::M_ShowOpponentInfo() {

@@ -116,6 +116,10 @@ void NetworkController::M_JoinOrCreateRoom() {
 engine::Routine NetworkController::MatchMaking() {
   if (!client_) {
     engine::Log::Warning("no room service is set up; nobody can be found");
+    phase_ = Phase::Idle;
+    if (UIManager* ui = UI()) {
+      ui->M_ShowServiceUnreachable();
+    }
     co_return;
   }
   // A connection still closing (an exit just before) ends first.
@@ -332,6 +336,16 @@ void NetworkController::OnDisconnected(engine::DisconnectCause cause, const std:
   engine::Log::Info(
       "disconnected: " +
       engine::Log::Escape(std::string(engine::DisconnectCauseName(cause)) + ": " + reason));
+  // A search without the service finds nobody: the player hears so now, not
+  // when the countdown runs out. The game's own disconnects are no news.
+  if (searching() && cause != engine::DisconnectCause::ClientDisconnect) {
+    StopCoroutine(matchMaking_);
+    phase_ = Phase::Idle;
+    if (UIManager* ui = UI()) {
+      ui->M_ShowServiceUnreachable();
+    }
+    return;
+  }
   Deliver([this] { HandleDisconnected(); });
 }
 

@@ -653,6 +653,14 @@ void BuildWaitingPanels(engine::Engine& e, engine::Transform& canvas, UIManager&
   ui.m_GameWaitingGO = &scenekit::Label(e, waiting.transform(), "Searching",
                                         {{0.5f, 0.5f}, {300, 90}, {440, 80}}, "Searching...", 46)
                             .gameObject();
+  auto& unreachable = e.CreateObject("ServiceUnreachable", &waiting.transform());
+  ui.m_ServiceUnreachableGO = &unreachable;
+  scenekit::Label(e, unreachable.transform(), "ServiceUnreachableText",
+                  {{0.5f, 0.5f}, {300, 150}, {440, 130}}, "Could not reach the room service.", 40);
+  ui.m_WaitingRetryButton =
+      &MenuButton(e, unreachable.transform(), "WaitingRetry", {{0.5f, 0.5f}, {300, 10}, {360, 100}},
+                  "TRY AGAIN", [&ui] { ui.M_OnClickPlayBTN(); });
+  unreachable.SetActive(false);
   scenekit::Label(e, waiting.transform(), "Versus", {{0.5f, 0.5f}, {0, 90}, {140, 120}}, "VS", 80,
                   kGold)
       .bold = true;

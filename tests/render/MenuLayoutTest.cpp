@@ -272,6 +272,10 @@ TEST_P(MenuLayoutTest, EveryPanelAndPopupFitsTheScreenWithNothingOnTopOfAnything
   ui_->m_PlayerName_Waiting[1]->text = kWideName;
   ui_->M_ShowOpponentInfo();
   Check("the waiting room, an opponent found");
+  ui_->m_OpponentPlayerGO->SetActive(false);
+  ui_->M_ShowServiceUnreachable();
+  ASSERT_NE(engine->Find("WaitingRetry"), nullptr);
+  Check("the waiting room, no room service");
 
   Show(ui_->m_MainPanel);
   ui_->M_ActivatePopup(ui_->m_SettingsPopup);

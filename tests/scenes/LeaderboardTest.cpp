@@ -22,6 +22,7 @@
 #include "server/Server.h"
 #include "services/AccountToken.h"
 #include "services/LeaderboardScreen.h"
+#include "support/ClosedUrl.h"
 
 namespace {
 
@@ -134,19 +135,6 @@ class TestPlayer : public engine::RoomListener {
 // Another player who signs in and reports `wins`.
 void TestOtherPlayer(const std::string& url, const std::string& name, std::int64_t wins) {
   TestPlayer(url, name).Report(wins);
-}
-
-// A loopback port that nothing listens on.
-std::string ClosedUrl() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-  close(s);
-  return "ws://127.0.0.1:" + std::to_string(ntohs(a.sin_port));
 }
 
 class LeaderboardTest : public MenuSceneFixture {
