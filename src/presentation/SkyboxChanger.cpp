@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Light.h"
 #include "engine/Log.h"
 #include "engine/ui/Dropdown.h"
 
@@ -21,5 +22,14 @@ void SkyboxChanger::ChangeSkybox() {
     engine::Log::Warning("no sky for choice " + std::to_string(index));
     return;
   }
-  engine().renderSettings().skybox = Skyboxes[static_cast<std::size_t>(index)];
+  const auto at = static_cast<std::size_t>(index);
+  engine().renderSettings().skybox = Skyboxes[at];
+  if (at >= Lights.size()) {
+    return;
+  }
+  engine().renderSettings().ambientLight = Lights[at].ambient;
+  if (engine::Light* sun = Sun.get()) {
+    sun->color = Lights[at].sun;
+    sun->intensity = Lights[at].sunIntensity;
+  }
 }

@@ -32,6 +32,7 @@
 #include "presentation/BoardFraming.h"
 #include "presentation/DisablePlayerAvatar.h"
 #include "presentation/MoveList.h"
+#include "presentation/SkyboxChanger.h"
 #include "scenes/GameViews.h"
 #include "scenes/LeaveViews.h"
 #include "scenes/MoveListViews.h"
@@ -383,6 +384,18 @@ void BuildGameScene(engine::Engine& e) {
   sunLight.type = engine::LightType::Directional;
   sunLight.color = Color::FromBytes(255, 242, 222);
   gm.directionalLight = &sunLight;
+  // The park's sky chooser lights the park as each sky would: Evening, Day
+  // (the sun as set above), Sunset, Night.
+  if (auto* sky = park.FindChild(gameviews::kSkyDropdown)) {
+    auto& changer = *sky->GetComponent<SkyboxChanger>();
+    changer.Sun = &sunLight;
+    changer.Lights = {
+        {Color::FromBytes(52, 44, 46), Color::FromBytes(255, 196, 150), 0.9f},
+        {e.renderSettings().ambientLight, sunLight.color, 1.25f},
+        {Color::FromBytes(62, 40, 34), Color::FromBytes(255, 150, 90), 0.8f},
+        {Color::FromBytes(14, 18, 36), Color::FromBytes(140, 160, 225), 0.35f},
+    };
+  }
   e.renderSettings().fogColor = Color::FromBytes(46, 32, 22);
   e.renderSettings().fogDensity = 0.02f;
 

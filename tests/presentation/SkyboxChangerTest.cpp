@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Light.h"
 #include "engine/Log.h"
 #include "engine/ui/Dropdown.h"
 #include "presentation/SkyboxChanger.h"
@@ -53,6 +54,28 @@ TEST(SkyboxChanger, WithoutADropDownNothingChanges) {
   changer.Skyboxes = {"Sky/A"};
   changer.ChangeSkybox();
   EXPECT_EQ(engine.renderSettings().skybox, "");
+}
+
+// Each sky brings its light; a sky listed without one keeps the light it finds.
+TEST(SkyboxChanger, EachSkyBringsItsSunAndAmbientLight) {
+  SkyWorld w;
+  engine::Light& sun = w.engine.CreateObject("Sun").AddComponent<engine::Light>();
+  w.changer.Sun = &sun;
+  const engine::Color dayAmbient = engine::Color::FromBytes(60, 60, 60);
+  const engine::Color nightAmbient = engine::Color::FromBytes(10, 14, 30);
+  w.changer.Lights = {{dayAmbient, engine::Color::white, 1.25f},
+                      {nightAmbient, engine::Color::FromBytes(150, 170, 230), 0.3f}};
+  ASSERT_TRUE(w.dropdown.Choose(1));
+  EXPECT_EQ(w.engine.renderSettings().ambientLight, nightAmbient);
+  EXPECT_EQ(sun.color, engine::Color::FromBytes(150, 170, 230));
+  EXPECT_FLOAT_EQ(sun.intensity, 0.3f);
+  ASSERT_TRUE(w.dropdown.Choose(0));
+  EXPECT_EQ(w.engine.renderSettings().ambientLight, dayAmbient);
+  EXPECT_FLOAT_EQ(sun.intensity, 1.25f);
+  ASSERT_TRUE(w.dropdown.Choose(2));
+  EXPECT_EQ(w.engine.renderSettings().skybox, "Sky/C");
+  EXPECT_EQ(w.engine.renderSettings().ambientLight, dayAmbient) << "Sky/C has no light listed";
+  EXPECT_FLOAT_EQ(sun.intensity, 1.25f);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "MatchSceneFixture.h"
 #include "engine/InputFeed.h"
+#include "engine/Light.h"
 #include "engine/SkyNames.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Toggle.h"
@@ -257,14 +258,26 @@ TEST_F(CameraRigsTest, EachRigShowsItsEnvironmentsSkyUntilTheParksChooserPicksOn
   ASSERT_NE(chooser, nullptr);
   auto* dropdown = chooser->GetComponent<engine::Dropdown>();
   EXPECT_EQ(dropdown->captionText(), "Day");
-  // The player opens the list and taps an option.
+  // The player opens the list and taps an option; the park takes the sky's
+  // light, so a night is dark even with the sky out of view.
+  const engine::Light* sun = GamePlayManager::instance()->directionalLight;
+  ASSERT_NE(sun, nullptr);
+  const float daySun = sun->intensity;
+  const engine::Color dayAmbient = engine->renderSettings().ambientLight;
+  const auto brightness = [](engine::Color c) { return c.r + c.g + c.b; };
   for (int i : {3, 2, 0, 1}) {
     Press("SkyDropdown");
     ASSERT_TRUE(dropdown->expanded());
     Click(dropdown->ItemRect(i).center());
     EXPECT_EQ(dropdown->value(), i);
     EXPECT_EQ(engine->renderSettings().skybox, engine::sky::kAll[i]);
+    if (i == 3) {
+      EXPECT_LT(sun->intensity, daySun / 2) << "Night";
+      EXPECT_LT(brightness(engine->renderSettings().ambientLight), brightness(dayAmbient) / 2);
+    }
   }
+  EXPECT_FLOAT_EQ(sun->intensity, daySun) << "Day again";
+  EXPECT_EQ(engine->renderSettings().ambientLight, dayAmbient);
 }
 
 TEST_F(CameraRigsTest, TheTavernHasNoSkyChooserButASpinningTrophy) {
