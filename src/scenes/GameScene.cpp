@@ -279,12 +279,20 @@ MatchSigns& Alerts(engine::Engine& e, engine::Transform& canvas, GamePlayManager
   return signs;
 }
 
-// The computer opponent's turn: shown while it thinks.
+// The computer opponent's turn, shown while it thinks: on a dark plate right
+// under the opponent's panel, where it reads on any scenery and leaves the
+// far corner of the board and the tavern's trophy in view.
 void ThinkingText(engine::Engine& e, engine::Transform& canvas, GamePlayManager& gm) {
-  auto& text = scenekit::Label(e, canvas, "ThinkingText", {{0.5f, 1}, {0, -60}, {700, 80}},
-                               "AI is thinking...", 48, Color::FromBytes(255, 230, 180));
-  text.gameObject().SetActive(false);
-  gm.ThinkingText = &text.gameObject();
+  // Just under the opponent's panel (top right, 480 x 150 at 20 from the
+  // corner), over the opponent's fading avatar.
+  auto& plate = scenekit::Picture(e, canvas, "ThinkingText", {{1, 1}, {-20, -180}, {480, 60}},
+                                  Color{0, 0, 0, 0.6f});
+  plate.raycastTarget = false;  // taps go on to the board beneath
+  scenekit::Label(e, plate.transform(), "ThinkingTextLabel", {{0.5f, 0.5f}, {0, 0}, {460, 60}},
+                  "AI is thinking...", 36, Color::FromBytes(255, 230, 180))
+      .bold = true;
+  plate.gameObject().SetActive(false);
+  gm.ThinkingText = &plate.gameObject();
 }
 
 // HINT under the door, offline while a person is to move: the piece, then its square.
