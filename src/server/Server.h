@@ -63,7 +63,8 @@ class Server : public SessionHost {
 
   std::size_t ConnectionCount() const { return connections_.load(); }
   std::size_t RoomCount();
-  // Players in rooms whose players are not all on one loop, less one a room.
+  // Players on another loop than the first one counted of their room: 0 once
+  // every room's players share a loop.
   std::size_t RoomsAcrossLoops();
 
   bool HasRoomForOneMore() override;

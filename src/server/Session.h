@@ -38,7 +38,7 @@ struct SessionSettings {
 // thread for its whole life. Beast answers the upgrade; after it the session
 // frames the socket itself, so that all it has to say in one loop turn goes
 // out in one write and an idle connection holds no buffer. An open session
-// may move to another loop once (Unbind there, Rebind here), so that a room's
+// may move to another loop (Unbind there, Rebind here), so that a room's
 // players share one.
 class Session : public std::enable_shared_from_this<Session>, private FrameReader::Sink {
  public:

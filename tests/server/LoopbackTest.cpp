@@ -102,6 +102,30 @@ std::unique_ptr<TestClient> Player(const LiveServer& server, const std::string& 
   return c;
 }
 
+// `first` makes a room of two and `second` finds it at random.
+void Meet(TestClient& first, TestClient& second, const std::string& room) {
+  first.Send(CreateRoom{room, 2, true, true});
+  first.Expect<Joined>();
+  second.Send(JoinRandom{});
+  second.Expect<Joined>();
+  first.Expect<PlayerEntered>();
+}
+
+// One loop whose every tick is late, once `lateTicks` have passed, and that
+// closes `closeAfter` later; messages are limited only loosely.
+server::ServerSettings AlwaysLate(int lateTicks, Ms closeAfter) {
+  server::ServerSettings s = LiveServer::Defaults();
+  s.threads = 1;
+  s.shed.behindAfter = Ms(0);
+  s.shed.lateTicks = lateTicks;
+  s.shed.busyShare = 0;
+  s.shed.closeAfter = closeAfter;
+  s.shed.recoverAfter = Ms(60000);
+  s.service.messagesPerSecond = 1000;
+  s.service.burst = 1000;
+  return s;
+}
+
 // The players of one match shuffle knights out and back: legal moves for ever.
 class Shuffle {
  public:
@@ -263,12 +287,8 @@ TEST(Loopback, ARoomsPlayersComeToOneLoopAndLoseNothingOnTheWay) {
   std::vector<std::unique_ptr<TestClient>> players;
   for (int r = 0; r < kRooms; ++r) {
     auto first = Player(server, "A" + std::to_string(r), 1);
-    first->Send(CreateRoom{"Room" + std::to_string(r), 2, true, true});
-    first->Expect<Joined>();
     auto second = Player(server, "B" + std::to_string(r), 2);
-    second->Send(JoinRandom{});
-    second->Expect<Joined>();
-    first->Expect<PlayerEntered>();
+    Meet(*first, *second, "Room" + std::to_string(r));
     players.push_back(std::move(first));
     players.push_back(std::move(second));
   }
@@ -446,11 +466,7 @@ TEST(Loopback, ADeadPlayerLeavesItsRoomWhenItsCloseStarts) {
   LiveServer server(s);
   auto alive = Player(server, "Alive", 0);
   auto deaf = Player(server, "Deaf", 0);
-  alive->Send(CreateRoom{"Room1", 2, true, true});
-  alive->Expect<Joined>();
-  deaf->Send(JoinRandom{});
-  deaf->Expect<Joined>();
-  alive->Expect<PlayerEntered>();
+  Meet(*alive, *deaf, "Room1");
   // The deaf one reads nothing from here on, so it answers no ping.
   EXPECT_EQ(alive->Expect<MatchEnded>(Ms(15000)).reason, Verdict::Left);
   EXPECT_EQ(alive->Expect<PlayerLeft>(Ms(1000)), (PlayerLeft{2, LeaveCause::Disconnected}));
@@ -587,16 +603,7 @@ TEST(Loopback, AFullServerRefusesMoreConnections) {
 // ones with 503, while a quiet connection stays. Every tick counts as late
 // here, so the shedding does not wait on the machine's load.
 TEST(Loopback, ALoopThatStaysBehindRefusesMatchesThenShedsItsNoisiest) {
-  server::ServerSettings s = LiveServer::Defaults();
-  s.threads = 1;
-  s.shed.behindAfter = Ms(0);
-  s.shed.lateTicks = 1;
-  s.shed.busyShare = 0;
-  s.shed.closeAfter = Ms(300);
-  s.shed.recoverAfter = Ms(60000);
-  s.service.messagesPerSecond = 1000;
-  s.service.burst = 1000;
-  LiveServer server(s);
+  LiveServer server(AlwaysLate(1, Ms(300)));
   TestClient quiet(server.Port());
   ASSERT_TRUE(quiet.Open());
   quiet.Expect<Welcome>();
@@ -632,22 +639,11 @@ TEST(Loopback, ALoopThatStaysBehindRefusesMatchesThenShedsItsNoisiest) {
 // The room of a shed connection goes with it: its quiet room-mate, whose
 // match ends anyway, is told why as well.
 TEST(Loopback, AShedConnectionsRoomMateIsClosedAsOverloadedToo) {
-  server::ServerSettings s = LiveServer::Defaults();
-  s.threads = 1;
-  s.shed.behindAfter = Ms(0);
-  s.shed.lateTicks = 100;  // behind two seconds after the start: time to meet
-  s.shed.busyShare = 0;
-  s.shed.closeAfter = Ms(100);
-  s.shed.recoverAfter = Ms(60000);
-  s.service.messagesPerSecond = 1000;
-  s.service.burst = 1000;
-  LiveServer server(s);
+  // Behind two seconds after the start: time to meet.
+  LiveServer server(AlwaysLate(100, Ms(100)));
   auto ann = Player(server, "Ann", 1);
   auto bob = Player(server, "Bob", 4);
-  ann->Send(CreateRoom{"Room1", 2, true, true});
-  ann->Expect<Joined>();
-  bob->Send(JoinRandom{});
-  bob->Expect<Joined>();
+  Meet(*ann, *bob, "Room1");
   ASSERT_TRUE(server.Logged("behind: refusing new matches"));
   for (std::uint32_t i = 0; i < 2000 && bob->Open(); ++i) {
     bob->Send(GetTime{i});
