@@ -50,6 +50,24 @@ class SdlAudioDeviceTest : public ::testing::Test {
     return left;
   }
 
+  // SDL plays whole buffers of silence while a card it has just opened is
+  // still paused, and a loaded machine may let a few of them through before
+  // ours begin. Drops that lead-in, checking that it is whole buffers, so the
+  // first sound must still fall on exactly the frame it was placed on.
+  std::vector<float> HeardAfterLeadIn(std::size_t firstSound) const {
+    constexpr std::size_t kSdlBuffer = 1024;  // what the device asks SDL for
+    auto heard = Heard();
+    const auto first = std::ranges::find_if(heard, [](float s) { return s != 0.0f; });
+    const auto at = static_cast<std::size_t>(first - heard.begin());
+    if (first == heard.end() || at < firstSound || (at - firstSound) % kSdlBuffer != 0) {
+      ADD_FAILURE() << "the first sound is at frame " << at << ", not " << firstSound
+                    << " after whole buffers of silence";
+      return heard;
+    }
+    heard.erase(heard.begin(), heard.begin() + static_cast<std::ptrdiff_t>(at - firstSound));
+    return heard;
+  }
+
   TempDir dir_;
   std::string file_;
 };
@@ -101,10 +119,10 @@ TEST_F(SdlAudioDeviceTest, FollowingTheClockEachChangeIsHeardOnItsFrame) {
   }
   device.reset();  // what was played reaches the file before the card closes
 
-  const auto heard = Heard();
-  ASSERT_GE(heard.size(), static_cast<std::size_t>(1.4 * kRate));
   const std::size_t glide = 240, start = 4800, muted = 28800, unmuted = 38400, shot = 48000,
                     stopped = 57600;
+  const auto heard = HeardAfterLeadIn(start);
+  ASSERT_GE(heard.size(), static_cast<std::size_t>(1.4 * kRate));
   auto music = [&](std::size_t i) { return loop->samples[(i - start) % loop->samples.size()]; };
   for (std::size_t i = 0; i < start; ++i) {
     ASSERT_EQ(heard[i], 0.0f) << "nothing before the music starts, at " << i;
@@ -162,7 +180,7 @@ TEST_F(SdlAudioDeviceTest, OpenedInTheBackgroundWhatWasPlayedMeanwhileIsHeardOnI
   device->Advance(300000);
   device.reset();
   EXPECT_EQ(failures, 0);
-  const auto heard = Heard();
+  const auto heard = HeardAfterLeadIn(kRate / 20);
   ASSERT_GE(heard.size(), static_cast<std::size_t>(kRate * 3 / 10));
   EXPECT_EQ(heard[kRate / 20 - 1], 0.0f) << "silent until its frame";
   EXPECT_EQ(heard[kRate / 20], 0.5f);
