@@ -97,6 +97,8 @@ class UIManager : public engine::Behaviour, public ShopEntrance {
   engine::GameObject* coinsImage = nullptr;
   engine::Button* profileBackButton = nullptr;
   engine::Selectable* ParkToggle = nullptr;
+  // Over the park choice while it is locked: says where to unlock it.
+  engine::GameObject* m_ParkLockedNote = nullptr;
   engine::Text* promptCoinCounter = nullptr;
   engine::Text* promptCoinCounterSuffix = nullptr;
   engine::Text* prompLine1 = nullptr;

@@ -1,6 +1,7 @@
 // The settings popup's park choice and the music switch.
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "engine/PrefStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
@@ -10,6 +11,9 @@
 void UIManager::M_UpdateSettings() {
   if (ParkToggle && engine().prefs().GetString("PlayerOwnsPark") == "true") {
     ParkToggle->interactable = true;
+  }
+  if (m_ParkLockedNote && ParkToggle) {
+    m_ParkLockedNote->SetActive(!ParkToggle->interactable);
   }
 }
 

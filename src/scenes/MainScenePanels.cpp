@@ -193,6 +193,11 @@ void BuildContactForm(engine::Engine& e, engine::GameObject& panel) {
                                  {{0.5f, 0}, {0, 120}, {420, 130}}, "SEND", [] {});
 }
 
+constexpr const char* kParkLockedNote =
+    "The park is sold in the shop. Buy it there, then choose it here.";
+constexpr const char* kBoardFollowsPlace =
+    "The board goes with the place: black and white in the tavern, white and brown in the park.";
+
 void BuildSettingsChoices(engine::Engine& e, engine::GameObject& popup, UIManager& ui) {
   auto& settings = popup.AddComponent<SavePlayerSettings>();
   const auto row = [&](const char* name, const char* caption, float y) -> engine::Transform& {
@@ -226,9 +231,27 @@ void BuildSettingsChoices(engine::Engine& e, engine::GameObject& popup, UIManage
   settings.park = &choice(places, "ParkToggle", "PARK", 290, 230);
   settings.park->interactable = false;  // until the park is bought
   ui.ParkToggle = settings.park;
+  // While the park is locked its face says where it is sold, and a press
+  // says it in full.
+  auto& locked = scenekit::Label(e, settings.park->transform(), "ParkLocked",
+                                 {{0.5f, 0.5f}, {0, 0}, {250, 96}}, "IN THE SHOP", 20, kGold);
+  locked.alignment = engine::TextAlignment::LowerCenter;
+  locked.raycastTarget = true;
+  locked.gameObject().AddComponent<engine::Button>().onClick.AddListener(
+      [&ui] { ui.M_ShowPopUp(kParkLockedNote, [&ui] { ui.M_HidePopUp(); }); });
+  ui.m_ParkLockedNote = &locked.gameObject();
   auto& boards = row("BoardChoice", "Board", 115);
   settings.black_white = &choice(boards, "BlackWhiteToggle", "BLACK/WHITE", 10, 115);
   settings.white_brown = &choice(boards, "WhiteBrownToggle", "WHITE/BROWN", 290, 115);
+  // The board follows the place: a press on the other one says why it stays.
+  for (engine::Toggle* board : {settings.black_white, settings.white_brown}) {
+    board->onValueChanged.AddListener([&ui, board](bool on) {
+      if (on && !board->isOn()) {
+        // After this press has sounded as a choice.
+        ui.Invoke([&ui] { ui.M_ShowPopUp(kBoardFollowsPlace, [&ui] { ui.M_HidePopUp(); }); }, 0);
+      }
+    });
+  }
 
   // How the world is drawn: stored under a key of the desktop game's own,
   // which the backend reads every frame.

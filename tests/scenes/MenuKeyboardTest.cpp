@@ -137,7 +137,8 @@ TEST_F(MenuKeyboardTest, EachPanelTabsThroughItsOwnControlsInReadingOrder) {
          TabTo("SettingsButton");
          Key("return");
        },
-       {"TavernToggle", "BlackWhiteToggle", "WhiteBrownToggle", "QualityAutoToggle",
+       // The locked park's note stands in for it until the park is bought.
+       {"TavernToggle", "ParkLocked", "BlackWhiteToggle", "WhiteBrownToggle", "QualityAutoToggle",
         "QualityHighToggle", "QualityFastToggle", "MusicSwitch", "OpponentPrevious", "OpponentNext",
         "SettingsClose"}},
       {"the waiting room",

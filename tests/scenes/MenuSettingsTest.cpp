@@ -4,6 +4,7 @@
 
 #include "MenuSceneFixture.h"
 #include "engine/AudioSource.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "frontend/gameMusic.h"
 
@@ -18,6 +19,10 @@ class MenuSettingsTest : public MenuSceneFixture {
     UIManager::m_SplashDisplayed() = true;
     OpenMenu();
     Press("DailyBonusCollect");
+  }
+  std::string TextOf(const std::string& name) {
+    engine::GameObject* o = engine->Find(name);
+    return o ? o->GetComponent<engine::Text>()->text : "<hidden>";
   }
   bool On(const std::string& toggle) {
     return engine->Find(toggle)->GetComponent<engine::Toggle>()->isOn();
@@ -34,13 +39,26 @@ TEST_F(MenuSettingsTest, ThePlaceDecidesTheBoardAndBothAreStored) {
   EXPECT_TRUE(On("BlackWhiteToggle"));
   EXPECT_FALSE(On("ParkToggle"));
 
+  // The locked choices answer with the reason.
   Press("WhiteBrownToggle");
   EXPECT_EQ(prefs->GetString("BoardType"), "blackandwhite") << "the tavern keeps its board";
   EXPECT_TRUE(On("BlackWhiteToggle"));
+  Run(0.05);  // the note comes up the frame after the choice sounded
+  EXPECT_EQ(TextOf("UniPopupText"),
+            "The board goes with the place: black and white in the tavern, white and brown in "
+            "the park.");
+  Press("UniOK");
+  EXPECT_FALSE(Shown("UniPopup"));
 
+  ASSERT_TRUE(Shown("ParkLocked"));
   Press("ParkToggle");
   EXPECT_EQ(prefs->GetString("TableType"), "tavern") << "the park is not bought";
   EXPECT_TRUE(On("TavernToggle"));
+  EXPECT_EQ(TextOf("UniPopupText"),
+            "The park is sold in the shop. Buy it there, then choose it here.");
+  Key("escape");
+  EXPECT_FALSE(Shown("UniPopup"));
+  EXPECT_TRUE(Shown("SettingsPopup")) << "the note's Esc closes the note alone";
   Press("SettingsClose");
 
   // Bought, the park can be chosen at once, and its board comes with it.
@@ -50,7 +68,9 @@ TEST_F(MenuSettingsTest, ThePlaceDecidesTheBoardAndBothAreStored) {
   Press("PurchasePromptOK");
   Press("ShopBack");
   Press("SettingsButton");
+  EXPECT_FALSE(Shown("ParkLocked"));
   Press("ParkToggle");
+  EXPECT_FALSE(Shown("UniPopup"));
   EXPECT_EQ(prefs->GetString("TableType"), "park");
   EXPECT_EQ(prefs->GetString("BoardType"), "whiteandbrown");
   EXPECT_TRUE(On("WhiteBrownToggle"));

@@ -29,6 +29,12 @@ TEST_F(MenuSoundsTest, EachControlPlaysTheSoundOfWhatItDoes) {
       {"its back button", [&] { Press("StatsBack"); }, "Audio/Back"},
       {"opening the settings", [&] { Press("SettingsButton"); }, "Audio/MenuClick"},
       {"choosing a board", [&] { Press("WhiteBrownToggle"); }, "Audio/Select"},
+      {"the note why the tavern keeps its board",
+       [&] {
+         Run(0.05);  // it comes up the frame after the choice sounded
+         Press("UniOK");
+       },
+       "Audio/Back"},
       {"the music switch", [&] { Press("MusicSwitch"); }, "Audio/MenuClick"},
       {"closing the settings, music off", [&] { Press("SettingsClose"); }, "Audio/Back"},
       {"opening the shop", [&] { Press("ShopButton"); }, "Audio/MenuClick"},
