@@ -48,6 +48,19 @@ class SplashSceneTest : public ::testing::Test {
     splash = e.FindObjectOfType<SplashVideo>();
     ASSERT_NE(splash, nullptr);
   }
+  // A run makes one online controller and one games service, which survive
+  // the menu; a case that starts the game again drops the last case's first
+  // (the service with whatever its sign-in still has to say).
+  void StartAfresh() {
+    if (NetworkController::instance()) {
+      e.Destroy(NetworkController::instance()->gameObject());
+      e.Tick(0);
+    }
+    if (GamesService::instance) {
+      e.Destroy(GamesService::instance->gameObject());
+      e.Tick(0);
+    }
+  }
   double Since() const { return e.time() - start; }
   // Steps until the scene changes or `seconds` have passed; the time of the change.
   double StepUntilSceneChanges(double seconds) {
@@ -132,17 +145,7 @@ TEST_F(SplashSceneTest, ABrokenClipIsReportedOnceAndTheGameStillReachesTheMenu) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    // A run makes one online controller, which survives the menu; each case
-    // starts the game afresh, so the last case's one goes first.
-    if (NetworkController::instance()) {
-      e.Destroy(NetworkController::instance()->gameObject());
-      e.Tick(0);
-    }
-    // So does the games service, with whatever its sign-in still has to say.
-    if (GamesService::instance) {
-      e.Destroy(GamesService::instance->gameObject());
-      e.Tick(0);
-    }
+    StartAfresh();
     log.Clear();
     Open(Copy(c.bytes));
     const double handover = StepUntilSceneChanges(10);
@@ -229,14 +232,7 @@ TEST_F(SplashSceneTest, ATapEscapeOrReturnSkipsTheClipTheLoaderAndTheTitleCard) 
   };
   for (const auto& w : ways) {
     SCOPED_TRACE(w.way);
-    if (NetworkController::instance()) {
-      e.Destroy(NetworkController::instance()->gameObject());
-      e.Tick(0);
-    }
-    if (GamesService::instance) {
-      e.Destroy(GamesService::instance->gameObject());
-      e.Tick(0);
-    }
+    StartAfresh();
     UIManager::m_SplashDisplayed() = false;
     const auto tap = [&] {
       w.down(e.input());
