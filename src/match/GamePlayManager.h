@@ -141,6 +141,11 @@ class GamePlayManager : public engine::Behaviour {
 
   // Maps the touch point to a square through the main camera.
   void UpdateSelection();
+  // A tap on square (x, y), by finger or keyboard: selects a piece, or moves
+  // the selected one there; nothing once the match is over or while a
+  // promotion waits (a late mate would turn a loss into a win; a second move
+  // call would drop the waiting pawn).
+  void TapSquare(int x, int y);
   // Selects the piece of the side to move on (x, y) and shows its legal squares.
   void SelectChessman(int x, int y);
   // The board grid and the touched square as debug lines.

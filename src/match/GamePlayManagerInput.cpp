@@ -8,6 +8,7 @@
 #include "engine/Layers.h"
 #include "engine/Physics.h"
 #include "engine/ui/UiTree.h"
+#include "match/BoardCursor.h"
 #include "match/BoardHighlights.h"
 #include "match/GamePlayManager.h"
 #include "match/GameTypes.h"
@@ -34,18 +35,25 @@ void GamePlayManager::Update() {
     UpdateTimer();
   }
   // A touch acts when it is lifted, and only if it did not drag: a drag turns
-  // the view and must never play a move. The board takes no touches once the
-  // match has ended (a late mate would turn a loss into a win), nor while a
-  // promotion waits (a second move call would drop the waiting pawn, and the
-  // choice could never complete).
+  // the view and must never play a move.
   const bool tapped = tap_.Update(engine().input(), engine().screenSize());
-  if (ProjectManager::CurrentGameState() == GameState::Play && !m_DontRayCast && tapped &&
-      selectionX >= 0 && selectionY >= 0) {
-    if (!board.m_SelectedPiece) {
-      SelectChessman(selectionX, selectionY);
-    } else {
-      MoveChessman(selectionX, selectionY, 0, 0);
+  if (tapped && selectionX >= 0 && selectionY >= 0) {
+    if (auto* cursor = gameObject().GetComponent<BoardCursor>()) {
+      cursor->Follow(selectionX, selectionY);
     }
+    TapSquare(selectionX, selectionY);
+  }
+}
+
+void GamePlayManager::TapSquare(int x, int y) {
+  if (ProjectManager::CurrentGameState() != GameState::Play || m_DontRayCast ||
+      !MoveGrid::OnBoard(x, y)) {
+    return;
+  }
+  if (!board.m_SelectedPiece) {
+    SelectChessman(x, y);
+  } else {
+    MoveChessman(x, y, 0, 0);
   }
 }
 

@@ -23,8 +23,10 @@
 #include "frontend/MatchKeeper.h"
 #include "frontend/PlayerManager.h"
 #include "frontend/gameMusic.h"
+#include "match/BoardCursor.h"
 #include "match/BoardHighlights.h"
 #include "match/GamePlayManager.h"
+#include "match/LowClock.h"
 #include "match/MatchSigns.h"
 #include "match/MovesAndMaterial.h"
 #include "match/Takeback.h"
@@ -334,6 +336,10 @@ void Sounds(engine::Engine& e, GamePlayManager& gm) {
   gm.checkMateSound = scenekit::Clip(e, "Audio/CheckMate", 1.6);
   gm.promotionSound = scenekit::Clip(e, "Audio/Promotion", 1.0);
   gm.winnerSound = scenekit::Clip(e, "Audio/Winner", 2.5);
+  // A low clock turns red, beats and ticks.
+  auto& lowClock = gm.gameObject().AddComponent<LowClock>();
+  lowClock.tick = scenekit::Clip(e, "Audio/ClockTick", 0.12);
+  lowClock.sounds = gm.gameSounds;
 }
 
 }  // namespace
@@ -434,6 +440,8 @@ void BuildGameScene(engine::Engine& e) {
   highlights.m_LastMoveHighlight =
       Sign("LastMoveHighlight", "Corners", kSigns[3].fill, kSigns[3].outline);
   highlights.m_CheckHighlight = Sign("CheckHighlight", "Square", kSigns[4].fill, kSigns[4].outline);
+  controller.AddComponent<BoardCursor>().m_CursorMarker =
+      Sign("BoardCursor", "Cursor", kSigns[5].fill, kSigns[5].outline);
 
   auto& canvas = *e.Find("Canvas");
   MatchSigns& signs = Alerts(e, canvas.transform(), gm);

@@ -18,6 +18,7 @@ inline const SignColour kSigns[] = {
     {"selected", engine::Color::FromBytes(150, 206, 255), engine::Color::FromBytes(8, 24, 64)},
     {"last move", engine::Color::FromBytes(255, 206, 70), engine::Color::FromBytes(56, 36, 4)},
     {"check", engine::Color::FromBytes(255, 182, 165), engine::Color::FromBytes(96, 0, 0)},
+    {"cursor", engine::Color::FromBytes(250, 250, 250), engine::Color::FromBytes(0, 0, 0)},
 };
 
 }  // namespace signs

@@ -86,6 +86,8 @@ Mesh Corners(float half, float arm, float width, float grow) {
 
 constexpr float kDot = 0.15f, kRingIn = 0.36f, kRingOut = 0.44f;
 constexpr float kFrameIn = 0.39f, kFrameOut = 0.47f, kOutline = 0.03f;
+// Inside the selection's frame, so that both show on one square.
+constexpr float kCursorIn = 0.26f, kCursorOut = 0.33f;
 
 }  // namespace
 
@@ -118,6 +120,13 @@ Mesh SquareMesh() {
 }
 Mesh SquareOutlineMesh() {
   return Band(Scaled(Square(1), 0), Square(kFrameOut + kOutline / 2));
+}
+
+Mesh CursorMesh() {
+  return Band(Square(kCursorIn), Square(kCursorOut));
+}
+Mesh CursorOutlineMesh() {
+  return Band(Square(kCursorIn - kOutline), Square(kCursorOut + kOutline));
 }
 
 Mesh BoardMesh() {

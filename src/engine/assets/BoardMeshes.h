@@ -19,7 +19,8 @@ Mesh MarkerMesh();
 // each with a wider dark outline to lie under it, so that a sign shows on
 // light and dark squares alike: a dot (a quiet move), a ring (a capture), a
 // square frame (the selected piece), corner brackets (the last move's squares)
-// and a full square (a king in check).
+// a full square (a king in check) and a small inner frame (the keyboard's
+// cursor).
 Mesh DotMesh();
 Mesh DotOutlineMesh();
 Mesh RingMesh();
@@ -30,5 +31,7 @@ Mesh CornersMesh();
 Mesh CornersOutlineMesh();
 Mesh SquareMesh();
 Mesh SquareOutlineMesh();
+Mesh CursorMesh();
+Mesh CursorOutlineMesh();
 
 }  // namespace assets

@@ -32,6 +32,8 @@ constexpr NamedMaker<Mesh> kMakers[] = {
     {"Board/CornersOutline", CornersOutlineMesh},
     {"Board/Square", SquareMesh},
     {"Board/SquareOutline", SquareOutlineMesh},
+    {"Board/Cursor", CursorMesh},
+    {"Board/CursorOutline", CursorOutlineMesh},
     {"Scenery/TavernRoom", TavernRoomMesh},
     {"Scenery/TavernBeams", TavernBeamsMesh},
     {"Scenery/TavernFloor", TavernFloorMesh},

@@ -18,6 +18,7 @@ std::span<const SoundEntry> SoundCatalog() {
       SoundEntry{"Audio/Winner", Effect, WinnerSound},
       SoundEntry{"Audio/Loser", Effect, LoserSound},
       SoundEntry{"Audio/Battle", Effect, BattleSound},
+      SoundEntry{"Audio/ClockTick", Effect, ClockTickSound},
       SoundEntry{"Audio/MenuClick", Interface, MenuClickSound},
       SoundEntry{"Audio/Back", Interface, BackSound},
       SoundEntry{"Audio/Play", Interface, PlaySound},

@@ -218,6 +218,21 @@ Samples BattleSound() {
   return Finish(std::move(s), 0.8f, 0.2f);
 }
 
+Samples ClockTickSound() {
+  Samples s;
+  // The escapement's bright click over a small wooden body.
+  Knock(s, 0.0, 1250, 0.6f, 51);
+  Tone click;
+  click.freq = 3100;
+  click.amp = 0.5f;
+  click.attack = 0.0005;
+  click.decay = 0.008;
+  click.length = 0.05;
+  AddTone(s, click);
+  s.resize(SecondsToSamples(0.12));
+  return Finish(std::move(s), 0.5f, 0.05f);
+}
+
 Samples MenuClickSound() {
   Samples s;
   Tone t;

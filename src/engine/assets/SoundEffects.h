@@ -15,6 +15,7 @@ Samples PromotionSound();  // a rising sparkle
 Samples WinnerSound();     // a short brass fanfare
 Samples LoserSound();      // a falling, muted phrase
 Samples BattleSound();     // drums rolling into a horn call: the match begins
+Samples ClockTickSound();  // a dry clock tick: a second of a low clock gone
 Samples MenuClickSound();  // a soft tick for ordinary buttons
 Samples BackSound();       // a falling two-note blip
 Samples PlaySound();       // a rising two-note chime, brighter than the click

@@ -60,6 +60,14 @@ class EventSystem {
   ModalLayer* modal() const;
   void SetModal(ModalLayer* layer);
 
+  // The control that takes the arrows and Return while nothing is selected
+  // (a game board's square cursor), and the stop Tab passes between the last
+  // control and the first. It needs no widget. It takes keys only while it is
+  // interactive and no modal layer excludes it; otherwise the keys act as if
+  // there were none. Null for none.
+  Selectable* keyboardHome() const;
+  void SetKeyboardHome(Selectable* home);
+
   // Runs the frame's UI input; Engine::Tick calls it.
   void Process(Engine& engine);
 
@@ -94,7 +102,12 @@ class EventSystem {
   void Step(const Engine& engine, int step);
   void Navigate(const Engine& engine, const Vector2& direction);
 
+  // The selected control when it may take keys now, else the keyboard home
+  // when nothing is selected; null for neither.
+  Selectable* KeyTarget(const Engine& engine) const;
+
   Ref<GameObject> selected_;
+  Ref<Selectable> home_;
   Ref<InputField> focused_;
   Ref<Dropdown> open_;
   int highlighted_ = 0;

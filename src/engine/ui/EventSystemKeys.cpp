@@ -58,6 +58,28 @@ bool Reachable(const Engine& engine, const Selectable& s) {
 
 }  // namespace
 
+Selectable* EventSystem::keyboardHome() const {
+  Selectable* home = home_.get();
+  const ModalLayer* layer = modal();
+  return home && home->IsInteractive() && (!layer || layer->Holds(home->gameObject())) ? home
+                                                                                       : nullptr;
+}
+
+void EventSystem::SetKeyboardHome(Selectable* home) {
+  home_ = home;
+}
+
+Selectable* EventSystem::KeyTarget(const Engine& engine) const {
+  if (GameObject* object = selected_.get()) {
+    Selectable* s = object->GetComponent<Selectable>();
+    if (s && s->IsInteractive() && Reachable(engine, *s)) {
+      return s;
+    }
+  }
+  // Nothing selected, or the selection gone out of reach.
+  return keyboardHome();
+}
+
 void EventSystem::ProcessKeys(Engine& engine) {
   const Input& input = engine.input();
   if (ModalLayer* layer = modal(); layer && input.GetKeyDown("escape")) {
@@ -78,8 +100,8 @@ void EventSystem::ProcessKeys(Engine& engine) {
   for (const auto& arrow : kArrows) {
     if (Pressed(input, arrow.key)) {
       // The selected control may use the arrow itself (a list turns a page).
-      Selectable* s = selected_.get() ? selected_->GetComponent<Selectable>() : nullptr;
-      if (!s || !s->IsInteractive() || !Reachable(engine, *s) || !s->OnMove({arrow.x, arrow.y})) {
+      Selectable* s = KeyTarget(engine);
+      if (!s || !s->OnMove({arrow.x, arrow.y})) {
         Navigate(engine, {arrow.x, arrow.y});
       }
       return;
@@ -95,8 +117,7 @@ void EventSystem::ProcessKeys(Engine& engine) {
     }
   }
   if (Submit(input)) {
-    Selectable* s = selected_.get() ? selected_->GetComponent<Selectable>() : nullptr;
-    if (s && s->IsInteractive() && Reachable(engine, *s)) {
+    if (Selectable* s = KeyTarget(engine)) {
       s->OnPointerClick();
       return;
     }
@@ -190,6 +211,11 @@ void EventSystem::Step(const Engine& engine, int step) {
     if (&nav_[i]->gameObject() == selected_.get()) {
       at = i;
     }
+  }
+  // The keyboard home is the stop between the last control and the first.
+  if (keyboardHome() && at >= 0 && (at + step >= n || at + step < 0)) {
+    selected_ = nullptr;
+    return;
   }
   const int next = at < 0 ? (step > 0 ? 0 : n - 1) : ((at + step) % n + n) % n;
   nav_[next]->Select();
