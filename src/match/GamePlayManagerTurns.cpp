@@ -173,7 +173,13 @@ void GamePlayManager::M_OnGameOver() {
 
 engine::Routine GamePlayManager::GameOverSequence() {
   ProjectManager::CurrentGameState() = GameState::Over;
-  co_await engine::WaitForSeconds{2};
+  // A mate is left on the board a moment to be seen; a flag's fall, a move
+  // refused or an opponent gone leave nothing to look at.
+  const auto& outcome = MatchContext::Current().outcome;
+  if (!outcome || outcome->kind == MatchOutcome::Kind::Mate ||
+      outcome->kind == MatchOutcome::Kind::NoMove) {
+    co_await engine::WaitForSeconds{2};
+  }
   DisconnectWhenOnline();
   if (MatchContext::Current().m_WinnerName == MatchContext::Current().m_MyPlayerName) {
     engine().prefs().AddToInt("totalwins", 1);

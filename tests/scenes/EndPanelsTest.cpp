@@ -41,6 +41,9 @@ struct EndCase {
   const char* headlineText;
   const char* reason;  // the reason's object
   const char* reasonText;
+  // The panel shows in the frame the match ends, or a moment later (a mate
+  // is left to be seen).
+  bool atOnce = false;
 };
 
 class EndPanels : public EndPanelsTest, public ::testing::WithParamInterface<EndCase> {};
@@ -60,6 +63,9 @@ TEST_P(EndPanels, RecordTheOutcomeOnceAndSayWhoWonAndWhy) {
     EXPECT_EQ(engine->activeSceneName(), kMainScene);
     return;
   }
+  if (c.atOnce) {
+    EXPECT_NE(engine->Find(c.panel), nullptr) << c.panel << " waits";
+  }
   Wait(3);
   EXPECT_EQ(GamePlayManager::instance(), &gm);
   engine::GameObject* panel = engine->Find(c.panel);
@@ -71,6 +77,9 @@ TEST_P(EndPanels, RecordTheOutcomeOnceAndSayWhoWonAndWhy) {
     EXPECT_FALSE(frame->activeSelf()) << "the turn frames go dark";
   }
   EXPECT_FALSE(gm.m_CheckAlert->activeSelf());
+  if (c.outcome.kind != Kind::Mate) {
+    EXPECT_EQ(BoardHighlights::instance()->checkMarker(), nullptr) << "no check beside the panel";
+  }
 }
 
 void Mate(EndPanelsTest&, GamePlayManager& gm);
@@ -107,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "DefeatTitle",
                               "DEFEAT",
                               "GameoverReason",
-                              "On time: your clock ran out"},
+                              "On time: your clock ran out",
+                              true},
                       EndCase{"ComputersClockRunsOut",
                               [](EndPanelsTest& fixture, GamePlayManager& gm) {
                                 fixture.PlayWhite(gm, 3, 3, 3, 4);
@@ -120,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "VictoryTitle",
                               "VICTORY",
                               "VictoryReason",
-                              "On time: your opponent's clock ran out"},
+                              "On time: your opponent's clock ran out",
+                              true},
                       EndCase{"Leaving",
                               [](EndPanelsTest&, GamePlayManager& gm) {
                                 gm.gameObject().GetComponent<LeaveMatch>()->M_Leave();
@@ -134,11 +145,13 @@ INSTANTIATE_TEST_SUITE_P(
                               nullptr},
                       EndCase{"BareKings",
                               [](EndPanelsTest& fixture, GamePlayManager& gm) {
+                                // The queen takes the last pawn with check.
                                 fixture.SetUp(gm, {{fixture.kWK, 0, 0},
                                                    {fixture.kWQ, 5, 2},
                                                    {fixture.kBK, 7, 7},
-                                                   {fixture.kBP, 5, 6}});
-                                fixture.PlayWhite(gm, 5, 2, 5, 6);
+                                                   {fixture.kBP, 5, 5}});
+                                fixture.PlayWhite(gm, 5, 2, 5, 5);
+                                EXPECT_TRUE(gm.RPC_check);
                               },
                               {Kind::BareKings, Winner::Nobody},
                               "Draw",

@@ -11,6 +11,7 @@
 #include "MoveLogCheck.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "frontend/MoveLogStore.h"
 #include "frontend/ResumeRecord.h"
 #include "match/BoardHighlights.h"
@@ -223,6 +224,12 @@ TEST_F(TakebackTest, TakebacksGoBackToTheStartAndThenThereIsNothingToTakeBack) {
   Press("TakebackButton");
   EXPECT_EQ(MoveCommit::Log().size(), 4u);
   ExpectTheLogReplaysToTheBoard(gm, rules::Position::Initial());
+  // The move list follows.
+  auto shown = [&](const char* name) {
+    return engine->Find(name)->GetComponent<engine::Text>()->text;
+  };
+  EXPECT_EQ(shown("MoveListRow2Black"), MoveCommit::Log()[3]);
+  EXPECT_EQ(shown("MoveListRow3Number"), "");
   Key("backspace");  // the keyboard's way
   EXPECT_EQ(MoveCommit::Log().size(), 2u);
   ExpectTheLogReplaysToTheBoard(gm, rules::Position::Initial());
