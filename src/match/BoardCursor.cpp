@@ -34,7 +34,7 @@ void BoardCursor::OnDestroy() {
   }
 }
 
-void BoardCursor::Update() {
+void BoardCursor::LateUpdate() {
   GamePlayManager* match = Match();
   if (!match) {
     return;

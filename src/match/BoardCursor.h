@@ -22,8 +22,10 @@ class BoardCursor : public engine::Behaviour {
 
   // Makes the marker (hidden) and becomes the keyboard's home.
   void Start() override;
-  // Keeps the keys and the marker to the times the board takes taps.
-  void Update() override;
+  // Keeps the keys and the marker to the times the board takes taps, as the
+  // frame's behaviours left them (a popup opened this frame holds the next
+  // frame's keys).
+  void LateUpdate() override;
   void OnDestroy() override;
 
   // Moves the cursor one square the way `screenDirection` points on screen

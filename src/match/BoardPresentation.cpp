@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/PrefStore.h"
 #include "match/GamePlayManager.h"
 #include "match/MoveCommit.h"
 #include "match/PieceHost.h"
@@ -41,7 +42,10 @@ ChessPiece* BoardPresentation::Spawn(int index, int x, int y) {
     // Black pawns and knights face white.
     object.transform().rotation(engine::AngleAxis(-180, {0, 1, 0}) * object.transform().rotation());
   }
-  SmoothMovement::AttachTo(object, piece.m_CharacterType);
+  const engine::Engine& e = match_.engine();
+  SmoothMovement::AttachTo(
+      object, piece.m_CharacterType,
+      AnimationSpeedFromName(e.hasPrefs() ? e.prefs().GetString(kAnimationSpeedKey) : ""));
   return &piece;
 }
 
@@ -81,7 +85,7 @@ void BoardPresentation::Glide(ChessPiece& piece, int x, int y, bool afterTurn) {
   if (auto* movement = MovementOf(piece)) {
     const engine::Vector3 centre = GamePlayManager::GetTileCenter(x, y);
     const float distance = glm::length(centre - movement->transform().position());
-    movement->_positionDamp = std::clamp(distance / 5.0f, 0.2f, 0.5f);
+    movement->SetDamp(std::clamp(distance / 5.0f, 0.2f, 0.5f), movement->_rotationDamp);
     if (afterTurn) {
       movement->TargetPosition(centre);  // a pawn turning to its axis waits for the turn
     } else {

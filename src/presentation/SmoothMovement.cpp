@@ -13,11 +13,13 @@ namespace {
 constexpr float kSameRotationDegrees = 0.1f;
 }  // namespace
 
-SmoothMovement& SmoothMovement::AttachTo(engine::GameObject& piece, CharacterType kind) {
+SmoothMovement& SmoothMovement::AttachTo(engine::GameObject& piece, CharacterType kind,
+                                         AnimationSpeed pace) {
   auto& movement = piece.AddComponent<SmoothMovement>();
   movement.m_CanRotate = kind == CharacterType::Pawn;
   // Knights jump, so they hop over the pieces in their way.
   movement.m_CanSlide = kind != CharacterType::Knight;
+  movement.Pace(pace);
   engine::Transform& target = movement.TargetTransform();
   target.position(piece.transform().position());
   target.rotation(piece.transform().rotation());
@@ -39,15 +41,22 @@ void SmoothMovement::TargetPosition(const engine::Vector3& point) {
 }
 
 engine::Routine SmoothMovement::WaitforRotation(engine::Vector3 point) {
-  if (m_CanRotate &&
+  if (m_CanRotate && turnWait_ > 0 &&
       engine::Angle(TargetTransform().rotation(), transform().rotation()) > kSameRotationDegrees) {
-    co_await engine::WaitForSeconds{kTurnWait};
+    co_await engine::WaitForSeconds{turnWait_};
   }
   TargetTransform().position(point);
 }
 
+void SmoothMovement::Pace(AnimationSpeed pace) {
+  atOnce_ = pace == AnimationSpeed::Off && m_CanSlide;
+  paceShare_ = pace == AnimationSpeed::Normal ? 1.0f : kFastShare;
+  _positionDamp = kNormalDamp * paceShare_;
+  turnWait_ = pace == AnimationSpeed::Off ? 0 : kTurnWait * paceShare_;
+}
+
 void SmoothMovement::SetDamp(float newPositionDamp, float newRotationDamp) {
-  _positionDamp = newPositionDamp;
+  _positionDamp = newPositionDamp * paceShare_;
   _rotationDamp = newRotationDamp;
 }
 
@@ -59,8 +68,8 @@ void SmoothMovement::OnDestroy() {
 
 void SmoothMovement::SmoothToTargetPositionRotation() {
   engine::Transform& target = TargetTransform();
-  if (engine::Approximately(transform().position(), target.position()) &&
-      engine::Approximately(transform().eulerAngles(), target.eulerAngles())) {
+  if (atOnce_ || (engine::Approximately(transform().position(), target.position()) &&
+                  engine::Approximately(transform().eulerAngles(), target.eulerAngles()))) {
     // Close enough to stop easing: settle exactly on the pose, with no speed
     // left over to carry into the next move.
     transform().position(target.position());

@@ -78,6 +78,7 @@ void PlayerPanels(engine::Engine& e, GamePlayManager& gm) {
                                  {{0, 0.5f}, {158, 30}, {300, 50}}, "", 34);
     name.alignment = engine::TextAlignment::MiddleLeft;
     name.bold = true;
+    name.bestFit = true;  // a long name on one line, clear of the clock
     gm.m_PlayerNamesText[i] = &name;
     auto& clock =
         scenekit::Label(e, panel.transform(), who + "Clock", {{0, 0.5f}, {158, -28}, {300, 60}},

@@ -1,7 +1,10 @@
 #include "scenes/MainScenePanels.h"
 
+#include <array>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -22,6 +25,7 @@
 #include "frontend/StatRow.h"
 #include "frontend/UIManager.h"
 #include "match/ProjectManager.h"
+#include "presentation/AnimationSpeed.h"
 #include "scenes/TutorialPanel.h"
 #include "services/Emailer.h"
 
@@ -226,9 +230,9 @@ void BuildSettingsChoices(engine::Engine& e, engine::GameObject& popup, UIManage
     });
     return toggle;
   };
-  auto& places = row("EnvironmentChoice", "Place", 230);
-  settings.tavern = &choice(places, "TavernToggle", "TAVERN", 10, 230);
-  settings.park = &choice(places, "ParkToggle", "PARK", 290, 230);
+  auto& places = row("EnvironmentChoice", "Place", 287);
+  settings.tavern = &choice(places, "TavernToggle", "TAVERN", 10, 287);
+  settings.park = &choice(places, "ParkToggle", "PARK", 290, 287);
   settings.park->interactable = false;  // until the park is bought
   ui.ParkToggle = settings.park;
   // While the park is locked its face says where it is sold, and a press
@@ -240,9 +244,9 @@ void BuildSettingsChoices(engine::Engine& e, engine::GameObject& popup, UIManage
   locked.gameObject().AddComponent<engine::Button>().onClick.AddListener(
       [&ui] { ui.M_ShowPopUp(kParkLockedNote, [&ui] { ui.M_HidePopUp(); }); });
   ui.m_ParkLockedNote = &locked.gameObject();
-  auto& boards = row("BoardChoice", "Board", 115);
-  settings.black_white = &choice(boards, "BlackWhiteToggle", "BLACK/WHITE", 10, 115);
-  settings.white_brown = &choice(boards, "WhiteBrownToggle", "WHITE/BROWN", 290, 115);
+  auto& boards = row("BoardChoice", "Board", 172);
+  settings.black_white = &choice(boards, "BlackWhiteToggle", "BLACK/WHITE", 10, 172);
+  settings.white_brown = &choice(boards, "WhiteBrownToggle", "WHITE/BROWN", 290, 172);
   // The board follows the place: a press on the other one says why it stays.
   for (engine::Toggle* board : {settings.black_white, settings.white_brown}) {
     board->onValueChanged.AddListener([&ui, board](bool on) {
@@ -255,42 +259,53 @@ void BuildSettingsChoices(engine::Engine& e, engine::GameObject& popup, UIManage
 
   // How the world is drawn: stored under a key of the desktop game's own,
   // which the backend reads every frame.
-  auto& quality = row("QualityChoice", "Quality", 0);
-  const engine::RenderQuality stored = engine::RenderQualityFromName(
-      e.hasPrefs() ? e.prefs().GetString(engine::kRenderQualityKey) : "");
-  const struct {
-    const char* name;
-    const char* caption;
-    float x;
-  } qualities[] = {{"QualityAutoToggle", "AUTO", -35},
-                   {"QualityHighToggle", "HIGH", 150},
-                   {"QualityFastToggle", "FAST", 335}};
-  for (std::size_t i = 0; i < std::size(qualities); ++i) {
-    auto& face = scenekit::Picture(e, quality, qualities[i].name,
-                                   {{0.5f, 0.5f}, {qualities[i].x, 0}, {170, 100}},
-                                   Color::FromBytes(110, 74, 48));
-    face.raycastTarget = true;
-    scenekit::Label(e, face.transform(), std::string(qualities[i].name) + "Label",
-                    {{0.5f, 0.5f}, {0, 0}, {160, 100}}, qualities[i].caption, 28)
-        .bold = true;
-    auto& toggle = face.gameObject().AddComponent<engine::Toggle>();
-    toggle.group(quality.gameObject()->GetComponent<engine::ToggleGroup>());
-    toggle.SetIsOnWithoutNotify(static_cast<std::size_t>(stored) == i);
-    toggle.onValueChanged.AddListener([&e, i](bool on) {
-      if (on && e.hasPrefs()) {
-        e.prefs().SetString(engine::kRenderQualityKey, engine::kRenderQualityNames[i]);
+  const auto threeWay = [&](const char* rowName, const char* caption, float y,
+                            const std::array<const char*, 3>& names,
+                            const std::array<const char*, 3>& captions, std::size_t on,
+                            std::function<void(std::size_t)> store) {
+    auto& group = row(rowName, caption, y);
+    const float xs[] = {-35, 150, 335};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      auto& face = scenekit::Picture(e, group, names[i], {{0.5f, 0.5f}, {xs[i], y}, {170, 100}},
+                                     Color::FromBytes(110, 74, 48));
+      face.raycastTarget = true;
+      scenekit::Label(e, face.transform(), std::string(names[i]) + "Label",
+                      {{0.5f, 0.5f}, {0, 0}, {160, 100}}, captions[i], 28)
+          .bold = true;
+      auto& toggle = face.gameObject().AddComponent<engine::Toggle>();
+      toggle.group(group.gameObject()->GetComponent<engine::ToggleGroup>());
+      toggle.SetIsOnWithoutNotify(on == i);
+      toggle.onValueChanged.AddListener([store, i](bool chosen) {
+        if (chosen) {
+          store(i);
+        }
+      });
+    }
+  };
+  const auto stored = [&](std::string_view key) {
+    return e.hasPrefs() ? e.prefs().GetString(key) : std::string();
+  };
+  const auto storeUnder = [&e](std::string_view key, const std::string_view* names) {
+    return [&e, key, names](std::size_t i) {
+      if (e.hasPrefs()) {
+        e.prefs().SetString(key, names[i]);
       }
-    });
-  }
+    };
+  };
+  threeWay(
+      "QualityChoice", "Quality", 57,
+      {"QualityAutoToggle", "QualityHighToggle", "QualityFastToggle"}, {"AUTO", "HIGH", "FAST"},
+      static_cast<std::size_t>(engine::RenderQualityFromName(stored(engine::kRenderQualityKey))),
+      storeUnder(engine::kRenderQualityKey, engine::kRenderQualityNames));
 
   auto& music = scenekit::Label(e, popup.transform(), "MusicCaption",
-                                {{0.5f, 0.5f}, {-300, -115}, {260, 90}}, "Music", 44);
+                                {{0.5f, 0.5f}, {-300, -58}, {260, 90}}, "Music", 44);
   music.alignment = engine::TextAlignment::MiddleLeft;
   ui.ToggleOn = scenekit::UiSprite("UI/SwitchOn");
   ui.ToggleOff = scenekit::UiSprite("UI/SwitchOff");
   // A note while the music plays, struck through while it is muted.
   auto& sw = MenuButton(
-      e, popup.transform(), "MusicSwitch", {{0.5f, 0.5f}, {-65, -115}, {110, 110}}, "",
+      e, popup.transform(), "MusicSwitch", {{0.5f, 0.5f}, {-65, -58}, {110, 110}}, "",
       [&ui] {
         ui.ToggleSwitch();
         ui.Togggle_Button(*ui.toggleSound);
@@ -301,16 +316,23 @@ void BuildSettingsChoices(engine::Engine& e, engine::GameObject& popup, UIManage
 
   // The offline opponent: Classic or a level, stepped with the arrows.
   auto& opponent = scenekit::Label(e, popup.transform(), "OpponentCaption",
-                                   {{0.5f, 0.5f}, {-300, -230}, {260, 90}}, "Opponent", 44);
+                                   {{0.5f, 0.5f}, {-300, -173}, {260, 90}}, "Opponent", 44);
   opponent.alignment = engine::TextAlignment::MiddleLeft;
   auto& picker = popup.AddComponent<OpponentChoice>();
   picker.label = &scenekit::Label(e, popup.transform(), "OpponentLabel",
-                                  {{0.5f, 0.5f}, {150, -230}, {300, 90}}, "Classic", 40, kGold);
+                                  {{0.5f, 0.5f}, {150, -173}, {300, 90}}, "Classic", 40, kGold);
   picker.label->bold = true;
-  MenuButton(e, popup.transform(), "OpponentPrevious", {{0.5f, 0.5f}, {-50, -230}, {90, 90}}, "<",
+  MenuButton(e, popup.transform(), "OpponentPrevious", {{0.5f, 0.5f}, {-50, -173}, {90, 90}}, "<",
              [&picker] { picker.Step(-1); });
-  MenuButton(e, popup.transform(), "OpponentNext", {{0.5f, 0.5f}, {350, -230}, {90, 90}}, ">",
+  MenuButton(e, popup.transform(), "OpponentNext", {{0.5f, 0.5f}, {350, -173}, {90, 90}}, ">",
              [&picker] { picker.Step(+1); });
+
+  // How fast the pieces move; the next match's pieces read it.
+  threeWay("AnimationChoice", "Animation", -288,
+           {"AnimationNormalToggle", "AnimationFastToggle", "AnimationOffToggle"},
+           {"NORMAL", "FAST", "OFF"},
+           static_cast<std::size_t>(AnimationSpeedFromName(stored(kAnimationSpeedKey))),
+           storeUnder(kAnimationSpeedKey, kAnimationSpeedNames));
 }
 
 void BuildShopLists(engine::Engine& e, engine::GameObject& shop, UIManager& ui,
@@ -704,15 +726,15 @@ void BuildPopups(engine::Engine& e, engine::Transform& canvas, UIManager& ui) {
 
   auto& settings = Panel(e, canvas, "SettingsPopup", dim);
   ui.m_SettingsPopup = &settings;
-  scenekit::Picture(e, settings.transform(), "SettingsCard", {{0.5f, 0.5f}, {0, 0}, {1000, 860}},
+  scenekit::Picture(e, settings.transform(), "SettingsCard", {{0.5f, 0.5f}, {0, 0}, {1000, 975}},
                     card)
       .raycastTarget = true;
-  scenekit::Label(e, settings.transform(), "SettingsTitle", {{0.5f, 0.5f}, {0, 355}, {900, 100}},
+  scenekit::Label(e, settings.transform(), "SettingsTitle", {{0.5f, 0.5f}, {0, 412}, {900, 100}},
                   "SETTINGS", 76, kGold)
       .bold = true;
   BuildSettingsChoices(e, settings, ui);
   MenuButton(
-      e, settings.transform(), "SettingsClose", {{0.5f, 0.5f}, {0, -350}, {360, 100}}, "CLOSE",
+      e, settings.transform(), "SettingsClose", {{0.5f, 0.5f}, {0, -407}, {360, 100}}, "CLOSE",
       [&ui] { ui.M_HideAllPopups(); }, kBackColour);
 
   auto& bonus = Panel(e, canvas, "DailyBonusPanel", dim);

@@ -185,6 +185,29 @@ TEST(GameBinaryTest, AScriptPlaysTheRealGameHeadless) {
   EXPECT_EQ(err.find("calling"), std::string::npos) << err;
 }
 
+// The board played by keys alone: the arrows take the cursor from the king
+// in a1 to the d4 pawn and on to d5, Return taps each square.
+TEST(GameBinaryTest, AMatchIsPlayedOnTheBoardByKeys) {
+  TempDir dir;
+  std::string script =
+      "wait 200\n"
+      "press LoginNameField\n"
+      "type Player1\n"
+      "press LoginConfirm\n"
+      "press PlayButton\n"
+      "wait 380\n"
+      "key Up\n";  // shows the cursor on the king
+  for (const char* k : {"Right", "Right", "Right", "Up", "Up", "Up", "Return", "Up", "Return"}) {
+    script += std::string("key ") + k + "\n";
+  }
+  script +=
+      "expect MoveListRow1Number 1.\n"
+      "expect MoveListRow1White d4d5\n"
+      "quit\n";
+  const auto [code, err] = RunScript(dir.path(), script);
+  EXPECT_EQ(code, 0) << err;
+}
+
 // Without --scene the game opens on the intro clip (three seconds), then the
 // loader (one second), then the menu.
 TEST(GameBinaryTest, StartUpRunsTheSplashAndTheLoaderIntoTheMenu) {

@@ -10,58 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/sdl_gl/Fonts.h"
-#include "engine/backend/sdl_gl/TextLayout.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
+#include "LayoutCheck.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollSnap.h"
-#include "engine/ui/Selectable.h"
-#include "engine/ui/Sprite.h"
-#include "engine/ui/Text.h"
-#include "engine/ui/UiTree.h"
 #include "frontend/SavePlayerSettings.h"
 #include "scenes/MenuSceneFixture.h"
 #include "services/LeaderboardScreen.h"
 
 namespace {
 
-using engine::Rect;
-
 // The longest a player can make them: a name of sixteen letters, the biggest
 // balance the packs make likely.
 constexpr const char* kLongName = "Maximilian Brown";
 constexpr const char* kWideName = "MMMMMMMMMMMMMMMM";
-
-bool Overlap(const Rect& a, const Rect& b) {
-  const float w = std::min(a.max().x, b.max().x) - std::max(a.min.x, b.min.x);
-  const float h = std::min(a.max().y, b.max().y) - std::max(a.min.y, b.min.y);
-  return w > 1 && h > 1;
-}
-
-std::string Describe(const Rect& r) {
-  std::ostringstream s;
-  s << "(" << r.min.x << ", " << r.min.y << ") " << r.size.x << " x " << r.size.y;
-  return s.str();
-}
-
-// The panel or popup a widget belongs to: its ancestor right under the canvas.
-const engine::GameObject* Root(const engine::GameObject& o) {
-  const engine::GameObject* at = &o;
-  while (at->transform().parent() && at->transform().parent()->parent()) {
-    at = at->transform().parent()->gameObject();
-  }
-  return at;
-}
-
-bool IsAncestor(const engine::GameObject& maybe, const engine::GameObject& of) {
-  for (const engine::Transform* t = of.transform().parent(); t; t = t->parent()) {
-    if (t->gameObject() == &maybe) {
-      return true;
-    }
-  }
-  return false;
-}
 
 class MenuLayoutTest : public MenuSceneFixture, public ::testing::WithParamInterface<int> {
  protected:
@@ -93,70 +54,7 @@ class MenuLayoutTest : public MenuSceneFixture, public ::testing::WithParamInter
 
   // Checks what is on the screen now; `what` names it in failures.
   void Check(const std::string& what) {
-    SCOPED_TRACE(what + (GetParam() == 1 ? ", upright" : ", on its side"));
-    const std::vector<engine::Widget*> widgets = engine::WidgetsInDrawOrder(*engine);
-    std::vector<const engine::Widget*> controls, faces, pictures;
-    struct Ink {
-      const engine::Text* text;
-      Rect box;
-    };
-    std::vector<Ink> inks;
-    for (const engine::Widget* w : widgets) {
-      const engine::GameObject& o = w->gameObject();
-      const Rect r = w->screenRect();
-      const bool fullScreen = r.size.x >= size_.x - 1 && r.size.y >= size_.y - 1;
-      if (!fullScreen && !o.GetComponent<engine::Canvas>()) {
-        EXPECT_TRUE(r.min.x >= -1 && r.min.y >= -1 && r.max().x <= size_.x + 1 &&
-                    r.max().y <= size_.y + 1)
-            << o.name << " reaches off the screen: " << Describe(r);
-      }
-      if (o.GetComponent<engine::Selectable>() && w == o.GetComponent<engine::Widget>()) {
-        controls.push_back(w);
-      }
-      // A control drawn with a face; a bare area (the history's rows) may hold a text.
-      if (o.GetComponent<engine::Selectable>() && dynamic_cast<const engine::Image*>(w)) {
-        faces.push_back(w);
-      }
-      if (auto* image = dynamic_cast<const engine::Image*>(w);
-          image && image->sprite && !image->sprite->name.starts_with("UI/")) {
-        pictures.push_back(w);
-      }
-      if (auto* text = dynamic_cast<const engine::Text*>(w); text && !text->text.empty()) {
-        const float scale = text->rootCanvas()->ScaleFactor(size_);
-        const engine::TextBlock block = engine::LayOutText(fonts_, *text, r, scale);
-        EXPECT_TRUE(block.fits) << o.name << " '" << text->text << "' needs " << Describe(block.ink)
-                                << " in " << Describe(r);
-        inks.push_back({text, block.ink});
-      }
-    }
-    for (std::size_t i = 0; i < controls.size(); ++i) {
-      for (std::size_t j = i + 1; j < controls.size(); ++j) {
-        const engine::GameObject &a = controls[i]->gameObject(), &b = controls[j]->gameObject();
-        if (Root(a) == Root(b) && !IsAncestor(a, b) && !IsAncestor(b, a)) {
-          EXPECT_FALSE(Overlap(controls[i]->screenRect(), controls[j]->screenRect()))
-              << a.name << " and " << b.name << " lie on each other";
-        }
-      }
-    }
-    for (std::size_t i = 0; i < inks.size(); ++i) {
-      const engine::GameObject& t = inks[i].text->gameObject();
-      for (std::size_t j = i + 1; j < inks.size(); ++j) {
-        const engine::GameObject& u = inks[j].text->gameObject();
-        if (Root(t) == Root(u)) {
-          EXPECT_FALSE(Overlap(inks[i].box, inks[j].box))
-              << "the texts of " << t.name << " and " << u.name << " run into each other";
-        }
-      }
-      for (const std::vector<const engine::Widget*>* others : {&faces, &pictures}) {
-        for (const engine::Widget* w : *others) {
-          const engine::GameObject& c = w->gameObject();
-          if (Root(c) == Root(t) && !IsAncestor(c, t)) {
-            EXPECT_FALSE(Overlap(inks[i].box, w->screenRect()))
-                << "the text of " << t.name << " runs into " << c.name;
-          }
-        }
-      }
-    }
+    layout::Check(*engine, fonts_, size_, what + (GetParam() == 1 ? ", upright" : ", on its side"));
   }
 
   void Prompt(engine::GameObject* prompt, engine::Text* counter, engine::Text* suffix,

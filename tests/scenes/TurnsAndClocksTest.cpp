@@ -130,11 +130,7 @@ TEST_F(TurnsAndClocksTest, AClockRunningOutEndsTheMatchForTheOtherSide) {
     EXPECT_EQ(PlayerManager::m_WinnerAvatarIndex(), c.winnerAvatar);
     EXPECT_EQ(NewestResult(), c.history);
 
-    Wait(1.9);
-    EXPECT_FALSE(gm.m_GameWinnerPanel->activeSelf());
-    EXPECT_FALSE(gm.m_GameoverPanel->activeSelf());
-    EXPECT_EQ(prefs->GetInt("totalwins"), 4);
-    Wait(0.2);
+    // No bare board to wait through: the panel comes with the flag's fall.
     EXPECT_EQ(gm.m_GameWinnerPanel->activeSelf(), c.localWins);
     EXPECT_EQ(gm.m_GameoverPanel->activeSelf(), !c.localWins);
     EXPECT_EQ(prefs->GetInt("totalwins"), c.localWins ? 5 : 4);

@@ -230,7 +230,8 @@ Samples ClockTickSound() {
   click.length = 0.05;
   AddTone(s, click);
   s.resize(SecondsToSamples(0.12));
-  return Finish(std::move(s), 0.5f, 0.05f);
+  // Just over the loudest button click: a match sound, but a quiet one.
+  return Finish(std::move(s), 0.52f, 0.05f);
 }
 
 Samples MenuClickSound() {
