@@ -19,6 +19,9 @@
 
 namespace {
 
+using engine::Rect;
+using layout::Describe;
+
 // The longest a player can make them: a name of sixteen letters, the biggest
 // balance the packs make likely.
 constexpr const char* kLongName = "Maximilian Brown";
