@@ -140,7 +140,7 @@ TEST_F(MenuKeyboardTest, EachPanelTabsThroughItsOwnControlsInReadingOrder) {
        // The locked park's note stands in for it until the park is bought.
        {"TavernToggle", "ParkLocked", "BlackWhiteToggle", "WhiteBrownToggle", "QualityAutoToggle",
         "QualityHighToggle", "QualityFastToggle", "MusicSwitch", "OpponentPrevious", "OpponentNext",
-        "SettingsClose"}},
+        "AnimationNormalToggle", "AnimationFastToggle", "AnimationOffToggle", "SettingsClose"}},
       {"the waiting room",
        [&] {
          Key("escape");
