@@ -47,4 +47,6 @@ engine::Routine DisablePlayerAvatar::Fade() {
     }
   }
   image->color.a = 0;
+  // Gone for good: nothing left to draw over, or to be counted in the layout.
+  image->gameObject().SetActive(false);
 }

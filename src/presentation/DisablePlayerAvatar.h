@@ -9,7 +9,7 @@ class Animator;
 class Image;
 }  // namespace engine
 
-// Shows a player's avatar for a moment, then fades it out.
+// Shows a player's avatar for a moment, then fades it out and hides it.
 class DisablePlayerAvatar : public engine::Behaviour {
  public:
   // How long the avatar stays fully visible once shown.

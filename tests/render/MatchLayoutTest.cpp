@@ -52,6 +52,7 @@ TEST_P(MatchLayoutTest, ThePanelsListAndControlsKeepClearOfEachOther) {
   gm.gameObject().GetComponent<MovesAndMaterial>()->Refresh();
   gm.m_CheckAlert->SetActive(true);
   engine->Tick(1.0 / 60);
+  gm.ThinkingText->SetActive(true);
   ASSERT_EQ(engine->Find("PlayerMaterial")->GetComponent<engine::Text>()->text, "+45");
   layout::Check(*engine, fonts_, shape.size, "forty moves in", true);
 }

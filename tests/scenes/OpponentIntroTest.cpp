@@ -28,6 +28,7 @@ TEST_F(OpponentIntroTest, TheOpponentsAvatarShowsThreeSecondsThenFadesOut) {
     engine->Tick(0.05);
   }
   EXPECT_EQ(picture.color.a, 0) << "gone within its second of fading";
+  EXPECT_FALSE(intro->activeSelf());
   EXPECT_EQ(gm.m_PlayerAvatars[1]->color.a, 1) << "the panel keeps its own";
 }
 
