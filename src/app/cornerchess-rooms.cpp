@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/rooms/RoomsOptions.h"
+#include "server/PostgresAccountStore.h"
 #include "server/Server.h"
 
 namespace {
@@ -45,10 +46,24 @@ int main(int argc, char** argv) {
     std::cout << RoomsUsage();
     return 0;
   }
+  std::mutex logMutex;
+  auto log = [&logMutex](std::string_view line) {
+    std::lock_guard lock(logMutex);
+    std::cerr << line << '\n';
+  };
   // Before anything else is said, so that a refused store is the only line.
   std::unique_ptr<server::AccountStore> accounts;
   std::string where = "memory until the service stops";
-  if (!parsed.options.dataDir.empty()) {
+  if (!parsed.options.database.empty()) {
+    server::AccountStore::OpenResult opened =
+        server::PostgresAccountStore::Open(parsed.options.database, log);
+    if (!opened) {
+      std::cerr << "cornerchess-rooms: " << opened.error << "\n";
+      return 1;
+    }
+    where = "PostgreSQL at " + static_cast<server::PostgresAccountStore&>(*opened.store).Where();
+    accounts = std::move(opened.store);
+  } else if (!parsed.options.dataDir.empty()) {
     const std::filesystem::path dir = parsed.options.dataDir;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -75,11 +90,6 @@ int main(int argc, char** argv) {
     settings.maxConnections = fit;
   }
 
-  std::mutex logMutex;
-  auto log = [&logMutex](std::string_view line) {
-    std::lock_guard lock(logMutex);
-    std::cerr << line << '\n';
-  };
   auto clock = [] {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())

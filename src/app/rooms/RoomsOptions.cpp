@@ -77,18 +77,10 @@ RoomsOptionsResult ParseRoomsOptions(std::span<const char* const> args) {
       result.options.help = true;
       continue;
     }
-    static constexpr std::string_view kWithValue[] = {"--listen",
-                                                      "--threads",
-                                                      "--max-connections",
-                                                      "--ping-seconds",
-                                                      "--keepalive-seconds",
-                                                      "--idle-seconds",
-                                                      "--rate",
-                                                      "--burst",
-                                                      "--data",
-                                                      "--board",
-                                                      "--poll-us",
-                                                      "--clock-seconds"};
+    static constexpr std::string_view kWithValue[] = {
+        "--listen",       "--threads", "--max-connections", "--ping-seconds", "--keepalive-seconds",
+        "--idle-seconds", "--rate",    "--burst",           "--data",         "--database",
+        "--board",        "--poll-us", "--clock-seconds"};
     bool known = false;
     for (std::string_view k : kWithValue) {
       known = known || arg == k;
@@ -111,6 +103,14 @@ RoomsOptionsResult ParseRoomsOptions(std::span<const char* const> args) {
     } else if (arg == "--data") {
       ok = !value.empty();
       result.options.dataDir = std::string(value);
+    } else if (arg == "--database") {
+      // The value may hold a password: it is never echoed back.
+      ok = value.starts_with("postgresql://") || value.starts_with("postgres://");
+      result.options.database = std::string(value);
+      if (!ok) {
+        result.error = "bad value for --database: not a postgresql:// address";
+        return result;
+      }
     } else if (arg == "--board") {
       ok = protocol::Validation::IsBoardId(value);
       if (ok && !boardGiven) {
@@ -159,6 +159,10 @@ RoomsOptionsResult ParseRoomsOptions(std::span<const char* const> args) {
       return result;
     }
   }
+  if (!result.options.dataDir.empty() && !result.options.database.empty()) {
+    result.error = "--data and --database cannot both be given";
+    return result;
+  }
   if (!keepAliveGiven) {
     s.session.keepAliveTimeout = 3 * s.session.pingInterval;
   }
@@ -183,6 +187,9 @@ const char* RoomsUsage() {
          "  --burst N                messages it may send at once beyond that (default 60)\n"
          "  --data DIR               keep accounts and scores in DIR/accounts.sqlite3\n"
          "                           (default: in memory, lost at exit)\n"
+         "  --database postgresql://USER:PASSWORD@HOST:PORT/DB\n"
+         "                           keep them in PostgreSQL instead, shared by every\n"
+         "                           process given the same database\n"
          "  --board ID               a leaderboard that takes scores; repeat for more\n"
          "                           (default cornerchess-wins01)\n"
          "  --clock-seconds S        each side's time in a match, at most a day\n"

@@ -12,6 +12,8 @@ struct RoomsOptions {
   bool maxConnectionsGiven = false;
   // Where the accounts are kept; empty: in memory, for the process's life.
   std::string dataDir;
+  // A PostgreSQL connection string instead of dataDir; empty: not used.
+  std::string database;
   bool help = false;
 };
 
