@@ -52,6 +52,21 @@ TEST(RoomsOptions, DefaultsAndEachOption) {
   ASSERT_EQ(accounts.error, "");
   EXPECT_EQ(accounts.options.dataDir, "/var/lib/rooms");
   EXPECT_EQ(accounts.options.settings.service.boards, (std::vector<std::string>{"wins", "draws"}));
+  const char* url = "postgresql://rooms:secret@db:5432/cc";
+  EXPECT_EQ(Parse({"--database", url}).options.database, url);
+  EXPECT_EQ(none.options.database, "");
+}
+
+// The database's address may hold a password: no error repeats it.
+TEST(RoomsOptions, ABadDatabaseIsRefusedWithoutRepeatingIt) {
+  for (const std::vector<const char*>& args :
+       {std::vector<const char*>{"--database", "user=rooms password=secret host=db"},
+        {"--database=mysql://rooms:secret@db/cc"},
+        {"--data", "/tmp/x", "--database", "postgresql://rooms:secret@db/cc"}}) {
+    const RoomsOptionsResult r = Parse(args);
+    EXPECT_NE(r.error, "") << args[0];
+    EXPECT_EQ(r.error.find("secret"), std::string::npos) << r.error;
+  }
 }
 
 TEST(RoomsOptions, BadOptionsAreOneLine) {
