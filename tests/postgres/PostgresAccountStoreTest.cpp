@@ -210,6 +210,42 @@ TEST(PostgresAccountStore, ServiceProcessesShareAccountsScoresAndRatingsAcrossRe
   one->Stop();
 }
 
+// While its database is unreachable the service makes no account and says why
+// in its log; once it is back the same process serves sign-ins again.
+TEST(PostgresAccountStore, AServiceRefusesSignInsWhileItsDatabaseIsDown) {
+  CC_NEED_POSTGRES();
+  PostgresCluster& pg = PostgresCluster::Get();
+  const std::string db = pg.NewDatabase();
+  Service service(pg.Url(db));
+  SignedIn ann;
+  auto annOn = SignedInAs(service, "", "Ann", &ann);
+  PostgresCluster::Run(pg.Url("postgres"), "ALTER DATABASE " + db + " ALLOW_CONNECTIONS false");
+  PostgresCluster::Run(
+      pg.Url("postgres"),
+      "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + db + "'");
+  const auto kind = static_cast<std::uint8_t>(Kind::SignIn);
+  auto bob = std::make_unique<TestClient>(service.Port());
+  ASSERT_TRUE(bob->Open());
+  bob->Expect<Welcome>();
+  bob->Send(SignIn{"", "Bob"});
+  EXPECT_EQ(bob->Expect<Error>(), (Error{ErrorCode::ServiceFailed, kind}));
+  annOn->Send(SignIn{ann.token, "Ann"});
+  EXPECT_EQ(annOn->Expect<Error>(), (Error{ErrorCode::ServiceFailed, kind}));
+
+  PostgresCluster::Run(pg.Url("postgres"), "ALTER DATABASE " + db + " ALLOW_CONNECTIONS true");
+  annOn->Send(SignIn{ann.token, "Ann"});
+  EXPECT_EQ(annOn->Expect<SignedIn>(), ann);
+  annOn.reset();
+  bob.reset();
+  const std::string log = service.Stop();
+  EXPECT_NE(log.find("PostgreSQL at 127.0.0.1:" + pg.Port() + "/" + db + " lost"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("connected again"), std::string::npos) << log;
+  EXPECT_EQ(log.find("hunter2"), std::string::npos) << log;
+  EXPECT_EQ(PostgresCluster::Run(pg.Url(db), "SELECT COUNT(*) FROM accounts"), "1");
+}
+
 TEST(PostgresAccountStore, AServiceWithoutItsDatabaseDoesNotStartAndKeepsThePasswordToItself) {
   ChildProcess p({CORNERCHESS_ROOMS_BIN, "--listen", "127.0.0.1:0", "--database",
                   "postgresql://cornerchess:hunter2@127.0.0.1:1/nowhere?connect_timeout=2"},
