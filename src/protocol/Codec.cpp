@@ -242,6 +242,8 @@ int FieldCount(Kind kind) {
       return 3;
     case Kind::GetRatings:
       return 2;
+    case Kind::Rejoin:
+      return 1;
     case Kind::Welcome:
       return 2;
     case Kind::Error:
@@ -276,15 +278,23 @@ int FieldCount(Kind kind) {
       return 4;
     case Kind::Ratings:
       return 3;
+    case Kind::Seat:
+      return 2;
+    case Kind::Away:
+      return 2;
+    case Kind::Back:
+      return 1;
+    case Kind::Rejoined:
+      return 3;
   }
   return -1;
 }
 
 bool IsClientKind(std::uint64_t k) {
-  return k >= 1 && k <= 12;
+  return k >= 1 && k <= 13;
 }
 bool IsServerKind(std::uint64_t k) {
-  return k >= 64 && k <= 80;
+  return k >= 64 && k <= 84;
 }
 
 std::uint32_t U32(const Fields& f, std::uint32_t i) {
@@ -322,6 +332,8 @@ ClientMessage ReadClient(Kind kind, const Fields& f) {
       return GetLeaderboard{f.Str(0), f.Str(1), U32(f, 2)};
     case Kind::GetRatings:
       return GetRatings{f.Str(0), U32(f, 1)};
+    case Kind::Rejoin:
+      return Rejoin{f.Str(0)};
     default:
       throw Fail{};
   }
@@ -369,6 +381,14 @@ ServerMessage ReadServer(Kind kind, const Fields& f) {
     }
     case Kind::Ratings:
       return Ratings{U32(f, 0), f.RatingEntries(1), f.RatingEntries(2)};
+    case Kind::Seat:
+      return Seat{f.Str(0), U32(f, 1)};
+    case Kind::Away:
+      return Away{U32(f, 0), U32(f, 1)};
+    case Kind::Back:
+      return Back{U32(f, 0)};
+    case Kind::Rejoined:
+      return Rejoined{f.Str(0), U32(f, 1), f.Array(2)};
     default:
       throw Fail{};
   }
@@ -693,6 +713,31 @@ void Write(Packer& p, const Ratings& m) {
   p.pack_uint32(m.total);
   PackRatings(p, m.entries);
   PackRatings(p, m.own);
+}
+
+void Write(Packer& p, const Rejoin& m) {
+  Head(p, Kind::Rejoin);
+  PackStr(p, m.token);
+}
+void Write(Packer& p, const Seat& m) {
+  Head(p, Kind::Seat);
+  PackStr(p, m.token);
+  p.pack_uint32(m.seconds);
+}
+void Write(Packer& p, const Away& m) {
+  Head(p, Kind::Away);
+  p.pack_uint32(m.actor);
+  p.pack_uint32(m.secondsLeft);
+}
+void Write(Packer& p, const Back& m) {
+  Head(p, Kind::Back);
+  p.pack_uint32(m.actor);
+}
+void Write(Packer& p, const Rejoined& m) {
+  Head(p, Kind::Rejoined);
+  PackStr(p, m.room);
+  p.pack_uint32(m.actor);
+  PackArray(p, m.moves);
 }
 
 template <class Variant>

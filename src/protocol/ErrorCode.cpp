@@ -50,6 +50,8 @@ std::string_view ErrorName(ErrorCode code) {
       return "service failed";
     case ErrorCode::NotInMatch:
       return "no match running";
+    case ErrorCode::NoSeat:
+      return "no seat kept for that token";
   }
   return "unknown error";
 }

@@ -38,6 +38,8 @@ enum class ErrorCode : std::uint8_t {
   // A move call in a room without a running match (the match may have ended
   // an instant before).
   NotInMatch = 23,
+  // A rejoin token of no kept seat: wrong, or its seat's time is over.
+  NoSeat = 24,
 };
 
 // Errors that an honest client meets through others' timing (no open room, a

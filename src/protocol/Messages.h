@@ -25,6 +25,7 @@ enum class Kind : std::uint8_t {
   ReportScore = 10,
   GetLeaderboard = 11,
   GetRatings = 12,
+  Rejoin = 13,
 
   Welcome = 64,
   Error = 65,
@@ -43,6 +44,10 @@ enum class Kind : std::uint8_t {
   Clocks = 78,
   MatchEnded = 79,
   Ratings = 80,
+  Seat = 81,
+  Away = 82,
+  Back = 83,
+  Rejoined = 84,
 };
 
 constexpr int kProtocolVersion = 1;
@@ -130,9 +135,16 @@ struct GetRatings {
   friend bool operator==(const GetRatings&, const GetRatings&) = default;
 };
 
+// Takes back the seat of a match this player's connection dropped out of,
+// with the token its Seat gave.
+struct Rejoin {
+  std::string token;
+  friend bool operator==(const Rejoin&, const Rejoin&) = default;
+};
+
 using ClientMessage =
     std::variant<SetPlayer, JoinRandom, CreateRoom, LeaveRoom, SetRoomState, Call, GetTime,
-                 JoinOrCreate, SignIn, ReportScore, GetLeaderboard, GetRatings>;
+                 JoinOrCreate, SignIn, ReportScore, GetLeaderboard, GetRatings, Rejoin>;
 
 // ---- server to client ----
 
@@ -291,8 +303,36 @@ struct Ratings {
   friend bool operator==(const Ratings&, const Ratings&) = default;
 };
 
-using ServerMessage = std::variant<Welcome, Error, Joined, PlayerEntered, PlayerLeft, MasterChanged,
-                                   LeftRoom, RoomState, PlayerUpdated, Relayed, Time, SignedIn,
-                                   ScoreReported, Leaderboard, Clocks, MatchEnded, Ratings>;
+// Sent to each player as its match starts: the token that takes its seat back
+// after a dropped connection, and for how many seconds a seat is kept.
+struct Seat {
+  std::string token;
+  std::uint32_t seconds = 0;
+  friend bool operator==(const Seat&, const Seat&) = default;
+};
+// The other player's connection dropped: its seat is kept `secondsLeft` more.
+struct Away {
+  std::uint32_t actor = 0;
+  std::uint32_t secondsLeft = 0;
+  friend bool operator==(const Away&, const Away&) = default;
+};
+// The other player took its seat back.
+struct Back {
+  std::uint32_t actor = 0;
+  friend bool operator==(const Back&, const Back&) = default;
+};
+// The answer to Rejoin: the room, the seat's actor, and every move relayed so
+// far (each the arguments of its move call), oldest first. Clocks follow.
+struct Rejoined {
+  std::string room;
+  std::uint32_t actor = 0;
+  Value::Array moves;
+  friend bool operator==(const Rejoined&, const Rejoined&) = default;
+};
+
+using ServerMessage =
+    std::variant<Welcome, Error, Joined, PlayerEntered, PlayerLeft, MasterChanged, LeftRoom,
+                 RoomState, PlayerUpdated, Relayed, Time, SignedIn, ScoreReported, Leaderboard,
+                 Clocks, MatchEnded, Ratings, Seat, Away, Back, Rejoined>;
 
 }  // namespace protocol

@@ -139,6 +139,13 @@ bool Validation::IsBoardId(std::string_view text) {
   return true;
 }
 
+std::optional<ErrorCode> Validation::Check(const Rejoin& message) {
+  if (!IsToken(message.token)) {
+    return ErrorCode::BadToken;
+  }
+  return std::nullopt;
+}
+
 std::optional<ErrorCode> Validation::Check(const SignIn& message) {
   if (!message.token.empty() && !IsToken(message.token)) {
     return ErrorCode::BadToken;

@@ -40,6 +40,7 @@ class Validation {
   static std::optional<ErrorCode> Check(const GetLeaderboard& message);
   // BadToken, BadCount.
   static std::optional<ErrorCode> Check(const GetRatings& message);
+  static std::optional<ErrorCode> Check(const Rejoin& message);
 };
 
 }  // namespace protocol

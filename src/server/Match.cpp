@@ -67,6 +67,7 @@ Match::Result Match::Move(std::uint32_t actor, const protocol::Value::Array& arg
     return End(other, Verdict::TimeOut, nowMs, {});
   }
   lagNoted_ = false;
+  moves_.emplace_back(args);
   out.relay = true;
   out.clocks = ClocksNow();
   switch (judged.ending) {

@@ -36,6 +36,10 @@ class Match {
   const std::optional<protocol::MatchEnded>& Judged() const { return ended_; }
   const rules::Position& Position() const { return position_; }
   const MatchClock& Clock() const { return clock_; }
+  // Every move relayed so far, oldest first: each the arguments of its call.
+  const protocol::Value::Array& Moves() const { return moves_; }
+  // The clocks as the turn under way started.
+  protocol::Clocks ClocksNow() const;
 
   // A turn change call from `actor`: each player's first one says its match
   // scene has started; later ones from the side to move measure its lag.
@@ -54,7 +58,6 @@ class Match {
     return actor == 1 ? PieceType::White : PieceType::Black;
   }
   static std::uint32_t ActorOf(PieceType side) { return side == PieceType::White ? 1 : 2; }
-  protocol::Clocks ClocksNow() const;
   void StartClock(std::int64_t nowMs, Result& out);
   // Ends the match; `out` holds what came before the verdict.
   Result End(std::uint32_t winner, protocol::Verdict reason, std::int64_t nowMs, Result out);
@@ -66,6 +69,7 @@ class Match {
   // The side to move's lag has been measured this turn.
   bool lagNoted_ = false;
   std::optional<protocol::MatchEnded> ended_;
+  protocol::Value::Array moves_;
 };
 
 }  // namespace server

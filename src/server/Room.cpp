@@ -38,4 +38,12 @@ void Room::SetState(bool open, bool visible) {
   visible_ = visible;
 }
 
+void Room::Replace(ConnId from, ConnId to) {
+  for (Member& m : members_) {
+    if (m.conn == from) {
+      m.conn = to;
+    }
+  }
+}
+
 }  // namespace server

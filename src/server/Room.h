@@ -46,6 +46,8 @@ class Room {
   // Removes `conn`, which must be a member.
   Removal Remove(ConnId conn);
   void SetState(bool open, bool visible);
+  // A new connection takes the place of member `from`, with its actor number.
+  void Replace(ConnId from, ConnId to);
 
   // The room's match, if it has one (running or judged).
   Match* GetMatch() { return match_.get(); }

@@ -25,7 +25,8 @@ std::uint8_t KindOf(const protocol::ClientMessage& message) {
   using K = protocol::Kind;
   static constexpr K kinds[] = {K::SetPlayer,    K::JoinRandom,  K::CreateRoom,     K::LeaveRoom,
                                 K::SetRoomState, K::Call,        K::GetTime,        K::JoinOrCreate,
-                                K::SignIn,       K::ReportScore, K::GetLeaderboard, K::GetRatings};
+                                K::SignIn,       K::ReportScore, K::GetLeaderboard, K::GetRatings,
+                                K::Rejoin};
   static_assert(std::size(kinds) == std::variant_size_v<protocol::ClientMessage>);
   return static_cast<std::uint8_t>(kinds[message.index()]);
 }
@@ -177,7 +178,102 @@ void RoomService::Handle(ConnId id, Conn& conn, const protocol::ClientMessage& m
     SendLeaderboard(id, conn, *board, out);
   } else if (const auto* ratings = std::get_if<protocol::GetRatings>(&message)) {
     SendRatings(id, conn, *ratings, out);
+  } else if (const auto* rejoin = std::get_if<protocol::Rejoin>(&message)) {
+    Rejoin(id, conn, *rejoin, nowMs, out);
   }
+}
+
+void RoomService::GiveSeats(const Room& room, Actions& out) {
+  if (settings_.rejoinMs <= 0) {
+    return;
+  }
+  const auto seconds = static_cast<std::uint32_t>(settings_.rejoinMs / 1000);
+  for (const Room::Member& m : room.Members()) {
+    const std::optional<std::string> token = Tokens::Generate();
+    const std::optional<Tokens::Hash> hash = token ? Tokens::HashOf(*token) : std::nullopt;
+    if (!hash) {
+      // Without a token the seat is not kept: a drop then loses the match.
+      log_("random source failed: no seat token for connection " + std::to_string(m.conn));
+      continue;
+    }
+    conns_.at(m.conn).seat = *hash;
+    seats_[*hash] = m.conn;
+    out.sends.push_back({m.conn, Shared(protocol::Seat{*token, seconds})});
+  }
+}
+
+bool RoomService::KeepSeat(ConnId id, Conn& conn, std::int64_t nowMs, Actions& out) {
+  if (conn.away) {
+    return true;
+  }
+  const auto it = rooms_.find(conn.room);
+  if (!conn.seat || it == rooms_.end() || !it->second.GetMatch() || it->second.GetMatch()->Over()) {
+    return false;
+  }
+  conn.away = true;
+  conn.closing = true;
+  conn.awayUntilMs = nowMs + settings_.rejoinMs;
+  away_.push_back(id);
+  log_("connection " + std::to_string(id) + " dropped; room " + std::to_string(conn.room) +
+       " keeps the seat of actor " + std::to_string(conn.actor));
+  Broadcast(it->second, id,
+            protocol::Away{conn.actor, static_cast<std::uint32_t>(settings_.rejoinMs / 1000)}, out);
+  return true;
+}
+
+void RoomService::ReleaseSeat(ConnId id, std::int64_t nowMs, Actions& out) {
+  Conn& conn = conns_.at(id);
+  if (conn.room != 0) {
+    LeaveRoom(id, conn, protocol::LeaveCause::Disconnected, nowMs, out);
+  }
+  if (conn.seat) {
+    seats_.erase(*conn.seat);
+  }
+  std::erase(away_, id);
+  conns_.erase(id);
+  log_("connection " + std::to_string(id) + " closed");
+}
+
+void RoomService::Rejoin(ConnId id, Conn& conn, const protocol::Rejoin& request, std::int64_t nowMs,
+                         Actions& out) {
+  constexpr auto kind = static_cast<std::uint8_t>(protocol::Kind::Rejoin);
+  if (auto error = protocol::Validation::Check(request)) {
+    Refuse(id, conn, *error, kind, out);
+    return;
+  }
+  if (conn.room != 0) {
+    Refuse(id, conn, ErrorCode::AlreadyInRoom, kind, out);
+    return;
+  }
+  const std::optional<Tokens::Hash> hash = conn.rejoinGuesses < settings_.maxRejoinGuesses
+                                               ? Tokens::HashOf(request.token)
+                                               : std::nullopt;
+  const auto seat = hash ? seats_.find(*hash) : seats_.end();
+  Conn* held = seat != seats_.end() ? &conns_.at(seat->second) : nullptr;
+  Room* room = held && held->away && held->awayUntilMs > nowMs ? &rooms_.at(held->room) : nullptr;
+  if (room == nullptr || room->GetMatch()->Over()) {
+    ++conn.rejoinGuesses;
+    Refuse(id, conn, ErrorCode::NoSeat, kind, out);
+    return;
+  }
+  const ConnId from = seat->second;
+  log_("connection " + std::to_string(id) + " took back the seat of actor " +
+       std::to_string(held->actor) + " in room " + std::to_string(room->Id()) +
+       " from connection " + std::to_string(from));
+  conn.room = held->room;
+  conn.actor = held->actor;
+  conn.account = held->account;
+  conn.nick = held->nick;
+  conn.properties = held->properties;
+  conn.seat = held->seat;
+  seat->second = id;
+  room->Replace(from, id);
+  std::erase(away_, from);
+  conns_.erase(from);
+  const Match& match = *room->GetMatch();
+  out.sends.push_back({id, Shared(protocol::Rejoined{room->Name(), conn.actor, match.Moves()})});
+  out.sends.push_back({id, Shared(match.ClocksNow())});
+  Broadcast(*room, id, protocol::Back{conn.actor}, out);
 }
 
 void RoomService::HandleCall(ConnId id, Conn& conn, Room& room, const protocol::Call& call,
@@ -230,6 +326,18 @@ Actions RoomService::Tick(std::int64_t nowMs) {
   for (RoomId id : deadlines_.Due(nowMs)) {
     Room& room = rooms_.at(id);
     Publish(room, room.GetMatch()->Tick(nowMs), out);
+  }
+  // A seat goes when its time is over or its match has ended without it.
+  std::vector<ConnId> gone;
+  for (ConnId id : away_) {
+    const Conn& conn = conns_.at(id);
+    const Match* match = rooms_.at(conn.room).GetMatch();
+    if (conn.awayUntilMs <= nowMs || match->Over()) {
+      gone.push_back(id);
+    }
+  }
+  for (ConnId id : gone) {
+    ReleaseSeat(id, nowMs, out);
   }
   return out;
 }
@@ -504,6 +612,7 @@ void RoomService::Enter(ConnId id, Conn& conn, Room& room, std::int64_t nowMs, A
   if (room.Capacity() == 2 && room.Full() && !room.GetMatch()) {
     room.StartMatch(settings_.match, nowMs);
     deadlines_.Set(room.Id(), room.GetMatch()->NextTickMs());
+    GiveSeats(room, out);
   }
 }
 
@@ -539,7 +648,7 @@ Actions RoomService::Closing(ConnId id, std::int64_t nowMs) {
     return out;
   }
   it->second.closing = true;
-  if (it->second.room != 0) {
+  if (it->second.room != 0 && !KeepSeat(id, it->second, nowMs, out)) {
     LeaveRoom(id, it->second, protocol::LeaveCause::Disconnected, nowMs, out);
   }
   return out;
@@ -551,8 +660,14 @@ Actions RoomService::Disconnect(ConnId id, std::int64_t nowMs) {
   if (it == conns_.end()) {
     return out;
   }
+  if (it->second.room != 0 && KeepSeat(id, it->second, nowMs, out)) {
+    return out;
+  }
   if (it->second.room != 0) {
     LeaveRoom(id, it->second, protocol::LeaveCause::Disconnected, nowMs, out);
+  }
+  if (it->second.seat) {
+    seats_.erase(*it->second.seat);
   }
   conns_.erase(it);
   log_("connection " + std::to_string(id) + " closed");
@@ -570,6 +685,8 @@ Actions RoomService::Shutdown() {
   }
   rooms_.clear();
   deadlines_.Clear();
+  seats_.clear();
+  away_.clear();
   conns_.clear();
   return out;
 }
@@ -608,7 +725,7 @@ void RoomService::Broadcast(const Room& room, ConnId except, const protocol::Ser
                             Actions& out) const {
   SharedBytes bytes;
   for (const Room::Member& m : room.Members()) {
-    if (m.conn == except) {
+    if (m.conn == except || conns_.at(m.conn).away) {
       continue;
     }
     if (!bytes) {

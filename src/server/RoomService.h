@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -15,6 +16,7 @@
 #include "server/Matchmaker.h"
 #include "server/RateLimiter.h"
 #include "server/Room.h"
+#include "server/Tokens.h"
 
 namespace server {
 
@@ -35,6 +37,11 @@ struct ServiceSettings {
   double accountAddressBurst = 5;
   // The matches of rooms of two: clocks and the start.
   MatchSettings match;
+  // How long the seat of a match player whose connection dropped is kept for
+  // it to take back with its token; 0 keeps none (a drop loses the match).
+  std::int64_t rejoinMs = 0;
+  // Wrong rejoin tokens one connection may present.
+  int maxRejoinGuesses = 3;
   // Glicko-2's constraint on how fast a rating's volatility changes.
   double ratingTau = 0.75;
 };
@@ -89,6 +96,12 @@ class RoomService {
     bool createdAccount = false;
     // The account signed in on this connection; 0 for none.
     std::uint32_t account = 0;
+    // The hash of the token that takes this player's match seat back.
+    std::optional<Tokens::Hash> seat = std::nullopt;
+    // The connection dropped; its seat is kept until `awayUntilMs`.
+    bool away = false;
+    std::int64_t awayUntilMs = 0;
+    int rejoinGuesses = 0;
   };
 
   void Refuse(ConnId id, Conn& conn, protocol::ErrorCode code, std::uint8_t kind, Actions& out);
@@ -100,6 +113,14 @@ class RoomService {
   bool Create(ConnId id, Conn& conn, const protocol::CreateRoom& options, std::int64_t nowMs,
               Actions& out);
   void Enter(ConnId id, Conn& conn, Room& room, std::int64_t nowMs, Actions& out);
+  // Gives each player of a new match the token of its seat.
+  void GiveSeats(const Room& room, Actions& out);
+  // Keeps the seat of a dropped match player; false when there is none to keep.
+  bool KeepSeat(ConnId id, Conn& conn, std::int64_t nowMs, Actions& out);
+  // The kept seat's player leaves its room for good and is forgotten.
+  void ReleaseSeat(ConnId id, std::int64_t nowMs, Actions& out);
+  void Rejoin(ConnId id, Conn& conn, const protocol::Rejoin& request, std::int64_t nowMs,
+              Actions& out);
   void LeaveRoom(ConnId id, Conn& conn, protocol::LeaveCause cause, std::int64_t nowMs,
                  Actions& out);
   void HandleCall(ConnId id, Conn& conn, Room& room, const protocol::Call& call, std::int64_t nowMs,
@@ -145,6 +166,10 @@ class RoomService {
   std::unordered_map<RoomId, Room> rooms_;
   // Rooms whose match is under way, by when their clocks need a tick.
   MatchDeadlines deadlines_;
+  // Every seat's token hash, to the connection holding the seat.
+  std::map<Tokens::Hash, ConnId> seats_;
+  // The connections of kept seats.
+  std::vector<ConnId> away_;
   RoomId nextRoom_ = 1;
   std::unique_ptr<AccountStore> ownAccounts_;
   AccountStore* accounts_;

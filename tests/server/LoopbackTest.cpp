@@ -680,4 +680,134 @@ TEST(Loopback, EveryConnectionOpenAtTheStopIsLoggedAsClosed) {
   }
 }
 
+// A match of two whose seats are kept `rejoin` after a drop: white (Ann)
+// and black (Bob), each with the token of its seat.
+struct KeptSeats {
+  explicit KeptSeats(Ms rejoin, Ms clock = Ms(600000)) : server(Settings(rejoin, clock)) {
+    ann = Player(server, "Ann", 1);
+    bob = Player(server, "Bob", 2);
+    ann->Send(CreateRoom{"Room1", 2, true, true});
+    ann->Expect<Joined>();
+    bob->Send(JoinRandom{});
+    bob->Expect<Joined>();
+    ann->Expect<PlayerEntered>();
+    annSeat = ann->Expect<Seat>();
+    bobSeat = bob->Expect<Seat>();
+  }
+  static server::ServerSettings Settings(Ms rejoin, Ms clock) {
+    server::ServerSettings s = LiveServer::Defaults();
+    s.service.rejoinMs = rejoin.count();
+    s.service.match.clock.initialMs = clock.count();
+    return s;
+  }
+  // White moves; black gets it, both get the clocks.
+  Value::Array WhiteMoves() {
+    Value::Array move = line.Next();
+    ann->Send(Call{Target::Others, "RPC_MoveOpponentpiece", move});
+    EXPECT_EQ(bob->Expect<Relayed>().args, move);
+    ann->Expect<Clocks>();
+    bob->Expect<Clocks>();
+    return move;
+  }
+  // A new connection of black's presents `token`.
+  std::unique_ptr<TestClient> Rejoining(const std::string& token) {
+    auto c = std::make_unique<TestClient>(server.Port());
+    EXPECT_TRUE(c->Open());
+    c->Expect<Welcome>();
+    c->Send(Rejoin{token});
+    return c;
+  }
+
+  LiveServer server;
+  std::unique_ptr<TestClient> ann, bob;
+  Seat annSeat, bobSeat;
+  Shuffle line;
+};
+
+TEST(Loopback, ADroppedPlayerTakesItsSeatBackAndTheMatchGoesOn) {
+  KeptSeats match(Ms(60000));
+  EXPECT_EQ(match.bobSeat.seconds, 60u);
+  EXPECT_NE(match.annSeat.token, match.bobSeat.token);
+  const Value::Array first = match.WhiteMoves();
+  match.bob->Cut();
+  EXPECT_EQ(match.ann->Expect<Away>(), (Away{2, 60}));
+
+  auto back = match.Rejoining(match.bobSeat.token);
+  const Rejoined rejoined = back->Expect<Rejoined>();
+  EXPECT_EQ(rejoined.room, "Room1");
+  EXPECT_EQ(rejoined.actor, 2u);
+  EXPECT_EQ(rejoined.moves, (Value::Array{Value{first}}));
+  const Clocks clocks = back->Expect<Clocks>();
+  EXPECT_EQ(clocks.toMove, 2u);
+  EXPECT_EQ(clocks.blackMs, 600000);
+  EXPECT_EQ(match.ann->Expect<Back>(), (Back{2}));
+
+  // Black's move from its new connection is judged and relayed to white.
+  const Value::Array reply = match.line.Next();
+  back->Send(Call{Target::Others, "RPC_MoveOpponentpiece", reply});
+  EXPECT_EQ(match.ann->Expect<Relayed>().args, reply);
+  EXPECT_EQ(match.ann->Expect<Clocks>().toMove, 1u);
+  EXPECT_EQ(back->Expect<Clocks>().toMove, 1u);
+
+  // The same token serves a second drop too; the seat's tokens are never logged.
+  back->Cut();
+  EXPECT_EQ(match.ann->Expect<Away>().actor, 2u);
+  auto again = match.Rejoining(match.bobSeat.token);
+  EXPECT_EQ(again->Expect<Rejoined>().moves.size(), 2u);
+  EXPECT_TRUE(match.server.Logged("took back the seat of actor 2"));
+  for (const std::string& line : match.server.Log()) {
+    EXPECT_EQ(line.find(match.bobSeat.token), std::string::npos) << line;
+    EXPECT_EQ(line.find(match.annSeat.token), std::string::npos) << line;
+  }
+}
+
+// A seat not taken back ends the match with the service's verdict: when its
+// time is over, or the absent player's clock runs out first.
+TEST(Loopback, ASeatNotTakenBackInTimeLosesTheMatch) {
+  const struct {
+    const char* what;
+    Ms rejoin;
+    Ms clock;
+    Verdict why;
+  } cases[] = {
+      {"the seat's time", Ms(1000), Ms(600000), Verdict::Left},
+      {"the absent player's clock", Ms(60000), Ms(1500), Verdict::TimeOut},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeptSeats match(c.rejoin, c.clock);
+    match.WhiteMoves();
+    match.bob->Cut();
+    EXPECT_EQ(match.ann->Expect<Away>().actor, 2u);
+    const MatchEnded verdict = match.ann->Expect<MatchEnded>(Ms(10000));
+    EXPECT_EQ(verdict.winner, 1u);
+    EXPECT_EQ(verdict.reason, c.why);
+    EXPECT_EQ(match.ann->Expect<PlayerLeft>(), (PlayerLeft{2, LeaveCause::Disconnected}));
+    // The seat is gone with its match: the token takes nothing back.
+    auto late = match.Rejoining(match.bobSeat.token);
+    EXPECT_EQ(late->Expect<Error>(), (Error{ErrorCode::NoSeat, 13}));
+  }
+}
+
+TEST(Loopback, AWrongRejoinTokenIsRefusedAndGuessesAreFew) {
+  KeptSeats match(Ms(60000));
+  match.bob->Cut();
+  match.ann->Expect<Away>();
+  auto guesser = std::make_unique<TestClient>(match.server.Port());
+  guesser->Expect<Welcome>();
+  guesser->Send(Rejoin{"not a token"});
+  EXPECT_EQ(guesser->Expect<Error>(), (Error{ErrorCode::BadToken, 13}));
+  // Ann's own token names a seat that is not away.
+  for (const std::string& wrong :
+       {std::string(64, 'a'), std::string(64, '0'), match.annSeat.token}) {
+    guesser->Send(Rejoin{wrong});
+    EXPECT_EQ(guesser->Expect<Error>(), (Error{ErrorCode::NoSeat, 13}));
+  }
+  // Three wrong guesses spend the connection's: even the right token is refused.
+  guesser->Send(Rejoin{match.bobSeat.token});
+  EXPECT_EQ(guesser->Expect<Error>(), (Error{ErrorCode::NoSeat, 13}));
+  // A fresh connection with the right token still takes the seat back.
+  EXPECT_EQ(match.Rejoining(match.bobSeat.token)->Expect<Rejoined>().actor, 2u);
+}
+
 }  // namespace

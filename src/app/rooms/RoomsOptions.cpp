@@ -63,6 +63,7 @@ RoomsOptionsResult ParseRoomsOptions(std::span<const char* const> args) {
   server::ServerSettings& s = result.options.settings;
   bool keepAliveGiven = false;
   bool boardGiven = false;
+  s.service.rejoinMs = 60'000;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     std::string_view value;
@@ -77,10 +78,20 @@ RoomsOptionsResult ParseRoomsOptions(std::span<const char* const> args) {
       result.options.help = true;
       continue;
     }
-    static constexpr std::string_view kWithValue[] = {
-        "--listen",       "--threads", "--max-connections", "--ping-seconds", "--keepalive-seconds",
-        "--idle-seconds", "--rate",    "--burst",           "--data",         "--database",
-        "--board",        "--poll-us", "--clock-seconds"};
+    static constexpr std::string_view kWithValue[] = {"--listen",
+                                                      "--threads",
+                                                      "--max-connections",
+                                                      "--ping-seconds",
+                                                      "--keepalive-seconds",
+                                                      "--idle-seconds",
+                                                      "--rate",
+                                                      "--burst",
+                                                      "--data",
+                                                      "--database",
+                                                      "--board",
+                                                      "--poll-us",
+                                                      "--clock-seconds",
+                                                      "--rejoin-seconds"};
     bool known = false;
     for (std::string_view k : kWithValue) {
       known = known || arg == k;
@@ -147,6 +158,9 @@ RoomsOptionsResult ParseRoomsOptions(std::span<const char* const> args) {
         // The clocks travel as 32-bit milliseconds: a day is plenty.
         ok = ms->count() <= 86'400'000;
         s.service.match.clock.initialMs = ms->count();
+      } else if (ok && arg == "--rejoin-seconds") {
+        ok = ms->count() <= 86'400'000;
+        s.service.rejoinMs = ms->count();
       } else if (ok && arg == "--keepalive-seconds") {
         s.session.keepAliveTimeout = *ms;
         keepAliveGiven = true;
@@ -194,6 +208,8 @@ const char* RoomsUsage() {
          "                           (default cornerchess-wins01)\n"
          "  --clock-seconds S        each side's time in a match, at most a day\n"
          "                           (default 600)\n"
+         "  --rejoin-seconds S       how long a dropped match player's seat is kept\n"
+         "                           (default 60; 0: a drop loses the match)\n"
          "  --help                   this text\n"
          "Prints \"listening on HOST:PORT\" when ready; SIGINT or SIGTERM stop it.\n";
 }
