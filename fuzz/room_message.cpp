@@ -1,6 +1,7 @@
 // Room service messages from the network: whatever decodes must encode to
 // bytes that decode and encode again to the same bytes, and the room logic
-// must answer any frame without failing, inside and outside a room.
+// must answer any frame without failing, inside and outside a room, and
+// while a dropped player's seat is kept.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -32,7 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RoundTrip(bytes, protocol::DecodeServer);
 
   server::LocalMatchmaker matchmaker;
-  server::RoomService service(matchmaker, {}, [](std::string_view) {});
+  server::ServiceSettings settings;
+  settings.rejoinMs = 60000;
+  server::RoomService service(matchmaker, settings, [](std::string_view) {});
   service.Connect(1, "a", 0);
   service.Connect(2, "b", 0);
   service.Connect(3, "c", 0);
@@ -46,8 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(protocol::DecodeServer(*send.bytes).message);
     }
   }
-  for (const auto& send : service.Tick(20000).sends) {
-    FUZZ_CHECK(protocol::DecodeServer(*send.bytes).message);
+  // Black's connection drops: its seat is kept, then its time runs out.
+  service.Disconnect(2, 2);
+  for (std::int64_t now : {20000, 70000}) {
+    for (const auto& send : service.Tick(now).sends) {
+      FUZZ_CHECK(protocol::DecodeServer(*send.bytes).message);
+    }
   }
   return 0;
 }

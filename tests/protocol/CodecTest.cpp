@@ -60,6 +60,7 @@ TEST(Codec, EveryClientMessageSurvivesTheWire) {
       ReportScore{std::string(64, 'a'), "b", std::numeric_limits<std::int64_t>::min()},
       ReportScore{std::string(64, 'a'), "b", std::numeric_limits<std::int64_t>::max()},
       GetLeaderboard{"", "cornerchess-wins01", 10},
+      Rejoin{std::string(64, 'e')},
   };
   for (const ClientMessage& m : messages) {
     const Decoded<ClientMessage> back = DecodeClient(Encode(m));
@@ -87,6 +88,12 @@ TEST(Codec, EveryServerMessageSurvivesTheWire) {
       ScoreReported{"cornerchess-wins01", 7},
       Leaderboard{"b", 0, {}, {}},
       Leaderboard{"b", 3, {{1, "Ann", 9}, {2, "Bob", 7}}, {{3, "Cid", 0}}},
+      Seat{std::string(64, '1'), 60},
+      Away{2, 0},
+      Back{1},
+      Rejoined{"Room1", 2, {}},
+      Rejoined{
+          "Room1", 1, {Value{Value::Array{Value{1}, Value{Bytes{3, 3}}}}, Value{Value::Array{}}}},
   };
   for (const ServerMessage& m : messages) {
     const Decoded<ServerMessage> back = DecodeServer(Encode(m));
@@ -283,7 +290,7 @@ TEST(Codec, RefusesWhatIsNotAClientMessage) {
       {"score over int64", "940aa0a162cfffffffffffffffff", ErrorCode::Malformed, 10},
       {"entry count negative", "940ba0a162ff", ErrorCode::Malformed, 11},
       {"entry count over 32 bits", "940ba0a162cf0000000100000000", ErrorCode::Malformed, 11},
-      {"kind just past the client's", "910d", ErrorCode::UnknownKind, 13},
+      {"kind just past the client's", "910e", ErrorCode::UnknownKind, 14},
   };
   for (const Case& c : cases) {
     std::string hex;
