@@ -63,7 +63,6 @@ RoomsOptionsResult ParseRoomsOptions(std::span<const char* const> args) {
   server::ServerSettings& s = result.options.settings;
   bool keepAliveGiven = false;
   bool boardGiven = false;
-  s.service.rejoinMs = 60'000;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     std::string_view value;
@@ -209,7 +208,7 @@ const char* RoomsUsage() {
          "  --clock-seconds S        each side's time in a match, at most a day\n"
          "                           (default 600)\n"
          "  --rejoin-seconds S       how long a dropped match player's seat is kept\n"
-         "                           (default 60; 0: a drop loses the match)\n"
+         "                           (default 0: a drop loses the match)\n"
          "  --help                   this text\n"
          "Prints \"listening on HOST:PORT\" when ready; SIGINT or SIGTERM stop it.\n";
 }
