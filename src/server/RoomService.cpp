@@ -222,13 +222,7 @@ bool RoomService::KeepSeat(ConnId id, Conn& conn, std::int64_t nowMs, Actions& o
 }
 
 void RoomService::ReleaseSeat(ConnId id, std::int64_t nowMs, Actions& out) {
-  Conn& conn = conns_.at(id);
-  if (conn.room != 0) {
-    LeaveRoom(id, conn, protocol::LeaveCause::Disconnected, nowMs, out);
-  }
-  if (conn.seat) {
-    seats_.erase(*conn.seat);
-  }
+  LeaveRoom(id, conns_.at(id), protocol::LeaveCause::Disconnected, nowMs, out);
   std::erase(away_, id);
   conns_.erase(id);
   log_("connection " + std::to_string(id) + " closed");
@@ -627,6 +621,11 @@ void RoomService::LeaveRoom(ConnId id, Conn& conn, protocol::LeaveCause cause, s
   const Room::Removal removal = room.Remove(id);
   conn.room = 0;
   conn.actor = 0;
+  // A seat's token serves its own match only.
+  if (conn.seat) {
+    seats_.erase(*conn.seat);
+    conn.seat.reset();
+  }
   if (room.Empty()) {
     deadlines_.Remove(room.Id());
     matchmaker_.Remove(room.Id());
@@ -665,9 +664,6 @@ Actions RoomService::Disconnect(ConnId id, std::int64_t nowMs) {
   }
   if (it->second.room != 0) {
     LeaveRoom(id, it->second, protocol::LeaveCause::Disconnected, nowMs, out);
-  }
-  if (it->second.seat) {
-    seats_.erase(*it->second.seat);
   }
   conns_.erase(it);
   log_("connection " + std::to_string(id) + " closed");
