@@ -1,7 +1,7 @@
 // Room service messages from the network: whatever decodes must encode to
 // bytes that decode and encode again to the same bytes, and the room logic
-// must answer any frame without failing, inside and outside a room, and
-// while a dropped player's seat is kept.
+// must answer any frame without failing, inside and outside a room, in a
+// room waiting for a friend, and while a dropped player's seat is kept.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -43,8 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       1, protocol::Encode(protocol::ClientMessage{protocol::CreateRoom{"R", 2, true, true}}), true,
       0);
   service.Receive(2, protocol::Encode(protocol::ClientMessage{protocol::JoinRandom{}}), true, 0);
+  // A fourth waits alone in a room for a friend.
+  service.Connect(4, "d", 0);
+  service.Receive(4, protocol::Encode(protocol::ClientMessage{protocol::CreatePrivate{"P"}}), true,
+                  0);
   // Actors 1 and 2 hold the room's match: a move call is judged.
-  for (server::ConnId from : {1, 2, 3}) {
+  for (server::ConnId from : {1, 2, 3, 4}) {
     for (const auto& send : service.Receive(from, bytes, true, 1).sends) {
       FUZZ_CHECK(protocol::DecodeServer(*send.bytes).message);
     }

@@ -244,6 +244,10 @@ int FieldCount(Kind kind) {
       return 2;
     case Kind::Rejoin:
       return 1;
+    case Kind::CreatePrivate:
+      return 1;
+    case Kind::JoinPrivate:
+      return 1;
     case Kind::Welcome:
       return 2;
     case Kind::Error:
@@ -286,15 +290,17 @@ int FieldCount(Kind kind) {
       return 1;
     case Kind::Rejoined:
       return 3;
+    case Kind::RoomCode:
+      return 1;
   }
   return -1;
 }
 
 bool IsClientKind(std::uint64_t k) {
-  return k >= 1 && k <= 13;
+  return k >= 1 && k <= 15;
 }
 bool IsServerKind(std::uint64_t k) {
-  return k >= 64 && k <= 84;
+  return (k >= 64 && k <= 84) || k == 86;
 }
 
 std::uint32_t U32(const Fields& f, std::uint32_t i) {
@@ -334,6 +340,10 @@ ClientMessage ReadClient(Kind kind, const Fields& f) {
       return GetRatings{f.Str(0), U32(f, 1)};
     case Kind::Rejoin:
       return Rejoin{f.Str(0)};
+    case Kind::CreatePrivate:
+      return CreatePrivate{f.Str(0)};
+    case Kind::JoinPrivate:
+      return JoinPrivate{f.Str(0)};
     default:
       throw Fail{};
   }
@@ -389,6 +399,8 @@ ServerMessage ReadServer(Kind kind, const Fields& f) {
       return Back{U32(f, 0)};
     case Kind::Rejoined:
       return Rejoined{f.Str(0), U32(f, 1), f.Array(2)};
+    case Kind::RoomCode:
+      return RoomCode{f.Str(0)};
     default:
       throw Fail{};
   }
@@ -738,6 +750,19 @@ void Write(Packer& p, const Rejoined& m) {
   PackStr(p, m.room);
   p.pack_uint32(m.actor);
   PackArray(p, m.moves);
+}
+
+void Write(Packer& p, const CreatePrivate& m) {
+  Head(p, Kind::CreatePrivate);
+  PackStr(p, m.name);
+}
+void Write(Packer& p, const JoinPrivate& m) {
+  Head(p, Kind::JoinPrivate);
+  PackStr(p, m.code);
+}
+void Write(Packer& p, const RoomCode& m) {
+  Head(p, Kind::RoomCode);
+  PackStr(p, m.code);
 }
 
 template <class Variant>

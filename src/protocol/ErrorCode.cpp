@@ -52,6 +52,12 @@ std::string_view ErrorName(ErrorCode code) {
       return "no match running";
     case ErrorCode::NoSeat:
       return "no seat kept for that token";
+    case ErrorCode::BadCode:
+      return "not a room code";
+    case ErrorCode::UnknownCode:
+      return "no room has that code";
+    case ErrorCode::TooManyGuesses:
+      return "too many wrong room codes";
   }
   return "unknown error";
 }

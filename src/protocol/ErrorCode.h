@@ -40,11 +40,17 @@ enum class ErrorCode : std::uint8_t {
   NotInMatch = 23,
   // A rejoin token of no kept seat: wrong, or its seat's time is over.
   NoSeat = 24,
+  // A private room's code that is not six characters of its alphabet.
+  BadCode = 26,
+  // No open private room has this code; it counts as a wrong guess.
+  UnknownCode = 27,
+  // This connection has guessed wrong too often: no code is taken any more.
+  TooManyGuesses = 28,
 };
 
 // Errors that an honest client meets through others' timing (no open room, a
-// name just taken), the service's state (lost accounts, a board it does not
-// keep, a busy or failing service); every other error is a violation and is counted.
+// name just taken, a friend's code mistyped), the service's state (lost accounts, a board it does
+// not keep, a busy or failing service); every other error is a violation and is counted.
 constexpr bool IsViolation(ErrorCode code) {
   switch (code) {
     case ErrorCode::NoRoom:
@@ -54,6 +60,8 @@ constexpr bool IsViolation(ErrorCode code) {
     case ErrorCode::Busy:
     case ErrorCode::ServiceFailed:
     case ErrorCode::NotInMatch:
+    case ErrorCode::UnknownCode:
+    case ErrorCode::TooManyGuesses:
       return false;
     default:
       return true;

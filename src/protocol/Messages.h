@@ -26,6 +26,8 @@ enum class Kind : std::uint8_t {
   GetLeaderboard = 11,
   GetRatings = 12,
   Rejoin = 13,
+  CreatePrivate = 14,
+  JoinPrivate = 15,
 
   Welcome = 64,
   Error = 65,
@@ -48,6 +50,7 @@ enum class Kind : std::uint8_t {
   Away = 82,
   Back = 83,
   Rejoined = 84,
+  RoomCode = 86,
 };
 
 constexpr int kProtocolVersion = 1;
@@ -142,9 +145,21 @@ struct Rejoin {
   friend bool operator==(const Rejoin&, const Rejoin&) = default;
 };
 
-using ClientMessage =
-    std::variant<SetPlayer, JoinRandom, CreateRoom, LeaveRoom, SetRoomState, Call, GetTime,
-                 JoinOrCreate, SignIn, ReportScore, GetLeaderboard, GetRatings, Rejoin>;
+// Creates a room of two that random joins never find: only the code the
+// service answers with (RoomCode, after Joined) lets a friend in.
+struct CreatePrivate {
+  std::string name;
+  friend bool operator==(const CreatePrivate&, const CreatePrivate&) = default;
+};
+// Joins the private room whose code a friend gave.
+struct JoinPrivate {
+  std::string code;
+  friend bool operator==(const JoinPrivate&, const JoinPrivate&) = default;
+};
+
+using ClientMessage = std::variant<SetPlayer, JoinRandom, CreateRoom, LeaveRoom, SetRoomState, Call,
+                                   GetTime, JoinOrCreate, SignIn, ReportScore, GetLeaderboard,
+                                   GetRatings, Rejoin, CreatePrivate, JoinPrivate>;
 
 // ---- server to client ----
 
@@ -330,9 +345,15 @@ struct Rejoined {
   friend bool operator==(const Rejoined&, const Rejoined&) = default;
 };
 
+// The code of the private room just created, for its creator to pass on.
+struct RoomCode {
+  std::string code;
+  friend bool operator==(const RoomCode&, const RoomCode&) = default;
+};
+
 using ServerMessage =
     std::variant<Welcome, Error, Joined, PlayerEntered, PlayerLeft, MasterChanged, LeftRoom,
                  RoomState, PlayerUpdated, Relayed, Time, SignedIn, ScoreReported, Leaderboard,
-                 Clocks, MatchEnded, Ratings, Seat, Away, Back, Rejoined>;
+                 Clocks, MatchEnded, Ratings, Seat, Away, Back, Rejoined, RoomCode>;
 
 }  // namespace protocol

@@ -4,6 +4,7 @@
 
 #include "protocol/CallCatalogue.h"
 #include "protocol/Limits.h"
+#include "protocol/RoomCodes.h"
 
 namespace protocol {
 namespace {
@@ -142,6 +143,20 @@ bool Validation::IsBoardId(std::string_view text) {
 std::optional<ErrorCode> Validation::Check(const Rejoin& message) {
   if (!IsToken(message.token)) {
     return ErrorCode::BadToken;
+  }
+  return std::nullopt;
+}
+
+std::optional<ErrorCode> Validation::Check(const CreatePrivate& message) {
+  if (!IsCleanName(message.name)) {
+    return ErrorCode::BadRoomOptions;
+  }
+  return std::nullopt;
+}
+
+std::optional<ErrorCode> Validation::Check(const JoinPrivate& message) {
+  if (!RoomCodes::IsCode(message.code)) {
+    return ErrorCode::BadCode;
   }
   return std::nullopt;
 }

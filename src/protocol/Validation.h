@@ -41,6 +41,10 @@ class Validation {
   // BadToken, BadCount.
   static std::optional<ErrorCode> Check(const GetRatings& message);
   static std::optional<ErrorCode> Check(const Rejoin& message);
+  // BadRoomOptions: a clean name.
+  static std::optional<ErrorCode> Check(const CreatePrivate& message);
+  // BadCode: not RoomCodes::IsCode.
+  static std::optional<ErrorCode> Check(const JoinPrivate& message);
 };
 
 }  // namespace protocol

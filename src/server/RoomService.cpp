@@ -23,10 +23,10 @@ SharedBytes Shared(const protocol::ServerMessage& message) {
 
 std::uint8_t KindOf(const protocol::ClientMessage& message) {
   using K = protocol::Kind;
-  static constexpr K kinds[] = {K::SetPlayer,    K::JoinRandom,  K::CreateRoom,     K::LeaveRoom,
-                                K::SetRoomState, K::Call,        K::GetTime,        K::JoinOrCreate,
-                                K::SignIn,       K::ReportScore, K::GetLeaderboard, K::GetRatings,
-                                K::Rejoin};
+  static constexpr K kinds[] = {
+      K::SetPlayer,      K::JoinRandom, K::CreateRoom,   K::LeaveRoom,     K::SetRoomState,
+      K::Call,           K::GetTime,    K::JoinOrCreate, K::SignIn,        K::ReportScore,
+      K::GetLeaderboard, K::GetRatings, K::Rejoin,       K::CreatePrivate, K::JoinPrivate};
   static_assert(std::size(kinds) == std::variant_size_v<protocol::ClientMessage>);
   return static_cast<std::uint8_t>(kinds[message.index()]);
 }
@@ -103,7 +103,9 @@ void RoomService::Handle(ConnId id, Conn& conn, const protocol::ClientMessage& m
 
   if (refusingMatches_ && (std::holds_alternative<protocol::JoinRandom>(message) ||
                            std::holds_alternative<protocol::CreateRoom>(message) ||
-                           std::holds_alternative<protocol::JoinOrCreate>(message))) {
+                           std::holds_alternative<protocol::JoinOrCreate>(message) ||
+                           std::holds_alternative<protocol::CreatePrivate>(message) ||
+                           std::holds_alternative<protocol::JoinPrivate>(message))) {
     Refuse(id, conn, ErrorCode::Busy, kind, out);
     return;
   }
@@ -156,7 +158,8 @@ void RoomService::Handle(ConnId id, Conn& conn, const protocol::ClientMessage& m
       return;
     }
     room->SetState(state->open, state->visible);
-    matchmaker_.SetListed(room->Id(), room->Listed());
+    // A friend's room is never found at random, whatever its master says.
+    matchmaker_.SetListed(room->Id(), room->Listed() && !privateRooms_.IsPrivate(room->Id()));
     Broadcast(*room, 0, protocol::RoomState{state->open, state->visible}, out);
   } else if (const auto* call = std::get_if<protocol::Call>(&message)) {
     if (auto error = protocol::Validation::Check(*call)) {
@@ -180,6 +183,10 @@ void RoomService::Handle(ConnId id, Conn& conn, const protocol::ClientMessage& m
     SendRatings(id, conn, *ratings, out);
   } else if (const auto* rejoin = std::get_if<protocol::Rejoin>(&message)) {
     Rejoin(id, conn, *rejoin, nowMs, out);
+  } else if (const auto* create = std::get_if<protocol::CreatePrivate>(&message)) {
+    CreatePrivate(id, conn, *create, nowMs, out);
+  } else if (const auto* join = std::get_if<protocol::JoinPrivate>(&message)) {
+    JoinPrivate(id, conn, *join, nowMs, out);
   }
 }
 
@@ -629,6 +636,7 @@ void RoomService::LeaveRoom(ConnId id, Conn& conn, protocol::LeaveCause cause, s
   if (room.Empty()) {
     deadlines_.Remove(room.Id());
     matchmaker_.Remove(room.Id());
+    privateRooms_.Remove(room.Id());
     log_("room " + std::to_string(room.Id()) + " closed");
     rooms_.erase(it);
     return;
@@ -680,6 +688,7 @@ Actions RoomService::Shutdown() {
     log_("room " + std::to_string(id) + " closed");
   }
   rooms_.clear();
+  privateRooms_ = {};
   deadlines_.Clear();
   seats_.clear();
   away_.clear();

@@ -14,6 +14,7 @@
 #include "server/Actions.h"
 #include "server/MatchDeadlines.h"
 #include "server/Matchmaker.h"
+#include "server/PrivateRooms.h"
 #include "server/RateLimiter.h"
 #include "server/Room.h"
 #include "server/Tokens.h"
@@ -42,6 +43,8 @@ struct ServiceSettings {
   std::int64_t rejoinMs = 0;
   // Wrong rejoin tokens one connection may present.
   int maxRejoinGuesses = 3;
+  // Wrong private room codes one connection may try.
+  int maxCodeGuesses = 5;
   // Glicko-2's constraint on how fast a rating's volatility changes.
   double ratingTau = 0.75;
 };
@@ -102,6 +105,7 @@ class RoomService {
     bool away = false;
     std::int64_t awayUntilMs = 0;
     int rejoinGuesses = 0;
+    int codeGuesses = 0;
   };
 
   void Refuse(ConnId id, Conn& conn, protocol::ErrorCode code, std::uint8_t kind, Actions& out);
@@ -113,6 +117,12 @@ class RoomService {
   bool Create(ConnId id, Conn& conn, const protocol::CreateRoom& options, std::int64_t nowMs,
               Actions& out);
   void Enter(ConnId id, Conn& conn, Room& room, std::int64_t nowMs, Actions& out);
+  // A room for a friend, answered with Joined and its code.
+  void CreatePrivate(ConnId id, Conn& conn, const protocol::CreatePrivate& request,
+                     std::int64_t nowMs, Actions& out);
+  // Into the friend's room whose code is given, a few wrong codes at most.
+  void JoinPrivate(ConnId id, Conn& conn, const protocol::JoinPrivate& request, std::int64_t nowMs,
+                   Actions& out);
   // Gives each player of a new match the token of its seat.
   void GiveSeats(const Room& room, Actions& out);
   // Keeps the seat of a dropped match player; false when there is none to keep.
@@ -164,6 +174,7 @@ class RoomService {
   Logger log_;
   std::unordered_map<ConnId, Conn> conns_;
   std::unordered_map<RoomId, Room> rooms_;
+  PrivateRooms privateRooms_;
   // Rooms whose match is under way, by when their clocks need a tick.
   MatchDeadlines deadlines_;
   // Every seat's token hash, to the connection holding the seat.

@@ -7,18 +7,25 @@
 
 namespace server {
 
-std::optional<std::string> Tokens::Generate() {
-  std::array<std::uint8_t, 32> raw{};
+bool Tokens::RandomBytes(std::span<std::uint8_t> out) {
   std::size_t got = 0;
-  while (got < raw.size()) {
-    const ssize_t n = getrandom(raw.data() + got, raw.size() - got, 0);
+  while (got < out.size()) {
+    const ssize_t n = getrandom(out.data() + got, out.size() - got, 0);
     if (n < 0) {
       if (errno == EINTR) {
         continue;
       }
-      return std::nullopt;
+      return false;
     }
     got += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+std::optional<std::string> Tokens::Generate() {
+  std::array<std::uint8_t, 32> raw{};
+  if (!RandomBytes(raw)) {
+    return std::nullopt;
   }
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string token;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,8 @@ class Tokens {
 
   // A new token, or none when the random source failed.
   static std::optional<std::string> Generate();
+  // Fills `out` from the kernel's random source; false when it failed.
+  static bool RandomBytes(std::span<std::uint8_t> out);
   // None when the digest failed: no token may ever share a made-up hash.
   static std::optional<Hash> HashOf(std::string_view token);
 };

@@ -61,6 +61,8 @@ TEST(Codec, EveryClientMessageSurvivesTheWire) {
       ReportScore{std::string(64, 'a'), "b", std::numeric_limits<std::int64_t>::max()},
       GetLeaderboard{"", "cornerchess-wins01", 10},
       Rejoin{std::string(64, 'e')},
+      CreatePrivate{"Room4821.337"},
+      JoinPrivate{"K7M2PX"},
   };
   for (const ClientMessage& m : messages) {
     const Decoded<ClientMessage> back = DecodeClient(Encode(m));
@@ -94,6 +96,7 @@ TEST(Codec, EveryServerMessageSurvivesTheWire) {
       Rejoined{"Room1", 2, {}},
       Rejoined{
           "Room1", 1, {Value{Value::Array{Value{1}, Value{Bytes{3, 3}}}}, Value{Value::Array{}}}},
+      RoomCode{"K7M2PX"},
   };
   for (const ServerMessage& m : messages) {
     const Decoded<ServerMessage> back = DecodeServer(Encode(m));
@@ -290,7 +293,9 @@ TEST(Codec, RefusesWhatIsNotAClientMessage) {
       {"score over int64", "940aa0a162cfffffffffffffffff", ErrorCode::Malformed, 10},
       {"entry count negative", "940ba0a162ff", ErrorCode::Malformed, 11},
       {"entry count over 32 bits", "940ba0a162cf0000000100000000", ErrorCode::Malformed, 11},
-      {"kind just past the client's", "910e", ErrorCode::UnknownKind, 14},
+      {"kind just past the client's", "9110", ErrorCode::UnknownKind, 16},
+      {"code not a string", "920e01", ErrorCode::Malformed, 14},
+      {"join by code without one", "910f", ErrorCode::Malformed, 15},
   };
   for (const Case& c : cases) {
     std::string hex;

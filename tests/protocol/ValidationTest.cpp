@@ -7,6 +7,7 @@
 
 #include "protocol/CallCatalogue.h"
 #include "protocol/Limits.h"
+#include "protocol/RoomCodes.h"
 #include "protocol/ServerTime.h"
 #include "protocol/Validation.h"
 
@@ -211,6 +212,43 @@ TEST(Validation, AccountRequests) {
         [](const auto& m) -> std::optional<ErrorCode> { return Validation::Check(m); }, c.message);
     EXPECT_EQ(got, c.error) << c.what;
   }
+}
+
+// What a friend types into the code field, read as the code it means; and
+// what the service takes as a code.
+TEST(Validation, RoomCodes) {
+  const struct {
+    char typed;
+    std::optional<char> read;
+  } reads[] = {
+      {'k', 'K'},          {'K', 'K'},           {'7', '7'},
+      {'z', '2'},          {'S', '5'},           {'g', '6'},
+      {'B', '8'},          {'v', 'U'},           {'0', std::nullopt},
+      {'o', std::nullopt}, {'Q', std::nullopt},  {'1', std::nullopt},
+      {'i', std::nullopt}, {'L', std::nullopt},  {'-', std::nullopt},
+      {' ', std::nullopt}, {'\0', std::nullopt}, {'\xc3', std::nullopt},
+  };
+  for (const auto& r : reads) {
+    EXPECT_EQ(RoomCodes::Read(r.typed), r.read) << int(r.typed);
+  }
+  for (char c : RoomCodes::kAlphabet) {
+    EXPECT_EQ(RoomCodes::Read(c), c) << c;
+  }
+  const struct {
+    std::string code;
+    std::optional<ErrorCode> error;
+  } joins[] = {
+      {"K7M2PX", std::nullopt},       {"", ErrorCode::BadCode},
+      {"K7M2P", ErrorCode::BadCode},  {"K7M2PXA", ErrorCode::BadCode},
+      {"k7m2px", ErrorCode::BadCode}, {"K7M2P0", ErrorCode::BadCode},
+      {"K7M2PS", ErrorCode::BadCode}, {std::string("K7M2P\0", 6), ErrorCode::BadCode},
+  };
+  for (const auto& j : joins) {
+    EXPECT_EQ(Validation::Check(JoinPrivate{j.code}), j.error) << j.code;
+  }
+  EXPECT_EQ(Validation::Check(CreatePrivate{"Room4821.337"}), std::nullopt);
+  EXPECT_EQ(Validation::Check(CreatePrivate{""}), ErrorCode::BadRoomOptions);
+  EXPECT_EQ(Validation::Check(CreatePrivate{"Room\n1"}), ErrorCode::BadRoomOptions);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "protocol/Codec.h"
+#include "protocol/RoomCodes.h"
 #include "server/LocalMatchmaker.h"
 #include "server/RoomService.h"
 #include "support/MoveCallArgs.h"
@@ -462,6 +463,90 @@ TEST_F(RoomServiceTest, ShutdownClosesEveryConnectionAndRoom) {
   }
   EXPECT_EQ(service.RoomCount(), 0u);
   EXPECT_EQ(service.ConnectionCount(), 0u);
+}
+
+// A room for a friend: made with a code, never found at random, joined by the
+// code, and then an ordinary judged match.
+TEST_F(RoomServiceTest, AFriendJoinsAPrivateRoomByItsCodeAndTheirMatchIsJudged) {
+  const ConnId ann = Connect("Ann", 1);
+  const std::vector<Got> made = Send(ann, CreatePrivate{"Room1"});
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(std::get<Joined>(made[0].message),
+            (Joined{"Room1", 1, 1, 2, true, false, {{1, "Ann", {{"AX", 1}}}}}));
+  const std::string code = std::get<RoomCode>(made[1].message).code;
+  EXPECT_TRUE(RoomCodes::IsCode(code)) << code;
+  for (const std::string& line : log) {
+    EXPECT_EQ(line.find(code), std::string::npos) << line;
+  }
+
+  // Random matchmaking never finds it, even once its master lists it.
+  const ConnId cid = Connect("Cid", 0);
+  EXPECT_EQ(Only<Error>(Send(cid, JoinRandom{}), cid).code, ErrorCode::NoRoom);
+  Send(ann, SetRoomState{true, true});
+  EXPECT_EQ(Only<Error>(Send(cid, JoinRandom{}), cid).code, ErrorCode::NoRoom);
+  EXPECT_EQ(Only<Joined>(Send(cid, JoinOrCreate{CreateRoom{"Room2", 2, true, true}}), cid).actor,
+            1u);
+
+  const ConnId bob = Connect("Bob", 4);
+  const std::vector<Got> join = Send(bob, JoinPrivate{code});
+  const Joined joined = Only<Joined>(join, bob);
+  EXPECT_EQ(joined.actor, 2u);
+  EXPECT_EQ(joined.master, 1u);
+  EXPECT_EQ(Only<PlayerEntered>(join, ann).player, (PlayerInfo{2, "Bob", {{"AX", 4}}}));
+
+  rules::Position p = rules::Position::Initial();
+  const KnightShuffle line(p);
+  const std::vector<Got> move =
+      Send(ann, Call{Target::Others, "RPC_MoveOpponentpiece", MoveCallArgs(p, line.At(0))});
+  // Relayed to Bob, and both hear the clocks of black's turn.
+  ASSERT_EQ(move.size(), 3u);
+  EXPECT_EQ(move[0].to, bob);
+  EXPECT_EQ(std::get<Relayed>(move[0].message).sender, 1u);
+  EXPECT_EQ(std::get<Clocks>(move[1].message).toMove, 2u);
+  EXPECT_EQ(Receivers(move), (std::vector<ConnId>{ann, bob, bob}));
+
+  // The room filled: its code lets nobody else in.
+  const ConnId dee = Connect("Dee", 0);
+  EXPECT_EQ(Only<Error>(Send(dee, JoinPrivate{code}), dee),
+            (Error{ErrorCode::UnknownCode, static_cast<std::uint8_t>(Kind::JoinPrivate)}));
+}
+
+TEST_F(RoomServiceTest, WrongCodesAreFewAndThenEvenTheRightOneIsRefused) {
+  const ConnId ann = Connect("Ann", 1);
+  const std::string code = std::get<RoomCode>(Send(ann, CreatePrivate{"Room1"})[1].message).code;
+  const std::string wrong = code[0] == 'A' ? "CCCCCC" : "AAAAAA";
+  const ConnId eve = Connect("Eve", 0);
+  // Not a code's form at all: a violation (three close this connection).
+  EXPECT_EQ(Only<Error>(Send(eve, JoinPrivate{"K7M2P0"}), eve).code, ErrorCode::BadCode);
+  EXPECT_EQ(Only<Error>(Send(eve, JoinPrivate{"k7m2px"}), eve).code, ErrorCode::BadCode);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(Only<Error>(Send(eve, JoinPrivate{wrong}), eve).code, ErrorCode::UnknownCode);
+  }
+  EXPECT_EQ(Only<Error>(Send(eve, JoinPrivate{code}), eve).code, ErrorCode::TooManyGuesses);
+  EXPECT_TRUE(closes.empty()) << "a mistyped code is no violation";
+  EXPECT_EQ(service.RoomOf(ann)->Members().size(), 1u);
+
+  // Another connection's guesses are its own.
+  const ConnId bob = Connect("Bob", 4);
+  EXPECT_EQ(Only<Error>(Send(bob, JoinPrivate{wrong}), bob).code, ErrorCode::UnknownCode);
+  EXPECT_EQ(Only<Joined>(Send(bob, JoinPrivate{code}), bob).actor, 2u);
+  EXPECT_EQ(Only<Error>(Send(bob, CreatePrivate{"Room2"}), bob).code, ErrorCode::AlreadyInRoom);
+}
+
+TEST_F(RoomServiceTest, ACodeIsForgottenWhenItsCreatorLeaves) {
+  const ConnId bob = Connect("Bob", 4);
+  for (const bool disconnects : {false, true}) {
+    SCOPED_TRACE(disconnects ? "disconnected" : "left");
+    const ConnId ann = Connect("Ann", 1);
+    const std::string code = std::get<RoomCode>(Send(ann, CreatePrivate{"Room1"})[1].message).code;
+    if (disconnects) {
+      Take(service.Disconnect(ann, now));
+    } else {
+      Send(ann, LeaveRoom{});
+    }
+    EXPECT_EQ(service.RoomCount(), 0u);
+    EXPECT_EQ(Only<Error>(Send(bob, JoinPrivate{code}), bob).code, ErrorCode::UnknownCode);
+  }
 }
 
 }  // namespace
