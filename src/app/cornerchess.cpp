@@ -16,6 +16,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "app/GameLoop.h"
 #include "app/Options.h"
@@ -31,6 +32,8 @@
 #include "engine/net/RoomClient.h"
 #include "frontend/OpponentChoice.h"
 #include "frontend/PlayerManager.h"
+#include "match/MatchContext.h"
+#include "match/MatchNetwork.h"
 #include "match/ProjectManager.h"
 #include "scenes/Scenes.h"
 #include "scenes/Sounds.h"
@@ -102,6 +105,23 @@ void RegisterClips(engine::Engine& engine) {
   const auto dir = GameDirectory();
   engine.resources().Register(kSplashClip, std::make_shared<engine::VideoClip>(engine::VideoClip{
                                                (dir / "Video" / "splash.mp4").string()}));
+}
+
+// A player who quits leaves the room for good: the goodbye goes out before
+// the process ends (bounded), or the service would keep the seat of a
+// player who is not coming back while the opponent waits.
+void LeaveTheService(engine::RoomClient& rooms) {
+  if (MatchNetwork* network = MatchContext::Current().network) {
+    network->DisConnectNetwork();
+  } else {
+    rooms.Disconnect();
+  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (rooms.state() != engine::ConnectionState::Disconnected &&
+         std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    rooms.Pump(0);  // the client's own clock goes on from its last pump
+  }
 }
 
 }  // namespace
@@ -229,6 +249,7 @@ int main(int argc, char** argv) {
     loop.endWithScript = options.headless;
   }
   loop.Run();
+  LeaveTheService(rooms);
   if (runner && runner->stopped() && runner->exitCode() != ScriptRunner::kQuit) {
     std::fprintf(stderr, "cornerchess: %s\n", runner->error().c_str());
     return runner->exitCode();

@@ -148,6 +148,11 @@ void NetworkController::DisConnectNetwork() {
   phase_ = Phase::Idle;
   opponentActor_ = 0;
   if (client_) {
+    // Said first, so that the service never takes the goodbye for a drop and
+    // keeps the seat while the opponent waits.
+    if (client_->InRoom()) {
+      client_->LeaveRoom();
+    }
     client_->Disconnect();
   }
 }

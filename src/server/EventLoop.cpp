@@ -219,11 +219,11 @@ void EventLoop::Ended(ConnId id) {
   }
 }
 
-void EventLoop::StartedClosing(ConnId id) {
+void EventLoop::StartedClosing(ConnId id, bool byPeer) {
   closing_.emplace_back(id, host_.NowMs());
   // The player leaves its room now, not when the closing handshake ends. Posted:
   // a close may start inside the room logic's own answer.
-  net::post(io_, [this, id] { host_.Closing(id); });
+  net::post(io_, [this, id, byPeer] { host_.Closing(id, byPeer); });
 }
 
 void EventLoop::MarkDirty(std::shared_ptr<Session> session) {

@@ -71,7 +71,7 @@ class EventLoop {
   const SessionSettings& Settings() const { return settings_; }
   void Opened(const std::shared_ptr<Session>& session);
   void Ended(ConnId id);
-  void StartedClosing(ConnId id);
+  void StartedClosing(ConnId id, bool byPeer);
   void MarkDirty(std::shared_ptr<Session> session);
   // The window of about a second that messages are counted in for shedding.
   std::uint32_t Window() const { return window_; }

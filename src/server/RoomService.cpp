@@ -648,14 +648,18 @@ void RoomService::LeaveRoom(ConnId id, Conn& conn, protocol::LeaveCause cause, s
   }
 }
 
-Actions RoomService::Closing(ConnId id, std::int64_t nowMs) {
+Actions RoomService::Closing(ConnId id, std::int64_t nowMs, bool byPeer) {
   Actions out;
   auto it = conns_.find(id);
   if (it == conns_.end()) {
     return out;
   }
+  if (byPeer && it->second.away) {
+    ReleaseSeat(id, nowMs, out);  // its end was seen before its close frame
+    return out;
+  }
   it->second.closing = true;
-  if (it->second.room != 0 && !KeepSeat(id, it->second, nowMs, out)) {
+  if (it->second.room != 0 && (byPeer || !KeepSeat(id, it->second, nowMs, out))) {
     LeaveRoom(id, it->second, protocol::LeaveCause::Disconnected, nowMs, out);
   }
   return out;

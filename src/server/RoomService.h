@@ -40,7 +40,7 @@ struct ServiceSettings {
   MatchSettings match;
   // How long the seat of a match player whose connection dropped is kept for
   // it to take back with its token; 0 keeps none (a drop loses the match).
-  std::int64_t rejoinMs = 0;
+  std::int64_t rejoinMs = 60000;
   // Wrong rejoin tokens one connection may present.
   int maxRejoinGuesses = 3;
   // Wrong private room codes one connection may try.
@@ -66,8 +66,9 @@ class RoomService {
   Actions Receive(ConnId conn, std::span<const std::uint8_t> bytes, bool binary,
                   std::int64_t nowMs);
   // The connection has started to close: from now on its messages are not
-  // read, and its room hears at once that the player disconnected.
-  Actions Closing(ConnId conn, std::int64_t nowMs);
+  // read, and its room hears at once that the player disconnected. A close
+  // the client began (`byPeer`) leaves a match; any other keeps the seat.
+  Actions Closing(ConnId conn, std::int64_t nowMs, bool byPeer);
   // The connection is gone; its room hears that the player disconnected.
   Actions Disconnect(ConnId conn, std::int64_t nowMs);
   // Time passes: matches start their clocks and flags fall. Call it often

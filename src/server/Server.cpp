@@ -180,9 +180,9 @@ void Server::Oversized(ConnId id) {
   service_.NoteViolation(id, "frame over the limit");
 }
 
-void Server::Closing(ConnId id) {
+void Server::Closing(ConnId id, bool byPeer) {
   std::lock_guard lock(mutex_);
-  Apply(service_.Closing(id, clock_()));
+  Apply(service_.Closing(id, clock_(), byPeer));
 }
 
 void Server::Shed(ConnId id) {

@@ -71,7 +71,7 @@ class Server : public SessionHost {
   void Opened(ConnId id, const std::string& peer) override;
   void Received(ConnId id, std::span<const std::uint8_t> bytes, bool binary) override;
   void Oversized(ConnId id) override;
-  void Closing(ConnId id) override;
+  void Closing(ConnId id, bool byPeer) override;
   void Shed(ConnId id) override;
   void Move(ConnId id, std::size_t from, std::size_t to) override;
   void Closed(ConnId id) override;

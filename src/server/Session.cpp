@@ -220,6 +220,7 @@ void Session::OnFrame(const FrameReader::Event& event) {
     case FrameReader::Kind::Close:
       peerClosed_ = true;
       if (!closing_) {
+        leaving_ = true;
         // The peer's own close: answered with its code.
         Close(static_cast<protocol::CloseCode>(event.code == 1005 ? 1000 : event.code), "");
       }
@@ -261,7 +262,7 @@ void Session::Close(protocol::CloseCode code, std::string_view reason) {
   closing_ = true;
   closeQueued_ = true;
   FrameWriter::Close(out_, static_cast<std::uint16_t>(code), reason);
-  loop_->StartedClosing(id_);
+  loop_->StartedClosing(id_, leaving_);
   Dirty();
 }
 

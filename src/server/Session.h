@@ -128,6 +128,8 @@ class Session : public std::enable_shared_from_this<Session>, private FrameReade
   bool closeQueued_ = false;
   bool closeWritten_ = false;
   bool peerClosed_ = false;
+  // The close began with the peer's own close frame: its player left.
+  bool leaving_ = false;
   bool halfClosed_ = false;
   bool ended_ = false;
 };

@@ -24,9 +24,10 @@ class SessionHost {
   virtual void Received(ConnId id, std::span<const std::uint8_t> bytes, bool binary) = 0;
   // A message over the frame limit; the session is closing.
   virtual void Oversized(ConnId id) = 0;
-  // An opened session has begun to close (its own timeouts, a slow reader,
-  // the server's request); nothing it receives from now on is delivered.
-  virtual void Closing(ConnId id) = 0;
+  // An opened session has begun to close; nothing it receives from now on is
+  // delivered. `byPeer` when the peer's own close frame began it (the player
+  // left), not our timeouts, a slow reader or the server's request.
+  virtual void Closing(ConnId id, bool byPeer) = 0;
   // Closes `id` with 4004 to shed load, and with it the others of its room,
   // whose match ends with it.
   virtual void Shed(ConnId id) = 0;

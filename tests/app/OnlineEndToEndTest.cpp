@@ -99,9 +99,11 @@ std::optional<protocol::Ratings> RatingsAt(const std::string& url) {
 
 class OnlineEndToEndTest : public ::testing::Test {
  protected:
-  // The service with the clocks a match gets there, ten minutes unless given.
-  explicit OnlineEndToEndTest(const char* clockSeconds = "600")
-      : rooms({CORNERCHESS_ROOMS_BIN, "--listen", "127.0.0.1:0", "--clock-seconds", clockSeconds}) {
+  // The service with the clocks a match gets there, ten minutes unless given,
+  // and how long it keeps a dropped player's seat.
+  explicit OnlineEndToEndTest(const char* clockSeconds = "600", const char* rejoinSeconds = "60")
+      : rooms({CORNERCHESS_ROOMS_BIN, "--listen", "127.0.0.1:0", "--clock-seconds", clockSeconds,
+               "--rejoin-seconds", rejoinSeconds}) {
     const std::string ready = rooms.Line();
     std::smatch m;
     EXPECT_TRUE(std::regex_match(ready, m, std::regex(R"(listening on 127\.0\.0\.1:(\d+))")))
@@ -181,8 +183,15 @@ TEST_F(OnlineEndToEndTest, TwoPhonesPlayAWholeMatchAndBothRecordItsResult) {
   EXPECT_EQ(ratings->entries[1].wins, 0);
 }
 
-// One phone is killed in the middle of the match: the other wins it.
-TEST_F(OnlineEndToEndTest, WhenOnePhoneDiesTheOtherShowsItsPlayerAsTheWinner) {
+// A dead phone's seat is kept a few seconds here.
+class ShortSeatTest : public OnlineEndToEndTest {
+ protected:
+  ShortSeatTest() : OnlineEndToEndTest("600", "3") {}
+};
+
+// One phone is killed in the middle of the match and does not come back
+// while its seat is kept: the other wins it.
+TEST_F(ShortSeatTest, WhenOnePhoneDiesTheOtherShowsItsPlayerAsTheWinner) {
   const std::vector<Move> line = {{"d4", "d5"}, {"e7", "e6"}};
   Process white = Phone("white", "Ann:2",
                         ScriptFor(true, line,

@@ -172,7 +172,9 @@ TEST(PostgresAccountStore, ServiceProcessesShareAccountsScoresAndRatingsAcrossRe
   annOnOne->Expect<Joined>();
   bobOnOne->Send(JoinRandom{});
   bobOnOne->Expect<Joined>();
+  bobOnOne->Expect<Seat>();
   annOnOne->Expect<PlayerEntered>();
+  annOnOne->Expect<Seat>();
   const KnightShuffle line(rules::Position::Initial());
   rules::Position start = rules::Position::Initial();
   Value::Array garbage = MoveCallArgs(start, line.At(0));

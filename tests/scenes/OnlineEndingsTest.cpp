@@ -80,7 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
                                    "Your opponent left the match"},
                       OnlineEnding{"TheOpponentsConnectionDrops",
                                    [](OnlineEndingsTest& fixture, GamePlayManager&) {
+                                     // Its seat is kept a minute, then lost.
                                      fixture.Service().Drop("Bob");
+                                     fixture.Service().Advance(61000);
                                      fixture.Pump();
                                    },
                                    {Kind::OpponentLeft, Winner::Local},

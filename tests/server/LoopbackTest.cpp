@@ -52,6 +52,8 @@ class LiveServer {
     s.session.handshakeTimeout = Ms(500);
     s.session.pingInterval = Ms(1000);
     s.session.keepAliveTimeout = Ms(5000);
+    // A drop loses the match; kept seats have tests of their own (KeptSeats).
+    s.service.rejoinMs = 0;
     return s;
   }
 
@@ -787,6 +789,20 @@ TEST(Loopback, ASeatNotTakenBackInTimeLosesTheMatch) {
     auto late = match.Rejoining(match.bobSeat.token);
     EXPECT_EQ(late->Expect<Error>(), (Error{ErrorCode::NoSeat, 13}));
   }
+}
+
+// A player who closes its connection has left: the match ends at once and
+// no seat is kept, whereas a connection that drops keeps it (above).
+TEST(Loopback, APlayerWhoClosesItsConnectionLeavesTheMatchAtOnce) {
+  KeptSeats match(Ms(60000));
+  match.WhiteMoves();
+  match.bob->Close();
+  const MatchEnded verdict = match.ann->Expect<MatchEnded>();
+  EXPECT_EQ(verdict.winner, 1u);
+  EXPECT_EQ(verdict.reason, Verdict::Left);
+  EXPECT_EQ(match.ann->Expect<PlayerLeft>(), (PlayerLeft{2, LeaveCause::Disconnected}));
+  auto late = match.Rejoining(match.bobSeat.token);
+  EXPECT_EQ(late->Expect<Error>(), (Error{ErrorCode::NoSeat, 13}));
 }
 
 TEST(Loopback, AWrongRejoinTokenIsRefusedAndGuessesAreFew) {

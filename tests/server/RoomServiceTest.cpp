@@ -31,6 +31,8 @@ class RoomServiceTest : public ::testing::Test {
     s.messagesPerSecond = 10;
     s.burst = 20;
     s.maxViolations = 3;
+    // A drop loses the match here; kept seats have tests of their own.
+    s.rejoinMs = 0;
     return s;
   }
 
@@ -387,7 +389,7 @@ TEST_F(RoomServiceTest, HostileMessagesAreRefused) {
 // player hears it now, and nobody is paired into the dead player's place.
 TEST_F(RoomServiceTest, AClosingPlayerLeavesItsRoomWhenTheCloseStarts) {
   auto [a, b] = Match();
-  const std::vector<Got> got = Take(service.Closing(b, now));
+  const std::vector<Got> got = Take(service.Closing(b, now, false));
   ASSERT_EQ(got.size(), 3u);
   // The verdict goes to both, the closing one's copy to nobody who reads it.
   EXPECT_EQ(got[0].message, ServerMessage{(MatchEnded{1, Verdict::Left, 600000, 600000})});

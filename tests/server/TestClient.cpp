@@ -100,6 +100,13 @@ void TestClient::Cut() {
   open_ = false;
 }
 
+void TestClient::Close() {
+  bool done = false;
+  ws_.async_close(websocket::close_code::normal, [&done](beast::error_code) { done = true; });
+  RunUntil(done, Ms(5000));
+  open_ = false;
+}
+
 void TestClient::Fail(const char* what) {
   ADD_FAILURE() << "expected a message, got " << what;
 }

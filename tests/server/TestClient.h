@@ -38,6 +38,8 @@ class TestClient {
   std::string CloseReason() const;
   // Drops the TCP connection without a closing handshake.
   void Cut();
+  // Starts the closing handshake, as a player who leaves does.
+  void Close();
 
  private:
   void Fail(const char* what);

@@ -139,8 +139,10 @@ class MemoryRooms::Link : public engine::Transport {
     rooms_.Open(conn_, name_, std::move(sink));
   }
   void Send(protocol::Bytes frame) override { rooms_.Send(conn_, name_, frame); }
+  // With a close frame, as the WebSocket's closing handshake starts: a leave.
   void Close() override {
     if (conn_ != 0) {
+      rooms_.Dispatch(rooms_.service_.Closing(conn_, rooms_.NowMs(), true));
       rooms_.Close(std::exchange(conn_, 0), engine::DisconnectCause::ClientDisconnect, "");
     }
   }

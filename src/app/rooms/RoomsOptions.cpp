@@ -208,7 +208,7 @@ const char* RoomsUsage() {
          "  --clock-seconds S        each side's time in a match, at most a day\n"
          "                           (default 600)\n"
          "  --rejoin-seconds S       how long a dropped match player's seat is kept\n"
-         "                           (default 0: a drop loses the match)\n"
+         "                           (default 60; 0: a drop loses the match)\n"
          "  --help                   this text\n"
          "Prints \"listening on HOST:PORT\" when ready; SIGINT or SIGTERM stop it.\n";
 }

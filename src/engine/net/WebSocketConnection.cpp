@@ -169,14 +169,20 @@ void WebSocketConnection::Send(protocol::Bytes frame) {
 }
 
 void WebSocketConnection::WriteNext() {
-  if (!open_ || writing_ || outbox_.empty() || done_ || closing_) {
+  if (!open_ || writing_ || done_ || closeSent_) {
+    return;
+  }
+  if (outbox_.empty()) {
+    if (closing_) {
+      SendClose();  // what was queued before the close has gone out
+    }
     return;
   }
   writing_ = true;
   ws_.async_write(asio::buffer(outbox_.front()),
                   [self = shared_from_this()](beast::error_code ec, std::size_t) {
                     self->writing_ = false;
-                    if (self->done_ || self->closing_) {
+                    if (self->done_) {
                       return;
                     }
                     if (ec) {
@@ -201,17 +207,23 @@ void WebSocketConnection::Close() {
     beast::get_lowest_layer(ws_).socket().close(ignored);
     return;
   }
-  // The pending read ends when the handshake does; a server that does not
-  // answer is cut off when our own deadline passes.
-  ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {
-    if (!self->done_) {
+  // A server that does not answer is cut off when our own deadline passes.
+  closeTimer_.expires_after(kCloseTimeout);
+  closeTimer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+    if (!ec && !self->done_) {
       beast::error_code ignored;
       beast::get_lowest_layer(self->ws_).socket().close(ignored);
     }
   });
-  closeTimer_.expires_after(kCloseTimeout);
-  closeTimer_.async_wait([self = shared_from_this()](beast::error_code ec) {
-    if (!ec && !self->done_) {
+  // What was queued before goes out first: a goodbye such as LeaveRoom.
+  WriteNext();
+}
+
+void WebSocketConnection::SendClose() {
+  closeSent_ = true;
+  // The pending read ends when the handshake does.
+  ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {
+    if (!self->done_) {
       beast::error_code ignored;
       beast::get_lowest_layer(self->ws_).socket().close(ignored);
     }

@@ -37,6 +37,8 @@ class WebSocketConnection : public std::enable_shared_from_this<WebSocketConnect
   void Read();
   void OnRead(boost::beast::error_code ec);
   void WriteNext();
+  // The close handshake, once the queued frames have been written.
+  void SendClose();
   void Finish(DisconnectCause cause, std::string reason);
   std::string Where() const;
 
@@ -50,6 +52,7 @@ class WebSocketConnection : public std::enable_shared_from_this<WebSocketConnect
   bool open_ = false;
   bool writing_ = false;
   bool closing_ = false;
+  bool closeSent_ = false;
   bool done_ = false;
 };
 

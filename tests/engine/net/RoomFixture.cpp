@@ -14,6 +14,7 @@ server::ServerSettings Settings() {
   server::ServerSettings s;
   s.port = 0;
   s.threads = 1;
+  s.service.rejoinMs = 0;  // a drop loses the match
   return s;
 }
 
