@@ -183,10 +183,10 @@ void RoomService::Handle(ConnId id, Conn& conn, const protocol::ClientMessage& m
     SendRatings(id, conn, *ratings, out);
   } else if (const auto* rejoin = std::get_if<protocol::Rejoin>(&message)) {
     Rejoin(id, conn, *rejoin, nowMs, out);
-  } else if (const auto* create = std::get_if<protocol::CreatePrivate>(&message)) {
-    CreatePrivate(id, conn, *create, nowMs, out);
-  } else if (const auto* join = std::get_if<protocol::JoinPrivate>(&message)) {
-    JoinPrivate(id, conn, *join, nowMs, out);
+  } else if (const auto* makePrivate = std::get_if<protocol::CreatePrivate>(&message)) {
+    CreatePrivate(id, conn, *makePrivate, nowMs, out);
+  } else if (const auto* joinPrivate = std::get_if<protocol::JoinPrivate>(&message)) {
+    JoinPrivate(id, conn, *joinPrivate, nowMs, out);
   }
 }
 
