@@ -64,13 +64,20 @@ TEST(StoreDurabilityTest, HundredKillsLoseNothingAcknowledged) {
       WriteUntilKilled(file, fds[1]);
     }
     close(fds[1]);
+    std::string acks;
+    char buf[4096];
+    // Every other kill waits for the first stored step, so that kills deep in
+    // the writes happen however slowly a loaded machine starts the child.
+    while (kill % 2 == 1 && acks.find('\n') == std::string::npos) {
+      const ssize_t n = read(fds[0], buf, sizeof buf);
+      ASSERT_GT(n, 0) << "the child ended before its first step";
+      acks.append(buf, static_cast<std::size_t>(n));
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
     ASSERT_EQ(::kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped on its own: " << status;
-    std::string acks;
-    char buf[4096];
     for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) {
       acks.append(buf, static_cast<std::size_t>(n));
     }
