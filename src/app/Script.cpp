@@ -105,6 +105,7 @@ constexpr Syntax kCommands[] = {
     {"type", Kind::Type, "type TEXT"},
     {"screenshot", Kind::Screenshot, "screenshot PATH"},
     {"expect", Kind::Expect, "expect NAME TEXT"},
+    {"write", Kind::Write, "write NAME PATH"},
     {"mute", Kind::Mute, "mute NAME on|off"},
     {"await", Kind::Await, "await N NAME"},
     {"quit", Kind::Quit, "quit"},
@@ -199,6 +200,16 @@ std::string ReadArguments(const Syntax& syntax, std::string_view rest, ScriptCom
       c.name = *word;
       c.text = RestText(rest);
       return "";
+    }
+    case Kind::Write: {
+      const auto word = NextWord(rest);
+      const auto path = NextWord(rest);
+      if (!word || word->empty() || !path || path->empty()) {
+        return missing();
+      }
+      c.name = *word;
+      c.text = *path;
+      break;
     }
     case Kind::Mute: {
       const auto word = NextWord(rest);

@@ -21,6 +21,7 @@ struct ScriptCommand {
     Type,
     Screenshot,
     Expect,
+    Write,
     Mute,
     Await,
     Quit
@@ -29,8 +30,8 @@ struct ScriptCommand {
   int line = 0;                 // 1-based, in the file
   std::vector<double> numbers;  // wait N; click X Y; drag X0 Y0 X1 Y1 N; zoom STEPS; await N
   int x = 0, y = 0;             // square: a1 is (0, 0)
-  std::string name;             // key, press, screenshot (the path), expect, mute, await
-  std::string text;             // type, expect; mute: "on" or "off"
+  std::string name;             // key, press, screenshot (the path), expect, write, mute, await
+  std::string text;             // type, expect; write: the path; mute: "on" or "off"
 };
 
 struct ScriptParse {

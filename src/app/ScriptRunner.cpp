@@ -1,6 +1,7 @@
 #include "app/ScriptRunner.h"
 
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 
 #include "engine/AudioSource.h"
@@ -208,6 +209,9 @@ bool ScriptRunner::After(const ScriptCommand& c, int frame) {
   if (c.kind == Kind::Expect) {
     return Expect(c);
   }
+  if (c.kind == Kind::Write) {
+    return Write(c);
+  }
   if (c.kind == Kind::Await) {
     if (engine_.FindAll(c.name).size() == 1) {
       frame_ = Frames(c) - 1;  // shown: the next command follows
@@ -281,6 +285,27 @@ bool ScriptRunner::Aim(const ScriptCommand& c, engine::Vector2& at) {
     return true;
   }
   return Project(c, found[0]->transform().position(), "'" + c.name + "'", at);
+}
+
+bool ScriptRunner::Write(const ScriptCommand& c) {
+  const auto found = engine_.FindAll(c.name);
+  std::string shown;
+  if (found.size() != 1 || !ShownText(*found[0], shown)) {
+    return Stop(c, "write: no one active object named '" + c.name + "' shows a text");
+  }
+  // Written aside and renamed: whoever waits for the file reads all of it or none.
+  const std::string part = c.text + ".part";
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    out << shown << '\n';
+    if (!out.flush()) {
+      return Stop(c, "write: cannot write " + part);
+    }
+  }
+  if (std::rename(part.c_str(), c.text.c_str()) != 0) {
+    return Stop(c, "write: cannot rename " + part + " to " + c.text);
+  }
+  return true;
 }
 
 bool ScriptRunner::Expect(const ScriptCommand& c) {

@@ -62,6 +62,8 @@ class ScriptRunner {
                engine::Vector2& at);
   engine::Vector2 ToWindow(engine::Vector2 enginePx) const;
   bool Expect(const ScriptCommand& c);
+  // Writes what the object shows, and a line end, to the path.
+  bool Write(const ScriptCommand& c);
   // Sets the mute flag of the sound player on the one active object named.
   bool Mute(const ScriptCommand& c);
 

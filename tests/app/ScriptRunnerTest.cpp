@@ -1,4 +1,7 @@
 // Scripts played headless into the real scenes, through the real frame loop.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "app/GameLoop.h"
@@ -11,6 +14,7 @@
 #include "engine/ui/InputField.h"
 #include "frontend/UIManager.h"
 #include "scenes/MatchSceneFixture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -189,6 +193,25 @@ TEST_F(ScriptRunnerTest, TextIsTypedIntoThePressedField) {
   });
   Run("press NameField\ntype Zoë Lund\nexpect NameField Zoë Lund\nquit", "Form");
   EXPECT_EQ(runner->exitCode(), ScriptRunner::kQuit) << runner->error();
+}
+
+// What a control shows goes to a file, for a test or another program to read;
+// a name that shows nothing stops the run.
+TEST_F(ScriptRunnerTest, WriteLeavesWhatAnObjectShowsInAFile) {
+  const TempDir folder;
+  const std::string path = (folder.path() / "name.txt").string();
+  Run("write PlayLabel \"" + path + "\"\nquit");
+  EXPECT_EQ(runner->exitCode(), ScriptRunner::kQuit) << runner->error();
+  std::ifstream written(path);
+  std::stringstream text;
+  text << written.rdbuf();
+  EXPECT_EQ(text.str(), "PLAY\n");
+  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+
+  Run("write Nowhere \"" + path + "\"\nquit");
+  EXPECT_EQ(runner->exitCode(), ScriptRunner::kStopped);
+  EXPECT_EQ(runner->error(),
+            "test.script:1: write: no one active object named 'Nowhere' shows a text");
 }
 
 }  // namespace

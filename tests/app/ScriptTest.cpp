@@ -111,6 +111,8 @@ TEST(ScriptTest, TheFirstBadLineStopsTheParseWithItsNumberAndOneClearLine) {
       {"type # just a comment", 1, "missing argument (type TEXT)"},
       {"screenshot", 1, "missing argument (screenshot PATH)"},
       {"expect PlayerName", 1, "missing argument (expect NAME TEXT)"},
+      {"write FriendCode", 1, "missing argument (write NAME PATH)"},
+      {"write FriendCode a b", 1, "too many arguments: 'b' (write NAME PATH)"},
       {"mute Music", 1, "missing argument (mute NAME on|off)"},
       {"mute Music loud", 1, "'loud' is neither on nor off (mute NAME on|off)"},
       {"mute Music on now", 1, "too many arguments: 'now' (mute NAME on|off)"},
