@@ -11,6 +11,7 @@
 #include "engine/ui/ScrollSnap.h"
 #include "engine/ui/Text.h"
 #include "frontend/DateTimeBinary.h"
+#include "frontend/FriendPanel.h"
 #include "frontend/MiscSoundManager.h"
 #include "frontend/PlayerManager.h"
 #include "match/GameTypes.h"
@@ -134,6 +135,11 @@ bool UIManager::EscapeStep() {
     WaitingExitButton();
     return true;
   }
+  // Leaving a friend's panel leaves its room too.
+  if (shown(m_FriendPanel) && m_FriendView) {
+    m_FriendView->Leave();
+    return true;
+  }
   // Panels with a way back go home; the intro, the first run and home stay.
   for (engine::GameObject* panel : {m_ProfilePanel, m_AboutUsPanel, m_ContactUsPanel,
                                     m_TutorialPanel, m_StatsPanel, m_ShopPanel}) {
@@ -225,7 +231,8 @@ void UIManager::M_ActivatePanel(engine::GameObject* panel) {
   }
   for (engine::GameObject* each :
        {m_IntroPanel, m_LoginPanel, m_ProfilePanel, m_MainPanel, m_AboutUsPanel, m_ContactUsPanel,
-        m_TutorialPanel, m_BattleSplashPanel, m_StatsPanel, m_ShopPanel, m_GameWaitingPanel}) {
+        m_TutorialPanel, m_BattleSplashPanel, m_StatsPanel, m_ShopPanel, m_GameWaitingPanel,
+        m_FriendPanel}) {
     Show(each, SameName(each, panel));
   }
 }

@@ -24,6 +24,7 @@ class Transform;
 class Text;
 struct Sprite;
 }  // namespace engine
+class FriendPanel;
 class MiscSoundManager;
 
 // The menu controller: which panel shows, the profile, the popups, the coins,
@@ -54,6 +55,9 @@ class UIManager : public engine::Behaviour, public ShopEntrance {
   engine::GameObject* m_StatsPanel = nullptr;
   engine::GameObject* m_ShopPanel = nullptr;
   engine::GameObject* m_GameWaitingPanel = nullptr;
+  // PLAY A FRIEND: a room made or joined by its code.
+  engine::GameObject* m_FriendPanel = nullptr;
+  FriendPanel* m_FriendView = nullptr;
 
   // Popups over the panels.
   engine::GameObject* m_SettingsPopup = nullptr;

@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "frontend/FriendPanel.h"
 #include "frontend/OnlinePlay.h"
 #include "frontend/OpponentChoice.h"
 #include "frontend/PlayerManager.h"
@@ -137,6 +138,10 @@ void UIManager::WaitingExitButton() {
 }
 
 void UIManager::M_ShowServiceUnreachable() {
+  if (m_FriendPanel && m_FriendPanel->activeSelf() && m_FriendView) {
+    m_FriendView->ShowUnreachable();
+    return;
+  }
   if (m_GameWaitingGO) {
     m_GameWaitingGO->SetActive(false);
   }
@@ -149,6 +154,9 @@ void UIManager::M_ShowServiceUnreachable() {
 }
 
 void UIManager::M_ShowOpponentInfo() {
+  if (m_FriendPanel && m_FriendPanel->activeSelf() && m_FriendView) {
+    m_FriendView->ShowFriend(PlayerManager::m_OppositePlayerName());
+  }
   if (m_GameWaitingGO) {
     m_GameWaitingGO->SetActive(false);
   }

@@ -106,6 +106,11 @@ void NetworkController::M_InitRandomMatch() {
 }
 
 void NetworkController::M_JoinOrCreateRoom() {
+  Search(Seek::Random);
+}
+
+void NetworkController::Search(Seek seek) {
+  seek_ = seek;
   StopCoroutine(matchMaking_);
   StopCoroutine(matchStart_);
   held_.clear();
@@ -136,7 +141,7 @@ engine::Routine NetworkController::MatchMaking() {
   // Out of the room and back with the service, which takes a join again.
   co_await engine::WaitUntil{
       [this] { return !client_->InRoom() && client_->IsConnectedAndReady(); }};
-  client_->JoinRandomRoom();
+  RequestRoom();
 }
 
 void NetworkController::DisConnectNetwork() {
@@ -183,6 +188,9 @@ void NetworkController::OnJoinRandomFailed(protocol::ErrorCode) {
 
 void NetworkController::OnCreateRoomFailed(protocol::ErrorCode code) {
   engine::Log::Warning("the room service made no room: " + std::string(protocol::ErrorName(code)));
+  if (seek_ == Seek::NewFriendRoom) {
+    FriendRefused(code);
+  }
 }
 
 void NetworkController::OnCreatedRoom() {

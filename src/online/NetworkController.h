@@ -70,6 +70,10 @@ class NetworkController : public engine::Behaviour,
   void M_InitRandomMatch() override;
   // The search alone: connect, leave any room, join a random one.
   void M_JoinOrCreateRoom();
+  // PLAY A FRIEND: a room of this player's that only its code opens, or the
+  // friend's room of `code`. The friend panel hears how it goes.
+  void M_CreateFriendRoom() override;
+  void M_JoinFriendRoom(const std::string& code) override;
   // Takes the opponent's name and avatar from the room; false, and nothing
   // taken, when they are not what a player can have.
   bool M_SetOpponentPlayerInfo(const engine::RoomPlayer& player);
@@ -120,6 +124,8 @@ class NetworkController : public engine::Behaviour,
 
  private:
   enum class Phase { Idle, Searching, Paired, Playing };
+  // What a search asks the service for once connected.
+  enum class Seek { Random, NewFriendRoom, FriendsRoom };
 
   // engine::RoomListener.
   void OnConnected() override;
@@ -128,6 +134,7 @@ class NetworkController : public engine::Behaviour,
   void OnJoinRandomFailed(protocol::ErrorCode code) override;
   // The service would not make the room; the waiting room's countdown ends the search.
   void OnCreateRoomFailed(protocol::ErrorCode code) override;
+  void OnJoinPrivateFailed(protocol::ErrorCode code) override;
   void OnCreatedRoom() override;
   void OnJoinedRoom() override;
   void OnPlayerEntered(const engine::RoomPlayer& player) override;
@@ -139,6 +146,12 @@ class NetworkController : public engine::Behaviour,
   void OnClocks(const protocol::Clocks& clocks);
   void OnMatchEnded(const protocol::MatchEnded& verdict);
 
+  // Connects, leaves any room, then asks for a room as `seek` says.
+  void Search(Seek seek);
+  void RequestRoom();
+  // The friend room's code, or why there is no room, to the friend panel.
+  void OnRoomCode(const protocol::RoomCode& code);
+  void FriendRefused(protocol::ErrorCode code);
   void HandlePlayerLeft();
   void HandleDisconnected();
   void HandleCall(std::uint32_t sender, const std::string& method,
@@ -161,6 +174,8 @@ class NetworkController : public engine::Behaviour,
   engine::RoomClient* client_ = nullptr;
   engine::Ref<UIManager> m_uI;
   Phase phase_ = Phase::Idle;
+  Seek seek_ = Seek::Random;
+  std::string friendCode_;
   std::uint32_t opponentActor_ = 0;
   std::deque<std::function<void()>> held_;
   // The clocks of the service's last turn start in this match.

@@ -119,6 +119,8 @@ void NetworkController::OnOtherMessage(std::span<const std::uint8_t>,
     OnClocks(*clocks);
   } else if (const auto* verdict = std::get_if<protocol::MatchEnded>(decoded)) {
     OnMatchEnded(*verdict);
+  } else if (const auto* code = std::get_if<protocol::RoomCode>(decoded)) {
+    OnRoomCode(*code);
   }
 }
 

@@ -19,6 +19,7 @@
 #include "frontend/UIManager.h"
 #include "frontend/gameMusic.h"
 #include "match/ProjectManager.h"
+#include "scenes/FriendViews.h"
 #include "scenes/LeaderboardPanel.h"
 #include "scenes/MainScenePanels.h"
 #include "scenes/MenuSounds.h"
@@ -149,6 +150,7 @@ void BuildMainScene(engine::Engine& e) {
   menu::BuildHomePanel(e, canvas.transform(), ui);
   menu::BuildInfoPanels(e, canvas.transform(), ui);
   menu::BuildWaitingPanels(e, canvas.transform(), ui);
+  menu::BuildFriendPanel(e, canvas.transform(), ui);
   menu::BuildLeaderboard(e, canvas.transform(), ui);
   menu::BuildPopups(e, canvas.transform(), ui);
   menu::BuildResumeOffer(e, canvas.transform(), ui);

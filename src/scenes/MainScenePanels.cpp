@@ -19,6 +19,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
+#include "frontend/FriendPanel.h"
 #include "frontend/OpponentChoice.h"
 #include "frontend/PlayerManager.h"
 #include "frontend/SavePlayerSettings.h"
@@ -488,8 +489,9 @@ void BuildHomePanel(engine::Engine& e, engine::Transform& canvas, UIManager& ui)
         ui.M_OnClickPlayBTN();
       },
       kButtonColour, "PlayLabel");
+  // A row under PLAY for the other ways to play, as wide as the rows below it.
   MenuButton(
-      e, home.transform(), "PlayOnlineButton", {{0.5f, 0.5f}, {-143, -75}, {274, 100}},
+      e, home.transform(), "PlayOnlineButton", {{0.5f, 0.5f}, {-348, -75}, {330, 100}},
       "PLAY ONLINE",
       [&ui] {
         if (ProjectManager::instance()) {
@@ -498,9 +500,20 @@ void BuildHomePanel(engine::Engine& e, engine::Transform& canvas, UIManager& ui)
         ui.M_OnClickPlayBTN();
       },
       kButtonColour, "PlayOnlineLabel");
+  // A friend's own room, met by its code.
+  MenuButton(
+      e, home.transform(), "PlayFriendButton", {{0.5f, 0.5f}, {0, -75}, {330, 100}},
+      "PLAY A FRIEND",
+      [&ui] {
+        ui.M_ActivatePanel(ui.m_FriendPanel);
+        if (ui.m_FriendView) {
+          ui.m_FriendView->Open();
+        }
+      },
+      kButtonColour, "PlayFriendLabel");
   // Two players on this device, taking turns.
   MenuButton(
-      e, home.transform(), "PassAndPlayButton", {{0.5f, 0.5f}, {143, -75}, {274, 100}},
+      e, home.transform(), "PassAndPlayButton", {{0.5f, 0.5f}, {348, -75}, {330, 100}},
       "PASS AND PLAY",
       [&ui] {
         if (ProjectManager::instance()) {

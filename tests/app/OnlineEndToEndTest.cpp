@@ -4,7 +4,9 @@
 // its own, with its own store.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -15,6 +17,7 @@
 #include "engine/PrefStore.h"
 #include "engine/net/RoomClient.h"
 #include "frontend/GameStat.h"
+#include "protocol/RoomCodes.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
@@ -28,14 +31,20 @@ struct Move {
   std::string from, to, promotion;  // promotion: the panel's button, if any
 };
 
-// The script of one phone: home, PLAY ONLINE, then its side's moves of
-// `line`, each when its own turn shows, the other side's awaited.
-std::string ScriptFor(bool white, const std::vector<Move>& line, const std::string& ending) {
+// The script of one phone: home, PLAY ONLINE (or `meeting`, another way to
+// the match), then its side's moves of `line`, each when its own turn shows,
+// the other side's awaited.
+std::string ScriptFor(bool white, const std::vector<Move>& line, const std::string& ending,
+                      const std::string& meeting = "") {
   std::string s =
       "await 1200 DailyBonusCollect\n"
       "press DailyBonusCollect\n";
   // White's phone finds no room and makes one; black's, a moment later, joins it.
-  s += white ? "press PlayOnlineButton\n" : "wait 120\npress PlayOnlineButton\n";
+  if (!meeting.empty()) {
+    s += meeting;
+  } else {
+    s += white ? "press PlayOnlineButton\n" : "wait 120\npress PlayOnlineButton\n";
+  }
   s += "await 3600 PlayerName\n";
   s += "expect OpponentName " + std::string(white ? "Bob" : "Ann") + "\n";
   for (std::size_t i = 0; i < line.size(); ++i) {
@@ -64,6 +73,14 @@ std::string ScriptFor(bool white, const std::vector<Move>& line, const std::stri
     }
   }
   return s + ending;
+}
+
+std::string Repeat(const std::string& line, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) {
+    out += line;
+  }
+  return out;
 }
 
 // The service's ratings, asked for on a connection of the test's own.
@@ -263,6 +280,60 @@ TEST_F(OnlineTimeOutTest, TheServicesClockEndsTheMatchOnTimeOnBothPhones) {
                                   "quit\n"));
   EXPECT_EQ(white.Wait(), 0) << "white's script";
   EXPECT_EQ(black.Wait(), 0) << "black's script";
+  EXPECT_EQ(Results("white"), std::vector<std::string>{"Bob Win"});
+  EXPECT_EQ(Results("black"), std::vector<std::string>{"Ann lose"});
+}
+
+// PLAY A FRIEND: Ann's game makes a room and shows its code, which her script
+// leaves in a file as a player would read it off the screen; Bob's game is
+// started with it, is refused a wrong code in words, then joins with the
+// right one, typed in lower case. They play, and Bob leaves the match.
+TEST_F(OnlineEndToEndTest, TwoFriendsMeetThroughARoomCodeAndAWrongCodeIsRefused) {
+  const std::vector<Move> line = {{"d4", "d5"}, {"e7", "e6"}};
+  const std::filesystem::path codeFile = dir.path() / "code.txt";
+  Process white = Phone("white", "Ann:2",
+                        ScriptFor(true, line,
+                                  "await 1800 GameWinnerPanel\n"
+                                  "expect VictoryReason \"Your opponent left the match\"\n"
+                                  "quit\n",
+                                  "press PlayFriendButton\n"
+                                  "press FriendCreate\n"
+                                  "await 1200 FriendCode\n"
+                                  "write FriendCode \"" +
+                                      codeFile.string() + "\"\n"));
+  std::string code;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (code.empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::ifstream(codeFile) >> code;
+  }
+  ASSERT_TRUE(protocol::RoomCodes::IsCode(code)) << "Ann's code: '" << code << "'";
+  std::string lower;
+  for (char c : code) {
+    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  const std::string wrong = code[0] == 'A' ? "CCCCCC" : "AAAAAA";
+  Process black =
+      Phone("black", "Bob:4",
+            ScriptFor(false, line,
+                      "wait 6\n"
+                      "press LeaveButton\n"
+                      "press LeaveConfirm\n"
+                      "await 600 MainPanel\n"
+                      "quit\n",
+                      "press PlayFriendButton\n"
+                      "press FriendCodeField\n"
+                      "type " +
+                          wrong +
+                          "\n"
+                          "press FriendJoin\n"
+                          "wait 60\n"
+                          "expect FriendStatus \"No room is waiting with that code. Check it with "
+                          "your friend.\"\n"
+                          "press FriendCodeField\n" +
+                          Repeat("key backspace\n", 6) + "type " + lower + "\npress FriendJoin\n"));
+  EXPECT_EQ(black.Wait(), 0) << "black's script";
+  EXPECT_EQ(white.Wait(), 0) << "white's script";
   EXPECT_EQ(Results("white"), std::vector<std::string>{"Bob Win"});
   EXPECT_EQ(Results("black"), std::vector<std::string>{"Ann lose"});
 }

@@ -13,6 +13,7 @@
 #include "LayoutCheck.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollSnap.h"
+#include "frontend/FriendPanel.h"
 #include "frontend/SavePlayerSettings.h"
 #include "scenes/MenuSceneFixture.h"
 #include "services/LeaderboardScreen.h"
@@ -177,6 +178,23 @@ TEST_P(MenuLayoutTest, EveryPanelAndPopupFitsTheScreenWithNothingOnTopOfAnything
   ui_->M_ShowServiceUnreachable();
   ASSERT_NE(engine->Find("WaitingRetry"), nullptr);
   Check("the waiting room, no room service");
+
+  // PLAY A FRIEND: choosing, with the field's note and the longest refusal,
+  // then waiting with the widest code and the longest name come.
+  Show(ui_->m_FriendPanel);
+  FriendPanel& friends = *ui_->m_FriendView;
+  friends.Open();
+  friends.codeField->text("WMWMWM");
+  friends.fieldNote->gameObject().SetActive(true);
+  for (const auto why : {protocol::ErrorCode::UnknownCode, protocol::ErrorCode::TooManyGuesses,
+                         protocol::ErrorCode::NoSeat}) {
+    friends.ShowRefusal(why);
+    Check("a friend's code refused: " + FriendPanel::RefusalText(why));
+  }
+  friends.ShowCode("WMWMWM");
+  Check("a friend's room waiting");
+  friends.ShowFriend(kWideName);
+  Check("a friend's room, the friend come");
 
   Show(ui_->m_MainPanel);
   ui_->M_ActivatePopup(ui_->m_SettingsPopup);

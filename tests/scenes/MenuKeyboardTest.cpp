@@ -11,6 +11,7 @@
 #include "MenuSceneFixture.h"
 #include "engine/AudioSource.h"
 #include "engine/ui/Text.h"
+#include "frontend/FriendPanel.h"
 #include "frontend/gameMusic.h"
 
 namespace {
@@ -84,9 +85,9 @@ TEST_F(MenuKeyboardTest, EachPanelTabsThroughItsOwnControlsInReadingOrder) {
       {"the daily bonus over home", [] {}, {"DailyBonusCollect"}},
       {"home",
        [&] { Key("escape"); },
-       {"Avatar", "PlayButton", "PlayOnlineButton", "PassAndPlayButton", "ProfileButton",
-        "ShopButton", "StatsButton", "TutorialButton", "AboutButton", "ContactButton",
-        "SettingsButton", "LeaderboardButton"}},
+       {"Avatar", "PlayButton", "PlayOnlineButton", "PlayFriendButton", "PassAndPlayButton",
+        "ProfileButton", "ShopButton", "StatsButton", "TutorialButton", "AboutButton",
+        "ContactButton", "SettingsButton", "LeaderboardButton"}},
       {"the profile",
        [&] {
          TabTo("ProfileButton");
@@ -141,6 +142,16 @@ TEST_F(MenuKeyboardTest, EachPanelTabsThroughItsOwnControlsInReadingOrder) {
        {"TavernToggle", "ParkLocked", "BlackWhiteToggle", "WhiteBrownToggle", "QualityAutoToggle",
         "QualityHighToggle", "QualityFastToggle", "MusicSwitch", "OpponentPrevious", "OpponentNext",
         "AnimationNormalToggle", "AnimationFastToggle", "AnimationOffToggle", "SettingsClose"}},
+      {"play a friend",
+       [&] {
+         Key("escape");
+         TabTo("PlayFriendButton");
+         Key("return");
+       },
+       {"FriendBack", "FriendCreate", "FriendCodeField", "FriendJoin"}},
+      {"a friend's room waiting",
+       [&] { UIManager::instance()->m_FriendView->ShowCode("K7M2PX"); },
+       {"FriendBack", "FriendCopy"}},
       {"the waiting room",
        [&] {
          Key("escape");

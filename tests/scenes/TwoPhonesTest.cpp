@@ -2,21 +2,27 @@
 // online match against the real room service's logic held in memory.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "MoveLogCheck.h"
 #include "engine/Engine.h"
+#include "engine/InputFeed.h"
 #include "engine/PrefStore.h"
 #include "engine/net/RoomClient.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "frontend/FriendPanel.h"
 #include "frontend/GameStat.h"
 #include "match/GamePlayManager.h"
 #include "match/MatchContext.h"
 #include "match/ProjectManager.h"
 #include "match/TurnManager.h"
 #include "online/NetworkController.h"
+#include "protocol/RoomCodes.h"
 #include "scenes/Scenes.h"
 #include "support/MemoryRooms.h"
 #include "support/TempDir.h"
@@ -72,6 +78,27 @@ struct Phone {
     engine::GameObject* object = engine->Find(name);
     auto* button = object ? object->GetComponent<engine::Button>() : nullptr;
     return button && button->Click();
+  }
+  // The text a control shows; "" when nothing of that name shows one.
+  std::string Shows(const std::string& name) {
+    Running running(*this);
+    engine::GameObject* object = engine->Find(name);
+    if (auto* field = object ? object->GetComponent<engine::InputField>() : nullptr) {
+      return field->text();
+    }
+    auto* text = object ? object->GetComponent<engine::Text>() : nullptr;
+    return text ? text->text : "";
+  }
+  bool Type(const std::string& name, const std::string& typed) {
+    Running running(*this);
+    engine::GameObject* object = engine->Find(name);
+    auto* field = object ? object->GetComponent<engine::InputField>() : nullptr;
+    return field && field->Type(typed);
+  }
+  bool Showing(const std::string& name) {
+    Running running(*this);
+    engine::GameObject* object = engine->Find(name);
+    return object && object->activeInHierarchy();
   }
   GamePlayManager* Match() {
     CurrentMatchContext current(context);
@@ -161,6 +188,84 @@ TEST_F(TwoPhonesTest, AWholeOnlineMatchEndsAlikeOnBothPhones) {
   EXPECT_TRUE(black.Match()->m_GameoverPanel->activeSelf());
   EXPECT_EQ(white.NewestResult(), "Win");
   EXPECT_EQ(black.NewestResult(), "lose");
+}
+
+// PLAY A FRIEND: Ann makes a room and passes its code on; Bob mistypes it,
+// then types it as he read it, and the two play an online match.
+TEST_F(TwoPhonesTest, TwoFriendsMeetThroughARoomCode) {
+  Step(5);
+  for (Phone* phone : {&ann, &bob}) {
+    phone->Press("DailyBonusCollect");
+    ASSERT_TRUE(phone->Press("PlayFriendButton"));
+  }
+  ASSERT_TRUE(ann.Press("FriendCreate"));
+  Step(0.5);
+  ASSERT_TRUE(ann.Showing("FriendHosting"));
+  const std::string code = ann.Shows("FriendCode");
+  ASSERT_TRUE(protocol::RoomCodes::IsCode(code)) << code;
+
+  ASSERT_TRUE(bob.Type("FriendCodeField", code[0] == 'A' ? "CCCCCC" : "AAAAAA"));
+  ASSERT_TRUE(bob.Press("FriendJoin"));
+  Step(0.5);
+  EXPECT_EQ(bob.Shows("FriendStatus"), FriendPanel::RefusalText(protocol::ErrorCode::UnknownCode));
+  EXPECT_TRUE(ann.Showing("FriendHosting")) << "a wrong code leaves the room waiting";
+
+  // Lower case, a look-alike for each digit it has a twin of, grouped by a space.
+  std::string typed;
+  for (char c : code) {
+    typed += c == '5' ? 's' : c == '8' ? 'b' : c == '2' ? 'z' : static_cast<char>(std::tolower(c));
+  }
+  typed.insert(3, " ");
+  {
+    Phone::Running running(bob);
+    bob.engine->Find("FriendCodeField")->GetComponent<engine::InputField>()->text("");
+  }
+  ASSERT_TRUE(bob.Type("FriendCodeField", typed));
+  EXPECT_EQ(bob.Shows("FriendCodeField"), code);
+  ASSERT_TRUE(bob.Press("FriendJoin"));
+  Step(8);  // pairing, the battle splash, the match scene
+  ASSERT_NE(ann.Match(), nullptr);
+  ASSERT_NE(bob.Match(), nullptr);
+  EXPECT_EQ(ann.Side(), PieceType::White) << "the room's maker plays white";
+  EXPECT_EQ(bob.Side(), PieceType::Black);
+  Play(ann, "d2d3");
+  Step(1);
+  Play(bob, "e5e4");
+  Step(1);
+  for (Phone* phone : {&ann, &bob}) {
+    Phone::Running running(*phone);
+    EXPECT_EQ(MoveCommit::Log(), (std::vector<std::string>{"d2d3", "e5e4"}));
+    EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Play);
+  }
+}
+
+// Going back from the panel, by BACK or Esc, takes the waiting room away.
+TEST_F(TwoPhonesTest, LeavingTheFriendPanelLeavesTheRoom) {
+  Step(5);
+  ann.Press("DailyBonusCollect");
+  for (const bool byEscape : {false, true}) {
+    SCOPED_TRACE(byEscape ? "Esc" : "BACK");
+    ASSERT_TRUE(ann.Press("PlayFriendButton"));
+    // What no code holds is not taken, and the field says so.
+    ASSERT_TRUE(ann.Type("FriendCodeField", "O"));
+    EXPECT_EQ(ann.Shows("FriendCodeField"), "");
+    EXPECT_TRUE(ann.Showing("FriendFieldNote"));
+    ASSERT_TRUE(ann.Press("FriendCreate"));
+    Step(0.5);
+    ASSERT_EQ(rooms.service().RoomCount(), 1u);
+    if (byEscape) {
+      Phone::Running running(ann);
+      engine::InputFeed feed(*ann.engine);
+      feed.Key("escape", true);
+      feed.Key("escape", false);
+      ann.engine->Tick(kFrame);
+    } else {
+      ASSERT_TRUE(ann.Press("FriendBack"));
+    }
+    Step(0.5);
+    EXPECT_EQ(rooms.service().RoomCount(), 0u);
+    EXPECT_TRUE(ann.Showing("MainPanel"));
+  }
 }
 
 }  // namespace

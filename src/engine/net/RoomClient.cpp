@@ -317,6 +317,34 @@ bool RoomClient::JoinOrCreateRoom(std::string name, RoomOptions options) {
   return true;
 }
 
+bool RoomClient::CreatePrivateRoom(std::string name) {
+  protocol::CreatePrivate m{std::move(name)};
+  if (state_ != ConnectionState::Connected) {
+    return Refuse("create private room", "not connected, or already in or joining a room");
+  }
+  if (protocol::Validation::Check(m)) {
+    return Refuse("create private room", "a bad room name");
+  }
+  state_ = ConnectionState::Joining;
+  pendingJoin_ = protocol::Kind::CreatePrivate;
+  SendNow(m);
+  return true;
+}
+
+bool RoomClient::JoinPrivateRoom(std::string code) {
+  protocol::JoinPrivate m{std::move(code)};
+  if (state_ != ConnectionState::Connected) {
+    return Refuse("join private room", "not connected, or already in or joining a room");
+  }
+  if (protocol::Validation::Check(m)) {
+    return Refuse("join private room", "not a room code");
+  }
+  state_ = ConnectionState::Joining;
+  pendingJoin_ = protocol::Kind::JoinPrivate;
+  SendNow(m);
+  return true;
+}
+
 bool RoomClient::LeaveRoom() {
   if (!InRoom()) {
     return Refuse("leave", "not in a room");
@@ -538,6 +566,9 @@ void RoomClient::OnError(const protocol::Error& m) {
     if (kind == protocol::Kind::JoinRandom) {
       return Notify([&](RoomListener& l) { l.OnJoinRandomFailed(m.code); });
     }
+    if (kind == protocol::Kind::JoinPrivate) {
+      return Notify([&](RoomListener& l) { l.OnJoinPrivateFailed(m.code); });
+    }
     return Notify([&](RoomListener& l) { l.OnCreateRoomFailed(m.code); });
   }
   Log::Info(std::string("room client: the service refused a request: ") +
@@ -570,6 +601,7 @@ void RoomClient::OnJoined(const protocol::Joined& m) {
   state_ = ConnectionState::InRoom;
   RequestTime();  // a fresh reading for the match about to start
   const bool created = pendingJoin_ == protocol::Kind::CreateRoom ||
+                       pendingJoin_ == protocol::Kind::CreatePrivate ||
                        (pendingJoin_ == protocol::Kind::JoinOrCreate && players_.size() == 1 &&
                         localActor_ == masterActor_);
   if (created) {

@@ -100,6 +100,13 @@ class RoomClient {
   // A random join or, when no room has a place, this room created, in one
   // step on the server: OnJoinedRoom (after OnCreatedRoom when created).
   bool JoinOrCreateRoom(std::string name, RoomOptions options);
+  // A room of two for a friend, which random joins never find: OnCreatedRoom
+  // and OnJoinedRoom as actor 1 and master, then its code as a RoomCode
+  // message (OnOtherMessage); or OnCreateRoomFailed.
+  bool CreatePrivateRoom(std::string name);
+  // Into the friend's room whose code is given: OnJoinedRoom, or
+  // OnJoinPrivateFailed (a wrong code, too many of them).
+  bool JoinPrivateRoom(std::string code);
   // OnLeftRoom follows; the room's players and actor number are gone at once.
   bool LeaveRoom();
   // Opens or closes the room to joins and shows or hides it from random

@@ -32,8 +32,12 @@ class RoomListener {
 
   // A random join found no room with a place (NoRoom) or was refused.
   virtual void OnJoinRandomFailed(protocol::ErrorCode /*code*/) {}
-  // CreateRoom or JoinOrCreate was refused (a taken name, bad options).
+  // CreateRoom, JoinOrCreate or CreatePrivateRoom was refused (a taken name,
+  // bad options).
   virtual void OnCreateRoomFailed(protocol::ErrorCode /*code*/) {}
+  // JoinPrivateRoom was refused: no room waits under that code, or this
+  // connection gave too many wrong ones.
+  virtual void OnJoinPrivateFailed(protocol::ErrorCode /*code*/) {}
   // This client created the room it is now in, as actor 1 and master. Comes
   // just before OnJoinedRoom.
   virtual void OnCreatedRoom() {}
