@@ -70,6 +70,11 @@ std::optional<std::string> Line(const ScriptCommand& c) {
       const auto text = Quoted(c.text);
       return name && text ? std::optional("expect " + *name + " " + *text) : std::nullopt;
     }
+    case Kind::Write: {
+      const auto name = Quoted(c.name);
+      const auto path = Quoted(c.text);
+      return name && path ? std::optional("write " + *name + " " + *path) : std::nullopt;
+    }
     case Kind::Mute: {
       const auto name = Quoted(c.name);
       return name ? std::optional("mute " + *name + " " + c.text) : std::nullopt;
@@ -135,6 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case Kind::Screenshot:
       case Kind::Expect:
         FUZZ_CHECK(!c.name.empty());
+        break;
+      case Kind::Write:
+        FUZZ_CHECK(!c.name.empty() && !c.text.empty());
         break;
       case Kind::Mute:
         FUZZ_CHECK(!c.name.empty() && (c.text == "on" || c.text == "off"));
