@@ -179,11 +179,15 @@ void NetworkController::OnJoinRandomFailed(protocol::ErrorCode) {
     return;
   }
   engine::Log::Debug("Join room failed.");
-  std::ostringstream roomName;
-  roomName << "Room" << engine().random().Range(10000000) / 1000.0;
   engine::RoomOptions options;
   options.maxPlayers = 2;
-  client_->CreateRoom(roomName.str(), options);
+  client_->CreateRoom(NewRoomName(), options);
+}
+
+std::string NetworkController::NewRoomName() {
+  std::ostringstream roomName;
+  roomName << "Room" << engine().random().Range(10000000) / 1000.0;
+  return roomName.str();
 }
 
 void NetworkController::OnCreateRoomFailed(protocol::ErrorCode code) {

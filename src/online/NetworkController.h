@@ -132,7 +132,8 @@ class NetworkController : public engine::Behaviour,
   void OnConnectedToMaster() override;
   void OnDisconnected(engine::DisconnectCause cause, const std::string& reason) override;
   void OnJoinRandomFailed(protocol::ErrorCode code) override;
-  // The service would not make the room; the waiting room's countdown ends the search.
+  // The service would not make the room: the waiting room's countdown ends a
+  // random search, and the friend panel hears why for a friend's room.
   void OnCreateRoomFailed(protocol::ErrorCode code) override;
   void OnJoinPrivateFailed(protocol::ErrorCode code) override;
   void OnCreatedRoom() override;
@@ -149,6 +150,8 @@ class NetworkController : public engine::Behaviour,
   // Connects, leaves any room, then asks for a room as `seek` says.
   void Search(Seek seek);
   void RequestRoom();
+  // "Room" and a random number, as a room this phone makes is named.
+  std::string NewRoomName();
   // The friend room's code, or why there is no room, to the friend panel.
   void OnRoomCode(const protocol::RoomCode& code);
   void FriendRefused(protocol::ErrorCode code);

@@ -1,6 +1,4 @@
 // Rooms for a friend: made with a code to pass on, or joined by one.
-#include <sstream>
-
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/net/RoomClient.h"
@@ -23,12 +21,9 @@ void NetworkController::RequestRoom() {
     case Seek::Random:
       client_->JoinRandomRoom();
       return;
-    case Seek::NewFriendRoom: {
-      std::ostringstream roomName;
-      roomName << "Room" << engine().random().Range(10000000) / 1000.0;
-      client_->CreatePrivateRoom(roomName.str());
+    case Seek::NewFriendRoom:
+      client_->CreatePrivateRoom(NewRoomName());
       return;
-    }
     case Seek::FriendsRoom:
       if (!client_->JoinPrivateRoom(friendCode_)) {
         FriendRefused(protocol::ErrorCode::BadCode);
