@@ -289,18 +289,25 @@ int FieldCount(Kind kind) {
     case Kind::Back:
       return 1;
     case Kind::Rejoined:
-      return 3;
+      return 4;
+    case Kind::Ack:
+      return 1;
     case Kind::RoomCode:
       return 1;
   }
   return -1;
 }
 
+// Fields a kind may carry after its own count, newest last.
+int OptionalFieldCount(Kind kind) {
+  return kind == Kind::Call ? 1 : 0;  // the move's sequence number
+}
+
 bool IsClientKind(std::uint64_t k) {
   return k >= 1 && k <= 15;
 }
 bool IsServerKind(std::uint64_t k) {
-  return (k >= 64 && k <= 84) || k == 86;
+  return k >= 64 && k <= 86;
 }
 
 std::uint32_t U32(const Fields& f, std::uint32_t i) {
@@ -323,7 +330,8 @@ ClientMessage ReadClient(Kind kind, const Fields& f) {
       // The target's range is a rule, not structure: Validation answers
       // BadTarget, also for a number too large for a target (kept as 255, no target).
       const std::uint64_t target = f.Uint(0, UINT64_MAX);
-      return Call{static_cast<Target>(std::min<std::uint64_t>(target, 255)), f.Str(1), f.Array(2)};
+      return Call{static_cast<Target>(std::min<std::uint64_t>(target, 255)), f.Str(1), f.Array(2),
+                  f.Count() > 3 ? std::optional<std::uint32_t>(U32(f, 3)) : std::nullopt};
     }
     case Kind::GetTime:
       return GetTime{U32(f, 0)};
@@ -398,7 +406,9 @@ ServerMessage ReadServer(Kind kind, const Fields& f) {
     case Kind::Back:
       return Back{U32(f, 0)};
     case Kind::Rejoined:
-      return Rejoined{f.Str(0), U32(f, 1), f.Array(2)};
+      return Rejoined{f.Str(0), U32(f, 1), f.Array(2), U32(f, 3)};
+    case Kind::Ack:
+      return Ack{U32(f, 0)};
     case Kind::RoomCode:
       return RoomCode{f.Str(0)};
     default:
@@ -435,7 +445,10 @@ Decoded<Message> DecodeWith(std::span<const std::uint8_t> bytes, Read read, IsKi
       return out;
     }
     const Kind kind = static_cast<Kind>(out.kind);
-    if (root.via.array.size - 1 != static_cast<std::uint32_t>(FieldCount(kind))) {
+    const auto fields = root.via.array.size - 1;
+    const auto required = static_cast<std::uint32_t>(FieldCount(kind));
+    if (fields < required ||
+        fields > required + static_cast<std::uint32_t>(OptionalFieldCount(kind))) {
       return out;
     }
     out.message = read(kind, Fields(root.via.array.ptr + 1, root.via.array.size - 1));
@@ -539,8 +552,8 @@ void PackPlayer(Packer& p, const PlayerInfo& player) {
   PackProps(p, player.properties);
 }
 
-void Head(Packer& p, Kind kind) {
-  p.pack_array(1 + FieldCount(kind));
+void Head(Packer& p, Kind kind, int optionalFields = 0) {
+  p.pack_array(1 + FieldCount(kind) + optionalFields);
   p.pack_uint8(static_cast<std::uint8_t>(kind));
 }
 
@@ -575,10 +588,13 @@ void Write(Packer& p, const SetRoomState& m) {
   m.visible ? p.pack_true() : p.pack_false();
 }
 void Write(Packer& p, const Call& m) {
-  Head(p, Kind::Call);
+  Head(p, Kind::Call, m.seq ? 1 : 0);
   p.pack_uint8(static_cast<std::uint8_t>(m.target));
   PackStr(p, m.method);
   PackArray(p, m.args);
+  if (m.seq) {
+    p.pack_uint32(*m.seq);
+  }
 }
 void Write(Packer& p, const GetTime& m) {
   Head(p, Kind::GetTime);
@@ -750,6 +766,11 @@ void Write(Packer& p, const Rejoined& m) {
   PackStr(p, m.room);
   p.pack_uint32(m.actor);
   PackArray(p, m.moves);
+  p.pack_uint32(m.acked);
+}
+void Write(Packer& p, const Ack& m) {
+  Head(p, Kind::Ack);
+  p.pack_uint32(m.seq);
 }
 
 void Write(Packer& p, const CreatePrivate& m) {

@@ -52,6 +52,8 @@ std::string_view ErrorName(ErrorCode code) {
       return "no match running";
     case ErrorCode::NoSeat:
       return "no seat kept for that token";
+    case ErrorCode::BadSequence:
+      return "bad move sequence number";
     case ErrorCode::BadCode:
       return "not a room code";
     case ErrorCode::UnknownCode:

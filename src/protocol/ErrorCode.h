@@ -40,6 +40,9 @@ enum class ErrorCode : std::uint8_t {
   NotInMatch = 23,
   // A rejoin token of no kept seat: wrong, or its seat's time is over.
   NoSeat = 24,
+  // A move's sequence number that is 0, skips one of the sender's moves, or
+  // comes on a call that is not a move.
+  BadSequence = 25,
   // A private room's code that is not six characters of its alphabet.
   BadCode = 26,
   // No open private room has this code; it counts as a wrong guess.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -50,6 +51,7 @@ enum class Kind : std::uint8_t {
   Away = 82,
   Back = 83,
   Rejoined = 84,
+  Ack = 85,
   RoomCode = 86,
 };
 
@@ -90,10 +92,15 @@ struct SetRoomState {
   bool visible = false;
   friend bool operator==(const SetRoomState&, const SetRoomState&) = default;
 };
+// A move call may carry its number among its sender's moves of the match (1,
+// 2, 3 …): the service then acknowledges it and drops a repeat, so that a
+// move resent after a lost connection is judged and relayed once. Without
+// one (an older game) the move is judged as it comes, unacknowledged.
 struct Call {
   Target target = Target::Others;
   std::string method;
   Value::Array args;
+  std::optional<std::uint32_t> seq = std::nullopt;
   friend bool operator==(const Call&, const Call&) = default;
 };
 // Joins a random room as JoinRandom does or, when none has a place, creates
@@ -336,13 +343,21 @@ struct Back {
   std::uint32_t actor = 0;
   friend bool operator==(const Back&, const Back&) = default;
 };
-// The answer to Rejoin: the room, the seat's actor, and every move relayed so
-// far (each the arguments of its move call), oldest first. Clocks follow.
+// The answer to Rejoin: the room, the seat's actor, every move relayed so
+// far (each the arguments of its move call), oldest first, and how many of
+// the rejoining player's own moves the service has taken: those numbered
+// after `acked` are to be sent again. Clocks follow.
 struct Rejoined {
   std::string room;
   std::uint32_t actor = 0;
   Value::Array moves;
+  std::uint32_t acked = 0;
   friend bool operator==(const Rejoined&, const Rejoined&) = default;
+};
+// The service has taken the sender's move numbered `seq` (or had it already).
+struct Ack {
+  std::uint32_t seq = 0;
+  friend bool operator==(const Ack&, const Ack&) = default;
 };
 
 // The code of the private room just created, for its creator to pass on.
@@ -354,6 +369,6 @@ struct RoomCode {
 using ServerMessage =
     std::variant<Welcome, Error, Joined, PlayerEntered, PlayerLeft, MasterChanged, LeftRoom,
                  RoomState, PlayerUpdated, Relayed, Time, SignedIn, ScoreReported, Leaderboard,
-                 Clocks, MatchEnded, Ratings, Seat, Away, Back, Rejoined, RoomCode>;
+                 Clocks, MatchEnded, Ratings, Seat, Away, Back, Rejoined, RoomCode, Ack>;
 
 }  // namespace protocol

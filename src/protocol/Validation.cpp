@@ -112,7 +112,14 @@ std::optional<ErrorCode> Validation::Check(const Call& message) {
   if (message.target != Target::Others && message.target != Target::AllViaServer) {
     return ErrorCode::BadTarget;
   }
-  return CallCatalogue::Check(message.method, message.args);
+  if (auto error = CallCatalogue::Check(message.method, message.args)) {
+    return error;
+  }
+  // Moves are numbered from 1, and only moves.
+  if (message.seq && (*message.seq == 0 || message.method != CallCatalogue::kMoveOpponentpiece)) {
+    return ErrorCode::BadSequence;
+  }
+  return std::nullopt;
 }
 
 bool Validation::IsToken(std::string_view text) {

@@ -54,6 +54,7 @@ Match::Result Match::Move(std::uint32_t actor, const protocol::Value::Array& arg
   }
   const PieceType side = SideOf(actor);
   const std::uint32_t other = ActorOf(Opposite(side));
+  ++taken_[side == PieceType::White ? 0 : 1];
   // White may move before black's scene has announced itself: its first move
   // then costs it nothing.
   if (!clock_.Running() && side == PieceType::White) {

@@ -40,6 +40,11 @@ class Match {
   const protocol::Value::Array& Moves() const { return moves_; }
   // The clocks as the turn under way started.
   protocol::Clocks ClocksNow() const;
+  // How many move calls of `actor` the match has judged: its moves are
+  // numbered 1, 2, 3 … in that order.
+  std::uint32_t Taken(std::uint32_t actor) const {
+    return taken_[SideOf(actor) == PieceType::White ? 0 : 1];
+  }
 
   // A turn change call from `actor`: each player's first one says its match
   // scene has started; later ones from the side to move measure its lag.
@@ -70,6 +75,7 @@ class Match {
   bool lagNoted_ = false;
   std::optional<protocol::MatchEnded> ended_;
   protocol::Value::Array moves_;
+  std::uint32_t taken_[2] = {0, 0};
 };
 
 }  // namespace server

@@ -272,7 +272,8 @@ void RoomService::Rejoin(ConnId id, Conn& conn, const protocol::Rejoin& request,
   std::erase(away_, from);
   conns_.erase(from);
   const Match& match = *room->GetMatch();
-  out.sends.push_back({id, Shared(protocol::Rejoined{room->Name(), conn.actor, match.Moves()})});
+  out.sends.push_back({id, Shared(protocol::Rejoined{room->Name(), conn.actor, match.Moves(),
+                                                     match.Taken(conn.actor)})});
   out.sends.push_back({id, Shared(match.ClocksNow())});
   Broadcast(*room, id, protocol::Back{conn.actor}, out);
 }
@@ -289,9 +290,25 @@ void RoomService::HandleCall(ConnId id, Conn& conn, Room& room, const protocol::
       Refuse(id, conn, ErrorCode::NotInMatch, static_cast<std::uint8_t>(protocol::Kind::Call), out);
       return;
     }
+    if (call.seq) {
+      const std::uint32_t taken = match->Taken(conn.actor);
+      if (*call.seq <= taken) {
+        // Sent again after a lost connection: judged and relayed already.
+        out.sends.push_back({id, Shared(protocol::Ack{*call.seq})});
+        return;
+      }
+      if (*call.seq != taken + 1) {
+        Refuse(id, conn, ErrorCode::BadSequence, static_cast<std::uint8_t>(protocol::Kind::Call),
+               out);
+        return;
+      }
+    }
     const Match::Result result = match->Move(conn.actor, call.args, nowMs);
     if (result.relay) {
       Broadcast(room, except, relayed, out);
+    }
+    if (call.seq) {
+      out.sends.push_back({id, Shared(protocol::Ack{*call.seq})});
     }
     Publish(room, result, out);
     return;

@@ -50,6 +50,12 @@ TEST(Codec, EveryClientMessageSurvivesTheWire) {
            "RPC_MoveOpponentpiece",
            {Rotation(0, 0.7071f, 0, 0.7071f), Value{1}, Value{Bytes{0, 1, 2, 255}}, Value{0},
             Value{false}, Value{false}, Value{true}, Value{true}}},
+      Call{Target::Others,
+           "RPC_MoveOpponentpiece",
+           {Rotation(0, 0, 0, 1), Value{0}, Value{Bytes{9}}, Value{0}, Value{false}, Value{false},
+            Value{false}, Value{false}},
+           0xFFFFFFFFu},
+      Call{Target::Others, "x", {}, 0},
       Call{Target::AllViaServer, "RPC_ChangeTurnData", {}},
       Call{Target::Others, "x", {Value{}, Value{-5}, Value{2.5}, Value{"s"}}},
       GetTime{0xFFFFFFFFu},
@@ -93,9 +99,13 @@ TEST(Codec, EveryServerMessageSurvivesTheWire) {
       Seat{std::string(64, '1'), 60},
       Away{2, 0},
       Back{1},
-      Rejoined{"Room1", 2, {}},
-      Rejoined{
-          "Room1", 1, {Value{Value::Array{Value{1}, Value{Bytes{3, 3}}}}, Value{Value::Array{}}}},
+      Rejoined{"Room1", 2, {}, 0},
+      Rejoined{"Room1",
+               1,
+               {Value{Value::Array{Value{1}, Value{Bytes{3, 3}}}}, Value{Value::Array{}}},
+               0xFFFFFFFFu},
+      Ack{1},
+      Ack{0xFFFFFFFFu},
       RoomCode{"K7M2PX"},
   };
   for (const ServerMessage& m : messages) {
@@ -296,6 +306,10 @@ TEST(Codec, RefusesWhatIsNotAClientMessage) {
       {"kind just past the client's", "9110", ErrorCode::UnknownKind, 16},
       {"code not a string", "920e01", ErrorCode::Malformed, 14},
       {"join by code without one", "910f", ErrorCode::Malformed, 15},
+      {"call with two fields past its own", "960600a16d900101", ErrorCode::Malformed, 6},
+      {"sequence number negative", "950600a16d90ff", ErrorCode::Malformed, 6},
+      {"sequence number over 32 bits", "950600a16d90cf0000000100000000", ErrorCode::Malformed, 6},
+      {"sequence number not an integer", "950600a16d90c3", ErrorCode::Malformed, 6},
   };
   for (const Case& c : cases) {
     std::string hex;

@@ -97,6 +97,11 @@ TEST(Validation, TheCallCatalogue) {
     change(args);
     return Call{Target::Others, "RPC_MoveOpponentpiece", args};
   };
+  auto numbered = [&](std::uint32_t seq) {
+    Call call = move([](auto&) {});
+    call.seq = seq;
+    return call;
+  };
   struct Case {
     const char* what;
     Call call;
@@ -104,6 +109,15 @@ TEST(Validation, TheCallCatalogue) {
   } cases[] = {
       {"move", move([](auto&) {}), std::nullopt},
       {"move, least turn index", move([](auto& a) { a[1] = -32768; }), std::nullopt},
+      {"numbered move", numbered(1), std::nullopt},
+      {"move numbered last of all", numbered(0xFFFFFFFFu), std::nullopt},
+      {"move numbered 0", numbered(0), ErrorCode::BadSequence},
+      {"numbered turn change",
+       {Target::AllViaServer, "RPC_ChangeTurnData", {}, 1},
+       ErrorCode::BadSequence},
+      {"numbered move with bad arguments",
+       {Target::Others, "RPC_MoveOpponentpiece", {}, 1},
+       ErrorCode::BadArguments},
       {"sounds",
        {Target::AllViaServer, "RPC_PlaySounds", {true, false, false, false, false}},
        std::nullopt},

@@ -763,6 +763,45 @@ TEST(Loopback, ADroppedPlayerTakesItsSeatBackAndTheMatchGoesOn) {
   }
 }
 
+// Black numbers its moves. Its first reaches the service, but the drop takes
+// the acknowledgement with it: the rejoin says the service has it, and a
+// resend is answered without a second relay. Its second is sent only after
+// the rejoin, and is relayed once; a number from the future is refused.
+TEST(Loopback, AMoveResentAfterADropIsRelayedOnce) {
+  KeptSeats match(Ms(60000));
+  match.WhiteMoves();
+  Call black1{Target::Others, "RPC_MoveOpponentpiece", match.line.Next(), 1};
+  match.bob->Send(black1);
+  EXPECT_EQ(match.ann->Expect<Relayed>().args, black1.args);
+  match.ann->Expect<Clocks>();
+  match.bob->Cut();
+  match.ann->Expect<Away>();
+
+  match.bob = match.Rejoining(match.bobSeat.token);
+  TestClient& bob = *match.bob;
+  const Rejoined rejoined = bob.Expect<Rejoined>();
+  EXPECT_EQ(rejoined.acked, 1u);
+  EXPECT_EQ(rejoined.moves.size(), 2u);
+  bob.Expect<Clocks>();
+  match.ann->Expect<Back>();
+  bob.Send(black1);
+  EXPECT_EQ(bob.Expect<Ack>(), (Ack{1}));
+
+  match.WhiteMoves();  // Ann hears her own move's clocks next, not black's move again
+  Call black2{Target::Others, "RPC_MoveOpponentpiece", match.line.Next(), 3};
+  bob.Send(black2);
+  EXPECT_EQ(bob.Expect<Error>(), (Error{ErrorCode::BadSequence, 6}));
+  black2.seq = 2;
+  bob.Send(black2);
+  EXPECT_EQ(bob.Expect<Ack>(), (Ack{2}));
+  bob.Expect<Clocks>();
+  EXPECT_EQ(match.ann->Expect<Relayed>().args, black2.args);
+  match.ann->Expect<Clocks>();
+  bob.Send(black2);
+  EXPECT_EQ(bob.Expect<Ack>(), (Ack{2}));
+  EXPECT_EQ(match.ann->Next(Ms(300)), std::nullopt) << "the repeat went nowhere";
+}
+
 // A seat not taken back ends the match with the service's verdict: when its
 // time is over, or the absent player's clock runs out first.
 TEST(Loopback, ASeatNotTakenBackInTimeLosesTheMatch) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,17 @@ class RoomServiceTest : public ::testing::Test {
     }
     EXPECT_NE(found, nullptr) << "no such message to " << to;
     return found ? *found : T{};
+  }
+
+  // The first T that `to` was sent, if any.
+  template <class T>
+  static std::optional<T> First(const std::vector<Got>& got, ConnId to) {
+    for (const Got& g : got) {
+      if (g.to == to && std::holds_alternative<T>(g.message)) {
+        return std::get<T>(g.message);
+      }
+    }
+    return std::nullopt;
   }
 
   static Call Sounds() {
@@ -284,6 +296,60 @@ TEST_F(RoomServiceTest, EachMatchsClockActsOnTheTickItIsDue) {
       EXPECT_EQ(Only<MatchEnded>(got, a), (MatchEnded{2, Verdict::TimeOut, 0, 600000}));
     }
   }
+}
+
+// Numbered moves: each is answered with Ack; a number the service has
+// already taken is answered again but neither judged (it would be out of
+// turn) nor relayed; one that skips a move is refused and changes nothing.
+// Unnumbered moves (an older game) still count among the sender's.
+TEST_F(RoomServiceTest, NumberedMovesAreAcknowledgedOnceJudgedAndRepeatsDropped) {
+  auto [a, b] = Match();
+  rules::Position p = rules::Position::Initial();
+  const KnightShuffle line(p);
+  const auto move = [&](std::size_t ply, std::optional<std::uint32_t> seq) {
+    return Call{Target::Others, "RPC_MoveOpponentpiece", MoveCallArgs(p, line.At(ply)), seq};
+  };
+
+  const Call white1 = move(0, 1);
+  std::vector<Got> got = Send(a, white1);
+  EXPECT_EQ(First<Relayed>(got, b)->args, white1.args);
+  ASSERT_GE(got.size(), 2u);
+  EXPECT_EQ(got[1].to, a);
+  EXPECT_EQ(got[1].message, ServerMessage{Ack{1}}) << "answered right after the relay";
+
+  got = Send(a, white1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].to, a);
+  EXPECT_EQ(got[0].message, ServerMessage{Ack{1}});
+
+  const Call black1 = move(1, 1);
+  for (std::uint32_t wrong : {2u, 0xFFFFFFFFu}) {  // the fixture closes at a third violation
+    Call skipping = black1;
+    skipping.seq = wrong;
+    got = Send(b, skipping);
+    ASSERT_EQ(got.size(), 1u) << wrong;
+    EXPECT_EQ(got[0].message, ServerMessage{(Error{ErrorCode::BadSequence, 6})}) << wrong;
+  }
+  got = Send(b, black1);
+  EXPECT_EQ(First<Relayed>(got, a)->args, black1.args);
+  EXPECT_EQ(First<Ack>(got, b), Ack{1});
+
+  // White's second move goes unnumbered, as an older game sends it: no Ack,
+  // but it counts.
+  got = Send(a, move(2, std::nullopt));
+  EXPECT_TRUE(First<Relayed>(got, b));
+  EXPECT_FALSE(First<Ack>(got, a));
+  EXPECT_EQ(First<Ack>(Send(b, move(3, 2)), b), Ack{2});
+  Call white3 = move(4, 2);
+  got = Send(a, white3);
+  EXPECT_EQ(First<Ack>(got, a), Ack{2});
+  EXPECT_FALSE(First<Relayed>(got, b));
+  white3.seq = 3;
+  got = Send(a, white3);
+  EXPECT_EQ(First<Ack>(got, a), Ack{3});
+  EXPECT_EQ(First<Relayed>(got, b)->args, white3.args);
+  EXPECT_EQ(service.RoomOf(a)->GetMatch()->Moves().size(), 5u);
+  EXPECT_FALSE(service.RoomOf(a)->GetMatch()->Over());
 }
 
 TEST_F(RoomServiceTest, TheServerTimeWrapsAt32Bits) {
