@@ -16,7 +16,8 @@ using Object = msgpack::object;
 
 // Bounds for the unpacker, so that a hostile frame cannot make it allocate
 // more than the frame itself implies, nor nest deeply.
-const msgpack::unpack_limit kUnpackLimit(/*array=*/64, /*map=*/Limits::kMaxProperties * 2,
+const msgpack::unpack_limit kUnpackLimit(/*array=*/Limits::kMaxArrayItems,
+                                         /*map=*/Limits::kMaxProperties * 2,
                                          /*str=*/Limits::kMaxFrameBytes,
                                          /*bin=*/Limits::kMaxFrameBytes, /*ext=*/0, /*depth=*/4);
 
@@ -289,10 +290,11 @@ int FieldCount(Kind kind) {
     case Kind::Back:
       return 1;
     case Kind::Rejoined:
-      return 4;
+      return 5;
     case Kind::Ack:
       return 1;
     case Kind::RoomCode:
+    case Kind::MoreMoves:
       return 1;
   }
   return -1;
@@ -307,7 +309,7 @@ bool IsClientKind(std::uint64_t k) {
   return k >= 1 && k <= 15;
 }
 bool IsServerKind(std::uint64_t k) {
-  return k >= 64 && k <= 86;
+  return k >= 64 && k <= 87;
 }
 
 std::uint32_t U32(const Fields& f, std::uint32_t i) {
@@ -406,7 +408,9 @@ ServerMessage ReadServer(Kind kind, const Fields& f) {
     case Kind::Back:
       return Back{U32(f, 0)};
     case Kind::Rejoined:
-      return Rejoined{f.Str(0), U32(f, 1), f.Array(2), U32(f, 3)};
+      return Rejoined{f.Str(0), U32(f, 1), f.Array(2), U32(f, 3), U32(f, 4)};
+    case Kind::MoreMoves:
+      return MoreMoves{f.Array(0)};
     case Kind::Ack:
       return Ack{U32(f, 0)};
     case Kind::RoomCode:
@@ -767,6 +771,11 @@ void Write(Packer& p, const Rejoined& m) {
   p.pack_uint32(m.actor);
   PackArray(p, m.moves);
   p.pack_uint32(m.acked);
+  p.pack_uint32(m.total);
+}
+void Write(Packer& p, const MoreMoves& m) {
+  Head(p, Kind::MoreMoves);
+  PackArray(p, m.moves);
 }
 void Write(Packer& p, const Ack& m) {
   Head(p, Kind::Ack);

@@ -10,6 +10,9 @@ namespace protocol {
 struct Limits {
   // A WebSocket message larger than this closes the connection.
   static constexpr std::size_t kMaxFrameBytes = 4096;
+  // Items of one array (the fields of a message, a call's arguments, a list of
+  // moves).
+  static constexpr std::uint32_t kMaxArrayItems = 64;
   // Nick names, room names and the player name of a game-over call, in bytes of UTF-8.
   static constexpr std::size_t kMaxNameBytes = 64;
   static constexpr std::size_t kMaxMethodBytes = 64;

@@ -53,6 +53,7 @@ enum class Kind : std::uint8_t {
   Rejoined = 84,
   Ack = 85,
   RoomCode = 86,
+  MoreMoves = 87,
 };
 
 constexpr int kProtocolVersion = 1;
@@ -343,16 +344,24 @@ struct Back {
   std::uint32_t actor = 0;
   friend bool operator==(const Back&, const Back&) = default;
 };
-// The answer to Rejoin: the room, the seat's actor, every move relayed so
-// far (each the arguments of its move call), oldest first, and how many of
-// the rejoining player's own moves the service has taken: those numbered
-// after `acked` are to be sent again. Clocks follow.
+// The answer to Rejoin: the room, the seat's actor, the match's moves so far
+// (each the arguments of its move call), oldest first, as many as fit one
+// message, how many of the rejoining player's own moves the service has taken
+// (those numbered after `acked` are to be sent again) and how many moves the
+// match holds. MoreMoves with the rest follow when `moves` holds fewer than
+// `total`, then Clocks.
 struct Rejoined {
   std::string room;
   std::uint32_t actor = 0;
   Value::Array moves;
   std::uint32_t acked = 0;
+  std::uint32_t total = 0;
   friend bool operator==(const Rejoined&, const Rejoined&) = default;
+};
+// The next of a rejoined match's moves, oldest first.
+struct MoreMoves {
+  Value::Array moves;
+  friend bool operator==(const MoreMoves&, const MoreMoves&) = default;
 };
 // The service has taken the sender's move numbered `seq` (or had it already).
 struct Ack {
@@ -369,6 +378,7 @@ struct RoomCode {
 using ServerMessage =
     std::variant<Welcome, Error, Joined, PlayerEntered, PlayerLeft, MasterChanged, LeftRoom,
                  RoomState, PlayerUpdated, Relayed, Time, SignedIn, ScoreReported, Leaderboard,
-                 Clocks, MatchEnded, Ratings, Seat, Away, Back, Rejoined, RoomCode, Ack>;
+                 Clocks, MatchEnded, Ratings, Seat, Away, Back, Rejoined, RoomCode, Ack,
+                 MoreMoves>;
 
 }  // namespace protocol

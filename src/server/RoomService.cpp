@@ -8,6 +8,7 @@
 
 #include "protocol/CallCatalogue.h"
 #include "protocol/Codec.h"
+#include "protocol/RejoinMessages.h"
 #include "protocol/ServerTime.h"
 #include "protocol/Validation.h"
 
@@ -272,8 +273,10 @@ void RoomService::Rejoin(ConnId id, Conn& conn, const protocol::Rejoin& request,
   std::erase(away_, from);
   conns_.erase(from);
   const Match& match = *room->GetMatch();
-  out.sends.push_back({id, Shared(protocol::Rejoined{room->Name(), conn.actor, match.Moves(),
-                                                     match.Taken(conn.actor)})});
+  for (const protocol::ServerMessage& part :
+       protocol::RejoinMessages(room->Name(), conn.actor, match.Moves(), match.Taken(conn.actor))) {
+    out.sends.push_back({id, Shared(part)});
+  }
   out.sends.push_back({id, Shared(match.ClocksNow())});
   Broadcast(*room, id, protocol::Back{conn.actor}, out);
 }

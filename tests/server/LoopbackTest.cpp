@@ -711,6 +711,15 @@ struct KeptSeats {
     bob->Expect<Clocks>();
     return move;
   }
+  // Black replies.
+  Value::Array BlackMoves() {
+    Value::Array move = line.Next();
+    bob->Send(Call{Target::Others, "RPC_MoveOpponentpiece", move});
+    EXPECT_EQ(ann->Expect<Relayed>().args, move);
+    ann->Expect<Clocks>();
+    bob->Expect<Clocks>();
+    return move;
+  }
   // A new connection of black's presents `token`.
   std::unique_ptr<TestClient> Rejoining(const std::string& token) {
     auto c = std::make_unique<TestClient>(server.Port());
@@ -800,6 +809,37 @@ TEST(Loopback, AMoveResentAfterADropIsRelayedOnce) {
   bob.Send(black2);
   EXPECT_EQ(bob.Expect<Ack>(), (Ack{2}));
   EXPECT_EQ(match.ann->Next(Ms(300)), std::nullopt) << "the repeat went nowhere";
+}
+
+// A long match does not fit one message: the rejoin hands it over in as many
+// as it needs, every move once and in order, before the clocks.
+TEST(Loopback, ALongMatchIsRejoinedWhole) {
+  KeptSeats match(Ms(60000));
+  Value::Array played;
+  for (int i = 0; i < 20; ++i) {
+    played.push_back(match.WhiteMoves());
+    played.push_back(match.BlackMoves());
+  }
+  match.bob->Cut();
+  match.ann->Expect<Away>();
+  auto back = match.Rejoining(match.bobSeat.token);
+  const Rejoined first = back->Expect<Rejoined>();
+  EXPECT_EQ(first.total, 40u);
+  EXPECT_EQ(first.acked, 20u) << "black's moves count, numbered or not";
+  Value::Array gathered = first.moves;
+  int messages = 1;
+  for (;;) {
+    std::optional<ServerMessage> m = back->Next();
+    ASSERT_TRUE(m);
+    if (std::holds_alternative<Clocks>(*m)) {
+      break;
+    }
+    const Value::Array& more = std::get<MoreMoves>(*m).moves;
+    gathered.insert(gathered.end(), more.begin(), more.end());
+    ++messages;
+  }
+  EXPECT_EQ(gathered, played);
+  EXPECT_GT(messages, 2);
 }
 
 // A seat not taken back ends the match with the service's verdict: when its
