@@ -47,11 +47,14 @@ std::mt19937::result_type Seed(int index) {
 }  // namespace
 
 LoadMatch::LoadMatch(net::io_context& io, const LoadTarget& target, int index,
-                     std::chrono::milliseconds movePace)
+                     std::chrono::milliseconds movePace, bool chaos)
     : strand_(net::make_strand(io)),
       target_(target),
       index_(index),
       pace_(movePace),
+      chaos_(chaos),
+      cutTimers_{net::steady_timer(strand_), net::steady_timer(strand_)},
+      reconnectTimers_{net::steady_timer(strand_), net::steady_timer(strand_)},
       timer_(strand_),
       callTimers_{boost::asio::steady_timer(strand_), boost::asio::steady_timer(strand_)},
       random_(Seed(index)) {
@@ -68,11 +71,7 @@ void LoadMatch::Setup(std::function<void(bool)> done) {
           if (!ok) {
             return self->setupDone_(false);
           }
-          self->sides_[0].conn->Listen([self](const ServerMessage& m) { self->OnMessage(0, m); },
-                                       [self](bool) {
-                                         std::lock_guard lock(self->statsMutex_);
-                                         self->stats_.errors += !self->stopped_;
-                                       });
+          self->Listen(0);
           self->sides_[0].conn->Send(SetPlayer{"LoadA", {{"AX", 1}}});
           self->sides_[0].conn->Send(
               CreateRoom{"Load" + std::to_string(self->index_) + "." + std::to_string(NowNs()), 2,
@@ -81,9 +80,51 @@ void LoadMatch::Setup(std::function<void(bool)> done) {
   });
 }
 
+void LoadMatch::Listen(int side) {
+  // Weakly held: the connection belongs to the match.
+  const int generation = sides_[side].generation;
+  std::weak_ptr<LoadMatch> weak = weak_from_this();
+  sides_[side].conn->Listen(
+      [weak, side, generation](const ServerMessage& m) {
+        if (auto self = weak.lock(); self && self->sides_[side].generation == generation) {
+          self->OnMessage(side, m);
+        }
+      },
+      [weak](bool) {
+        if (auto self = weak.lock()) {
+          std::lock_guard lock(self->statsMutex_);
+          self->stats_.errors += !self->stopped_;
+        }
+      });
+}
+
 void LoadMatch::OnMessage(int side, const ServerMessage& message) {
   Side& me = sides_[side];
-  if (const auto* joined = std::get_if<Joined>(&message)) {
+  if (const auto* seat = std::get_if<Seat>(&message)) {
+    me.seat = seat->token;
+    seated_ = !sides_[0].seat.empty() && !sides_[1].seat.empty();
+  } else if (const auto* ack = std::get_if<Ack>(&message)) {
+    me.acked = std::max(me.acked, ack->seq);
+  } else if (const auto* rejoined = std::get_if<protocol::Rejoined>(&message)) {
+    me.rejoining = true;
+    me.rejoinMoves = rejoined->moves;
+    me.rejoinTotal = rejoined->total;
+    me.rejoinAcked = rejoined->acked;
+    if (me.rejoinMoves.size() >= me.rejoinTotal) {
+      Rejoined(side);
+    }
+  } else if (const auto* more = std::get_if<MoreMoves>(&message)) {
+    if (me.rejoining) {
+      me.rejoinMoves.insert(me.rejoinMoves.end(), more->moves.begin(), more->moves.end());
+      if (me.rejoinMoves.size() >= me.rejoinTotal) {
+        Rejoined(side);
+      }
+    }
+  } else if (const auto* error = std::get_if<Error>(&message);
+             error && error->code == ErrorCode::NoSeat && me.away) {
+    // The service has not yet seen the old connection go: try again.
+    Reconnect(side);
+  } else if (const auto* joined = std::get_if<Joined>(&message)) {
     me.actor = joined->actor;
     if (side == 0) {
       auto self = shared_from_this();
@@ -91,11 +132,7 @@ void LoadMatch::OnMessage(int side, const ServerMessage& message) {
         if (!ok) {
           return self->setupDone_(false);
         }
-        self->sides_[1].conn->Listen([self](const ServerMessage& m) { self->OnMessage(1, m); },
-                                     [self](bool) {
-                                       std::lock_guard lock(self->statsMutex_);
-                                       self->stats_.errors += !self->stopped_;
-                                     });
+        self->Listen(1);
         self->sides_[1].conn->Send(SetPlayer{"LoadB", {{"AX", 4}}});
         self->sides_[1].conn->Send(JoinRandom{});
       });
@@ -132,6 +169,7 @@ void LoadMatch::OnMessage(int side, const ServerMessage& message) {
     setupDone_ = nullptr;
     done(sides_[1].actor == 2);
   }
+  UpdateSettled();
 }
 
 void LoadMatch::OnRelayed(int side, const Relayed& call) {
@@ -154,9 +192,12 @@ void LoadMatch::OnRelayed(int side, const Relayed& call) {
         }
         sent.pop_front();
       }
-    } else if (fromOther && call.method == "RPC_MoveOpponentpiece") {
+    } else if (fromOther && call.method == "RPC_MoveOpponentpiece" && moveSentNs_ != 0) {
       stats_.latenciesUs.push_back(static_cast<std::uint32_t>((NowNs() - moveSentNs_) / 1000));
     }
+  }
+  if (chaos_ && fromOther && call.method == "RPC_MoveOpponentpiece") {
+    sides_[side].log.push_back(call.args);
   }
   // The receiver answers the move at once and then takes its turn.
   if (callPeriod_.count() == 0 && call.method == "RPC_MoveOpponentpiece" && fromOther) {
@@ -236,9 +277,200 @@ void LoadMatch::Move(int side) {
     std::lock_guard lock(statsMutex_);
     ++stats_.sent;
   }
-  moveSentNs_ = NowNs();
-  sides_[side].conn->Send(SoundsFrame());
-  sides_[side].conn->Send(Call{Target::Others, "RPC_MoveOpponentpiece", std::move(args)});
+  Side& me = sides_[side];
+  if (!chaos_) {
+    moveSentNs_ = NowNs();
+    me.conn->Send(SoundsFrame());
+    me.conn->Send(Call{Target::Others, "RPC_MoveOpponentpiece", std::move(args)});
+    return;
+  }
+  me.log.push_back(args);
+  me.mine.push_back(std::move(args));
+  // A move made while away goes once the seat is taken back.
+  moveSentNs_ = me.away ? 0 : NowNs();
+  if (!me.away) {
+    me.conn->Send(SoundsFrame());
+    SendMove(side, static_cast<std::uint32_t>(me.mine.size()));
+  }
+  UpdateSettled();
+}
+
+void LoadMatch::SendMove(int side, std::uint32_t seq) {
+  Side& me = sides_[side];
+  me.conn->Send(Call{Target::Others, "RPC_MoveOpponentpiece", me.mine[seq - 1], seq});
+}
+
+void LoadMatch::CutAfter(int side, std::chrono::milliseconds after) {
+  cutAfter_[side] = after;
+}
+
+void LoadMatch::Cut(int side) {
+  Side& me = sides_[side];
+  if (me.away || (over_ && !auditing_)) {
+    return;
+  }
+  me.away = true;
+  me.attempts = 0;
+  me.backoff = std::chrono::milliseconds(500);
+  if (!auditing_) {
+    std::lock_guard lock(statsMutex_);
+    ++stats_.cuts;
+  }
+  ++me.generation;
+  me.conn->Cut();
+  UpdateSettled();
+  reconnectTimers_[side].expires_after(me.backoff);
+  reconnectTimers_[side].async_wait(
+      [self = shared_from_this(), side](boost::system::error_code ec) {
+        if (!ec) {
+          self->Reconnect(side);
+        }
+      });
+}
+
+// Connects again and presents the seat's token; a later attempt waits twice
+// as long as the one before, up to 4 s, as the game does.
+void LoadMatch::Reconnect(int side) {
+  Side& me = sides_[side];
+  if (me.attempts > 0) {
+    ++me.generation;
+    me.conn->Cut();
+    if (me.attempts >= 8) {
+      {
+        std::lock_guard lock(statsMutex_);
+        ++stats_.errors;
+      }
+      if (auditing_ && audited_) {
+        Finish();
+      }
+      return;
+    }
+    me.backoff = std::min(me.backoff * 2, std::chrono::milliseconds(4000));
+    ++me.attempts;
+    reconnectTimers_[side].expires_after(me.backoff);
+    reconnectTimers_[side].async_wait(
+        [self = shared_from_this(), side](boost::system::error_code ec) {
+          if (!ec) {
+            self->Connect(side);
+          }
+        });
+    return;
+  }
+  ++me.attempts;
+  Connect(side);
+}
+
+void LoadMatch::Connect(int side) {
+  Side& me = sides_[side];
+  ++me.generation;
+  me.conn = std::make_shared<LoadConnection>(strand_);
+  const int generation = me.generation;
+  me.conn->Connect(target_.endpoint, target_.host, target_.path,
+                   [self = shared_from_this(), side, generation](bool ok) {
+                     Side& s = self->sides_[side];
+                     if (s.generation != generation) {
+                       return;
+                     }
+                     if (!ok) {
+                       return self->Reconnect(side);
+                     }
+                     self->Listen(side);
+                     s.conn->Send(Rejoin{s.seat});
+                   });
+}
+
+namespace {
+
+// How many of `log`'s moves are the side's: white moves first.
+std::size_t MovesOf(const Value::Array& log, int side) {
+  return (log.size() + (side == 0 ? 1 : 0)) / 2;
+}
+
+}  // namespace
+
+// Back in its seat with the service's moves: they must be this player's own
+// list but for its moves the service never took (sent again now) and the
+// other's it missed while away (answered now, as the game answers a move).
+void LoadMatch::Rejoined(int side) {
+  Side& me = sides_[side];
+  Value::Array service = std::move(me.rejoinMoves);
+  me.rejoinMoves.clear();
+  me.rejoining = false;
+  me.away = false;
+  if (auditing_) {
+    desync_ |= service != sides_[0].log || service != sides_[1].log;
+    return Finish();
+  }
+  {
+    std::lock_guard lock(statsMutex_);
+    ++stats_.rejoins;
+  }
+  const std::size_t common = std::min(service.size(), me.log.size());
+  bool agree = std::equal(service.begin(), service.begin() + static_cast<std::ptrdiff_t>(common),
+                          me.log.begin()) &&
+               me.rejoinAcked <= me.mine.size() && MovesOf(service, side) == me.rejoinAcked;
+  if (agree && me.log.size() > service.size()) {
+    // What the service lacks is this player's own moves after the last it took.
+    agree = me.log.size() - service.size() == me.mine.size() - me.rejoinAcked &&
+            std::equal(me.log.begin() + static_cast<std::ptrdiff_t>(service.size()), me.log.end(),
+                       me.mine.begin() + me.rejoinAcked);
+  }
+  desync_ |= !agree;
+  const bool missed = service.size() > me.log.size();
+  me.log = std::move(service);
+  me.acked = me.rejoinAcked;
+  for (auto seq = me.acked + 1; seq <= me.mine.size(); ++seq) {
+    me.log.push_back(me.mine[seq - 1]);
+    SendMove(side, seq);
+  }
+  if (missed && !stopped_ && !over_ && me.log.size() % 2 == static_cast<std::size_t>(side)) {
+    me.conn->Send(TurnFrame());
+    MoveAfter(side, Pace());
+  }
+  UpdateSettled();
+}
+
+void LoadMatch::UpdateSettled() {
+  if (!chaos_) {
+    return;
+  }
+  bool settled = sides_[0].log.size() == sides_[1].log.size();
+  for (const Side& s : sides_) {
+    settled = settled && !s.away && s.acked == s.mine.size();
+  }
+  settled_ = settled;
+}
+
+void LoadMatch::Audit(std::function<void()> done) {
+  net::post(strand_, [self = shared_from_this(), done = std::move(done)]() mutable {
+    self->auditing_ = true;
+    self->audited_ = std::move(done);
+    if (!self->seated_ || self->over_ || self->sides_[0].away || self->sides_[1].away) {
+      return self->Finish();
+    }
+    self->Cut(1);
+  });
+}
+
+// Counts the match: a desync when any two of its move lists differed, and
+// every move a player made that its partner does not have.
+void LoadMatch::Finish() {
+  desync_ |= sides_[0].log != sides_[1].log;
+  std::uint64_t lost = 0;
+  for (int side = 0; side < 2; ++side) {
+    const std::size_t made = sides_[side].mine.size();
+    const std::size_t received = MovesOf(sides_[1 - side].log, side);
+    lost += made > received ? made - received : 0;
+  }
+  {
+    std::lock_guard lock(statsMutex_);
+    stats_.desyncs += desync_ ? 1 : 0;
+    stats_.lostMoves += lost;
+  }
+  if (auto done = std::move(audited_)) {
+    audited_ = nullptr;
+    done();
+  }
 }
 
 void LoadMatch::Play(int callsPerSecond, std::int64_t settledFromNs) {
@@ -257,6 +489,16 @@ void LoadMatch::Play(int callsPerSecond, std::int64_t settledFromNs) {
       return;
     }
     self->callPeriod_ = std::chrono::nanoseconds(0);
+    for (int side = 0; side < 2; ++side) {
+      if (const auto after = self->cutAfter_[side]) {
+        self->cutTimers_[side].expires_after(*after);
+        self->cutTimers_[side].async_wait([self, side](boost::system::error_code ec) {
+          if (!ec && !self->stopped_) {
+            self->Cut(side);
+          }
+        });
+      }
+    }
     std::uniform_int_distribution<std::int64_t> start(
         0, std::max<std::int64_t>(self->pace_.count(), 1));
     self->MoveAfter(0, std::chrono::milliseconds(start(self->random_)));
@@ -285,6 +527,9 @@ void LoadMatch::Stop() {
     self->stopped_ = true;
     self->timer_.cancel();
     for (auto& t : self->callTimers_) {
+      t.cancel();
+    }
+    for (auto& t : self->cutTimers_) {
       t.cancel();
     }
   });

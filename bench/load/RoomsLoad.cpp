@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -40,12 +41,16 @@ struct Config {
   int rampStep = 1;
   int p99LimitMs = 5;
   std::chrono::milliseconds pace{2000};
+  // The share of players' connections cut once during the run; below 0, none
+  // and no chaos.
+  double dropRate = -1;
 };
 
 const char* kUsage =
     "usage: cornerchess-rooms-load --url ws://HOST:PORT/rooms --matches N --seconds S\n"
     "         [--move-ms M | --burst | --calls C [--ramp-to C2 [--ramp-step D]]]\n"
     "         [--idle N [--cycles K]] [--server-pid PID] [--threads T] [--p99-ms L]\n"
+    "         [--drop-rate P]\n"
     "Plays N matches of two players for S seconds and prints\n"
     "matches=N relayed=... p50_us=... p99_us=... max_us=... errors=...\n"
     "As the game plays (a random legal move every M ms on average, default 2000,\n"
@@ -61,7 +66,17 @@ const char* kUsage =
     "(cpu_us_per_relay), its share of one core and its context switches per relay.\n"
     "--idle N also holds N idle connections and reports the server's processor\n"
     "share while only they are held; --cycles K opens and closes them K times and\n"
-    "prints the server's resident memory before, while held and after each.\n";
+    "prints the server's resident memory before, while held and after each.\n"
+    "--drop-rate P (0 to 1) plays as the game does with chaos: the players number\n"
+    "their moves, and P of all players' connections (P times twice the matches,\n"
+    "rounded), chosen at random, are each cut once at a random moment of the run:\n"
+    "the socket is closed without a WebSocket close. A cut player connects again\n"
+    "after 0.5 s (then 1, 2, 4 s), takes its seat back with its token, sends again\n"
+    "the moves the service has not taken and plays on. After the run every match\n"
+    "fetches the service's moves by one more rejoin, and the line adds\n"
+    "desyncs= (matches whose two players' or the service's move lists differ),\n"
+    "lost_moves= (moves a player made that its partner never received), rejoins=\n"
+    "and cut=. The service must keep seats (cornerchess-rooms --rejoin-seconds S).\n";
 
 bool Int(const char* text, int& out) {
   const char* end = text + std::strlen(text);
@@ -201,6 +216,10 @@ void PrintStep(const Config& cfg, Step& step) {
     std::cout << " p99_second_half_us=" << quantile(s.settledUs, 0.99);
   }
   std::cout << " errors=" << s.errors;
+  if (cfg.dropRate >= 0) {
+    std::cout << " desyncs=" << s.desyncs << " lost_moves=" << s.lostMoves
+              << " rejoins=" << s.rejoins << " cut=" << s.cuts;
+  }
   if (cfg.serverPid && s.relayed > 0) {
     const double cpu = step.after.cpuSeconds - step.before.cpuSeconds;
     std::cout << " server_cpu_pct=" << static_cast<int>(cpu / step.seconds * 100 + 0.5)
@@ -227,6 +246,11 @@ int main(int argc, char** argv) {
       const char* v = value();
       ok = v != nullptr;
       cfg.url = v ? v : "";
+    } else if (arg == "--drop-rate") {
+      const char* v = value();
+      char* end = nullptr;
+      cfg.dropRate = v ? std::strtod(v, &end) : -1;
+      ok = v && *v && end && *end == '\0' && cfg.dropRate >= 0 && cfg.dropRate <= 1;
     } else if (arg == "--burst") {
       cfg.pace = std::chrono::milliseconds(0);
     } else {
@@ -267,6 +291,11 @@ int main(int argc, char** argv) {
     std::cerr << "cornerchess-rooms-load: needs --url ws://HOST:PORT/PATH (an IP address)\n";
     return 2;
   }
+  if (cfg.dropRate >= 0 && (cfg.calls > 0 || cfg.rampTo > 0 || cfg.matches == 0)) {
+    std::cerr << "cornerchess-rooms-load: --drop-rate needs --matches and plays as the game "
+                 "does (not with --calls or --ramp-to)\n";
+    return 2;
+  }
   if (cfg.rampTo > 0 && cfg.calls == 0) {
     cfg.calls = cfg.rampStep;
   }
@@ -290,7 +319,8 @@ int main(int argc, char** argv) {
   std::atomic<int> setUp{0};
   std::atomic<int> setupFailures{0};
   for (int i = 0; i < cfg.matches; ++i) {
-    matches.push_back(std::make_shared<LoadMatch>(loops.Next(), target, i, cfg.pace));
+    matches.push_back(
+        std::make_shared<LoadMatch>(loops.Next(), target, i, cfg.pace, cfg.dropRate >= 0));
   }
   std::function<void(int)> next = [&](int i) {
     if (i >= cfg.matches) {
@@ -310,6 +340,33 @@ int main(int argc, char** argv) {
   }
   for (auto& match : matches) {
     match->Take();  // what setting up counted
+  }
+  if (cfg.dropRate >= 0) {
+    const auto unseated = [&] {
+      return std::any_of(matches.begin(), matches.end(),
+                         [](auto& match) { return !match->HasSeats(); });
+    };
+    Wait(unseated, 2000);
+    if (unseated()) {
+      std::cerr << "cornerchess-rooms-load: the service keeps no seats; start it with "
+                   "--rejoin-seconds S\n";
+      loops.Stop();
+      return 2;
+    }
+    // Which connections are cut, and when: the same for a given run's size.
+    std::mt19937 random(26);
+    std::vector<int> players(static_cast<std::size_t>(cfg.matches) * 2);
+    for (std::size_t i = 0; i < players.size(); ++i) {
+      players[i] = static_cast<int>(i);
+    }
+    std::shuffle(players.begin(), players.end(), random);
+    const auto cuts =
+        static_cast<std::size_t>(std::llround(cfg.dropRate * static_cast<double>(players.size())));
+    std::uniform_int_distribution<int> moment(0, cfg.seconds * 1000 - 1);
+    for (std::size_t i = 0; i < cuts; ++i) {
+      matches[static_cast<std::size_t>(players[i] / 2)]->CutAfter(
+          players[i] % 2, std::chrono::milliseconds(moment(random)));
+    }
   }
 
   // Idle connections: opened a few hundred at a time, then merely kept (the
@@ -400,6 +457,27 @@ int main(int argc, char** argv) {
     step.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // What is still on its way counts; what has not come after a second is lost.
     std::this_thread::sleep_for(std::chrono::milliseconds(calls > 0 ? 1000 : 100));
+    if (cfg.dropRate >= 0) {
+      // Cut players finish coming back; then each match checks its moves
+      // against the service's.
+      const auto unsettled = [&] {
+        return std::count_if(matches.begin(), matches.end(),
+                             [](auto& match) { return !match->Settled(); });
+      };
+      Wait([&] { return unsettled() > 0; }, 30000);
+      if (const auto n = unsettled()) {
+        std::cerr << "cornerchess-rooms-load: " << n << " matches never settled\n";
+      }
+      std::atomic<int> audited{0};
+      for (auto& match : matches) {
+        match->Audit([&audited] { ++audited; });
+      }
+      Wait([&] { return audited < cfg.matches; }, 60000);
+      if (audited < cfg.matches) {
+        std::cerr << "cornerchess-rooms-load: " << cfg.matches - audited
+                  << " matches were not audited\n";
+      }
+    }
     step.after = cfg.serverPid ? ServerUsage(cfg.serverPid) : Usage{};
     for (auto& match : matches) {
       LoadMatch::Stats s = match->Take();
@@ -410,6 +488,10 @@ int main(int argc, char** argv) {
       step.stats.relayed += s.relayed;
       step.stats.sent += s.sent;
       step.stats.errors += s.errors;
+      step.stats.cuts += s.cuts;
+      step.stats.rejoins += s.rejoins;
+      step.stats.desyncs += s.desyncs;
+      step.stats.lostMoves += s.lostMoves;
     }
     step.stats.errors += static_cast<std::uint64_t>(setupFailures);
     if (cfg.idle) {
