@@ -292,7 +292,6 @@ int FieldCount(Kind kind) {
     case Kind::Rejoined:
       return 5;
     case Kind::Ack:
-      return 1;
     case Kind::RoomCode:
     case Kind::MoreMoves:
       return 1;

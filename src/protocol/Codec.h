@@ -19,7 +19,8 @@ struct Decoded {
 };
 
 // One message per WebSocket binary message. Decoding checks the structure
-// (an array of the kind's exact length, each field of its type); what the
+// (an array of the kind's length, a move call's number the only field that
+// may be left out, each field of its type); what the
 // fields say (name rules, the call catalogue) is for Validation. Never reads
 // outside `bytes`, never throws, and allocates no more than the frame limit
 // allows.

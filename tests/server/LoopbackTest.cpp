@@ -702,22 +702,15 @@ struct KeptSeats {
     s.service.match.clock.initialMs = clock.count();
     return s;
   }
-  // White moves; black gets it, both get the clocks.
-  Value::Array WhiteMoves() {
+  // White moves, or black: the other gets it, both get the clocks.
+  Value::Array WhiteMoves() { return Moves(*ann, *bob); }
+  Value::Array BlackMoves() { return Moves(*bob, *ann); }
+  Value::Array Moves(TestClient& mover, TestClient& other) {
     Value::Array move = line.Next();
-    ann->Send(Call{Target::Others, "RPC_MoveOpponentpiece", move});
-    EXPECT_EQ(bob->Expect<Relayed>().args, move);
-    ann->Expect<Clocks>();
-    bob->Expect<Clocks>();
-    return move;
-  }
-  // Black replies.
-  Value::Array BlackMoves() {
-    Value::Array move = line.Next();
-    bob->Send(Call{Target::Others, "RPC_MoveOpponentpiece", move});
-    EXPECT_EQ(ann->Expect<Relayed>().args, move);
-    ann->Expect<Clocks>();
-    bob->Expect<Clocks>();
+    mover.Send(Call{Target::Others, "RPC_MoveOpponentpiece", move});
+    EXPECT_EQ(other.Expect<Relayed>().args, move);
+    mover.Expect<Clocks>();
+    other.Expect<Clocks>();
     return move;
   }
   // A new connection of black's presents `token`.
