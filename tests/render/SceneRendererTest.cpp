@@ -504,39 +504,58 @@ double MeanDifference(const std::vector<unsigned char>& a, const std::vector<uns
   return sum / ((y1 - y0) * kWidth * 3.0);
 }
 
-TEST_F(SceneRendererTest, WhileTheViewTurnsTheWorldIsDrawnCoarserAndSharpAgainWhenItStops) {
-  Open("park");
-  renderer_.SetReducedWhileMoving(true);
-  Camera* camera = Camera::main(*engine_);
-  ASSERT_NE(camera, nullptr);
-  auto turn = [&] {
+// The triangles a frame's draws send to the rasteriser.
+GLuint PrimitivesOf(const std::function<void()>& draw) {
+  GLuint query = 0;
+  glGenQueries(1, &query);
+  glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+  draw();
+  glEndQuery(GL_PRIMITIVES_GENERATED);
+  GLuint count = 0;
+  glGetQueryObjectuiv(query, GL_QUERY_RESULT, &count);
+  glDeleteQueries(1, &query);
+  return count;
+}
+
+class SceneRendererMovingTest : public SceneRendererTest {
+ protected:
+  void Turn() {
+    Camera* camera = Camera::main(*engine_);
     camera->transform().rotation(camera->transform().rotation() * Euler({0, 3, 0}));
-  };
-  auto sharp = [this] {
+  }
+  // The picture a renderer that saw none of the frames before would draw.
+  std::vector<unsigned char> Sharp() {
     SceneRenderer fresh;
     EXPECT_EQ(fresh.Init(), "");
     glBindFramebuffer(GL_FRAMEBUFFER, Gl::framebuffer);
     fresh.Draw(*engine_, kWidth, kHeight);
     return Picture();
-  };
+  }
+};
+
+TEST_F(SceneRendererMovingTest, WhileTheViewTurnsTheWorldIsDrawnCoarserAndSharpAgainWhenItStops) {
+  Open("tavern");
+  renderer_.SetReducedWhileMoving(true);
   Draw();
-  turn();
+  Turn();
   Draw();
   EXPECT_EQ(renderer_.reducedRedraws(), 0) << "one change alone is drawn in full";
-  turn();
-  Draw();
+  Turn();
+  const GLuint moving = PrimitivesOf([this] { Draw(); });
   EXPECT_EQ(renderer_.reducedRedraws(), 1) << "the view keeps turning";
   const std::vector<unsigned char> coarse = Picture();
-  const std::vector<unsigned char> full = sharp();
+  const std::vector<unsigned char> full = Sharp();
   EXPECT_FALSE(coarse == full);
   EXPECT_LT(MeanDifference(coarse, full), 10) << "the same view, only softer";
   // Nothing stale from an older, larger picture at the far edges.
   EXPECT_LT(MeanDifference(coarse, full, kHeight - 2, kHeight), 16);
   const long redraws = renderer_.redraws();
-  Draw();
+  const GLuint still = PrimitivesOf([this] { Draw(); });
   EXPECT_EQ(renderer_.redraws(), redraws + 1) << "the first still frame";
   EXPECT_EQ(renderer_.reducedRedraws(), 1);
   EXPECT_TRUE(Picture() == full);
+  // The pieces, most of the world's triangles, are turned coarser in motion.
+  EXPECT_LT(moving * 3, still * 2) << moving << " triangles moving, " << still << " still";
   Draw();
   EXPECT_EQ(renderer_.redraws(), redraws + 1) << "then copied as ever";
 }

@@ -12,13 +12,13 @@ namespace assets {
 namespace {
 
 constexpr NamedMaker<Mesh> kMakers[] = {
-    {"Piece/King", KingMesh},
-    {"Piece/Queen", QueenMesh},
-    {"Piece/Rook", RookMesh},
-    {"Piece/Bishop", BishopMesh},
-    {"Piece/Bishop2", Bishop2Mesh},
-    {"Piece/Knight", KnightMesh},
-    {"Piece/Pawn", PawnMesh},
+    {"Piece/King", [] { return KingMesh(); }},
+    {"Piece/Queen", [] { return QueenMesh(); }},
+    {"Piece/Rook", [] { return RookMesh(); }},
+    {"Piece/Bishop", [] { return BishopMesh(); }},
+    {"Piece/Bishop2", [] { return Bishop2Mesh(); }},
+    {"Piece/Knight", [] { return KnightMesh(); }},
+    {"Piece/Pawn", [] { return PawnMesh(); }},
     {"Board/Wood", BoardMesh},
     {"Board/Marble", BoardMesh},
     {"Board/Marker", MarkerMesh},
@@ -48,6 +48,18 @@ constexpr NamedMaker<Mesh> kMakers[] = {
     {"Scenery/ParkTable", ParkTableMesh},
 };
 
+// The pieces again, turned coarser: their fine triangles are most of what a
+// moving picture costs.
+constexpr NamedMaker<Mesh> kCoarseMakers[] = {
+    {"Piece/King", [] { return KingMesh(Detail::kCoarse); }},
+    {"Piece/Queen", [] { return QueenMesh(Detail::kCoarse); }},
+    {"Piece/Rook", [] { return RookMesh(Detail::kCoarse); }},
+    {"Piece/Bishop", [] { return BishopMesh(Detail::kCoarse); }},
+    {"Piece/Bishop2", [] { return Bishop2Mesh(Detail::kCoarse); }},
+    {"Piece/Knight", [] { return KnightMesh(Detail::kCoarse); }},
+    {"Piece/Pawn", [] { return PawnMesh(Detail::kCoarse); }},
+};
+
 constexpr auto kNames = NamesOf(kMakers);
 
 }  // namespace
@@ -58,6 +70,10 @@ std::span<const std::string_view> MeshNames() {
 
 std::optional<Mesh> MakeMesh(std::string_view name) {
   return MakeNamed(kMakers, name);
+}
+
+std::optional<Mesh> MakeCoarseMesh(std::string_view name) {
+  return MakeNamed(kCoarseMakers, name);
 }
 
 }  // namespace assets

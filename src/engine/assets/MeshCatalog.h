@@ -12,5 +12,8 @@ namespace assets {
 std::span<const std::string_view> MeshNames();
 // Builds the named mesh; nothing for a name no maker knows.
 std::optional<Mesh> MakeMesh(std::string_view name);
+// A coarser mesh in its place, for a picture in motion drawn at a lower
+// resolution; nothing where the mesh has none (it is drawn as it is).
+std::optional<Mesh> MakeCoarseMesh(std::string_view name);
 
 }  // namespace assets

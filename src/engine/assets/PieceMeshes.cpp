@@ -15,6 +15,12 @@ namespace {
 // Round enough at a board's distance; 32 pieces are drawn twice a frame
 // (view and shadow) on GPUs that may be the CPU.
 constexpr int kSegments = 28;
+
+// Of `fine` steps round or along a curve, those the detail takes; a coarse
+// piece keeps at least `least`, so a coronet keeps a step per point.
+int Steps(Detail detail, int fine, int least = 3) {
+  return detail == Detail::kFine ? fine : std::max(least, (fine * 3 + 6) / 7);
+}
 constexpr float kPi = std::numbers::pi_v<float>;
 
 using Profile = std::vector<ProfilePoint>;
@@ -58,7 +64,7 @@ Mesh FaceDiagonal(Mesh m) {
 
 }  // namespace
 
-Mesh PawnMesh() {
+Mesh PawnMesh(Detail detail) {
   Profile p = Base(0.27f);
   Append(p, {{0.20f, 0.135f},
              {0.155f, 0.18f},
@@ -67,11 +73,11 @@ Mesh PawnMesh() {
              {0.175f, 0.33f, true},
              {0.175f, 0.35f, true},
              {0.095f, 0.37f, true}});
-  Arc(p, 0.485f, 0.125f, -50, 90, 9);
-  return Lathe(p, kSegments);
+  Arc(p, 0.485f, 0.125f, -50, 90, Steps(detail, 9));
+  return Lathe(p, Steps(detail, kSegments));
 }
 
-Mesh RookMesh() {
+Mesh RookMesh(Detail detail) {
   Profile p = Base(0.32f);
   Append(p, {{0.235f, 0.14f},
              {0.205f, 0.30f},
@@ -85,7 +91,7 @@ Mesh RookMesh() {
              {0.16f, 0.72f, true},
              {0.16f, 0.68f, true},
              {0, 0.68f}});
-  Mesh rook = Lathe(p, kSegments);
+  Mesh rook = Lathe(p, Steps(detail, kSegments));
   // Six merlons round the rim, the gaps between them the embrasures.
   for (int i = 0; i < 6; ++i) {
     Mesh merlon = Box({-0.075f, 0.72f, 0.165f}, {0.075f, 0.80f, 0.25f});
@@ -94,7 +100,7 @@ Mesh RookMesh() {
   return rook;
 }
 
-Mesh KingMesh() {
+Mesh KingMesh(Detail detail) {
   Profile p = Base(0.36f);
   Append(p, {{0.26f, 0.15f},
              {0.215f, 0.30f},
@@ -113,14 +119,14 @@ Mesh KingMesh() {
              {0.08f, 1.07f},
              {0.045f, 1.08f, true},
              {0, 1.08f}});
-  Mesh king = Lathe(p, kSegments);
+  Mesh king = Lathe(p, Steps(detail, kSegments));
   king.Append(Box({-0.035f, 1.06f, -0.035f}, {0.035f, 1.30f, 0.035f}));
   Mesh arm = Box({-0.10f, 1.17f, -0.035f}, {0.10f, 1.235f, 0.035f});
   king.Append(arm, Yaw(-45));  // the cross shows its face to the diagonal
   return king;
 }
 
-Mesh QueenMesh() {
+Mesh QueenMesh(Detail detail) {
   Profile p = Base(0.35f);
   Append(p, {{0.25f, 0.15f},
              {0.205f, 0.30f},
@@ -138,9 +144,9 @@ Mesh QueenMesh() {
              {0.13f, 1.00f},
              {0.08f, 1.03f},
              {0.04f, 1.045f, true}});
-  Arc(p, 1.09f, 0.05f, -60, 90, 6);
+  Arc(p, 1.09f, 0.05f, -60, 90, Steps(detail, 6));
   // The coronet dips between its points.
-  Mesh queen = Lathe(p, 32, [](float angle, float height) {
+  Mesh queen = Lathe(p, Steps(detail, 32, 16), [](float angle, float height) {
     if (height < 0.90f) {
       return 1.0f;
     }
@@ -149,12 +155,13 @@ Mesh QueenMesh() {
     return 1.0f - 0.10f * rise * (1 - wave);
   });
   for (int i = 0; i < 8; ++i) {
-    queen.Append(Sphere({0, 0.985f, 0.197f}, 0.026f, 8), Yaw(45.0f * static_cast<float>(i)));
+    queen.Append(Sphere({0, 0.985f, 0.197f}, 0.026f, Steps(detail, 8, 6)),
+                 Yaw(45.0f * static_cast<float>(i)));
   }
   return queen;
 }
 
-Mesh BishopMesh() {
+Mesh BishopMesh(Detail detail) {
   Profile p = Base(0.33f);
   Append(p, {{0.235f, 0.15f},
              {0.19f, 0.28f},
@@ -165,15 +172,16 @@ Mesh BishopMesh() {
              {0.12f, 0.62f, true}});
   // The mitre: an egg from its narrow neck to the point under the finial.
   // It starts just above the collar: the egg's lowest rows would fold back under it.
-  for (int i = 1; i <= 14; ++i) {
-    const float t = static_cast<float>(i) / 14;
+  const int mitre = Steps(detail, 14);
+  for (int i = 1; i <= mitre; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(mitre);
     const float a = -0.35f * kPi + t * 0.85f * kPi;
     p.push_back({0.05f + 0.11f * std::cos(a) * (1.0f - 0.35f * t), 0.755f + 0.16f * std::sin(a)});
   }
   Append(p, {{0.03f, 0.925f, true}});
-  Arc(p, 0.955f, 0.035f, -60, 90, 6);
+  Arc(p, 0.955f, 0.035f, -60, 90, Steps(detail, 6));
   // The slit: a groove cut across the front of the mitre, slanting up to the back.
-  Mesh bishop = Lathe(p, 40, [](float angle, float height) {
+  Mesh bishop = Lathe(p, Steps(detail, 40), [](float angle, float height) {
     const float across = std::cos(angle - kPi / 4);  // 1 where the mitre faces the diagonal
     if (across < 0 || height < 0.66f || height > 0.90f) {
       return 1.0f;
@@ -185,7 +193,7 @@ Mesh BishopMesh() {
   return bishop;
 }
 
-Mesh Bishop2Mesh() {
+Mesh Bishop2Mesh(Detail detail) {
   Profile p = Base(0.32f);
   Append(p, {{0.22f, 0.15f},
              {0.165f, 0.30f},
@@ -198,20 +206,21 @@ Mesh Bishop2Mesh() {
              {0.15f, 0.64f, true},
              {0.09f, 0.655f, true}});
   // A tall onion mitre drawn up to a point.
-  for (int i = 1; i <= 20; ++i) {
-    const float t = static_cast<float>(i) / 20;
+  const int onion = Steps(detail, 20);
+  for (int i = 1; i <= onion; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(onion);
     const float r = 0.09f + 0.07f * std::sin(t * kPi * 0.8f) - 0.085f * t * t;
     p.push_back({std::max(r, 0.012f), 0.655f + 0.36f * t});
   }
   Append(p, {{0.012f, 1.03f, true}, {0, 1.045f}});
-  return Lathe(p, kSegments);
+  return Lathe(p, Steps(detail, kSegments));
 }
 
-Mesh KnightMesh() {
+Mesh KnightMesh(Detail detail) {
   Profile p = Base(0.33f);
   Append(p,
          {{0.24f, 0.15f}, {0.215f, 0.24f}, {0.24f, 0.27f, true}, {0.24f, 0.30f, true}, {0, 0.30f}});
-  Mesh knight = Lathe(p, kSegments);
+  Mesh knight = Lathe(p, Steps(detail, kSegments));
 
   // The head in profile, nose towards +Z: chest, throat, jaw, muzzle, brow,
   // ears, then down the mane.
@@ -235,7 +244,7 @@ Mesh KnightMesh() {
       {-0.27f, 0.42f}, {-0.22f, 0.42f}, {-0.22f, 0.60f}, {-0.17f, 0.80f},  {-0.08f, 0.93f}};
   knight.Append(Extrude(mane, 0.05f, 0.015f));
   for (float side : {-1.0f, 1.0f}) {
-    Mesh eye = Sphere({side * 0.092f, 0.90f, 0.22f}, 0.022f, 8);
+    Mesh eye = Sphere({side * 0.092f, 0.90f, 0.22f}, 0.022f, Steps(detail, 8, 6));
     eye.Paint(glm::vec3(0.25f));
     knight.Append(eye);
   }

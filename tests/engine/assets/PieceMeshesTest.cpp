@@ -11,21 +11,32 @@ namespace {
 
 struct PieceCase {
   const char* name;
-  Mesh (*make)();
+  Mesh (*make)(Detail);
   float minHeight, maxHeight;
+  Detail detail = Detail::kFine;
 };
 
 const PieceCase kPieces[] = {
-    {"King", KingMesh, 1.2f, 1.4f},       {"Queen", QueenMesh, 1.05f, 1.2f},
-    {"Bishop", BishopMesh, 0.9f, 1.05f},  {"Bishop2", Bishop2Mesh, 0.9f, 1.08f},
-    {"Knight", KnightMesh, 0.85f, 1.15f}, {"Rook", RookMesh, 0.7f, 0.85f},
+    {"King", KingMesh, 1.2f, 1.4f},
+    {"Queen", QueenMesh, 1.05f, 1.2f},
+    {"Bishop", BishopMesh, 0.9f, 1.05f},
+    {"Bishop2", Bishop2Mesh, 0.9f, 1.08f},
+    {"Knight", KnightMesh, 0.85f, 1.15f},
+    {"Rook", RookMesh, 0.7f, 0.85f},
     {"Pawn", PawnMesh, 0.55f, 0.68f},
+    {"CoarseKing", KingMesh, 1.2f, 1.4f, Detail::kCoarse},
+    {"CoarseQueen", QueenMesh, 1.05f, 1.2f, Detail::kCoarse},
+    {"CoarseBishop", BishopMesh, 0.9f, 1.05f, Detail::kCoarse},
+    {"CoarseBishop2", Bishop2Mesh, 0.9f, 1.08f, Detail::kCoarse},
+    {"CoarseKnight", KnightMesh, 0.85f, 1.15f, Detail::kCoarse},
+    {"CoarseRook", RookMesh, 0.7f, 0.85f, Detail::kCoarse},
+    {"CoarsePawn", PawnMesh, 0.55f, 0.68f, Detail::kCoarse},
 };
 
 class PieceMesh : public ::testing::TestWithParam<PieceCase> {};
 
 TEST_P(PieceMesh, IsAClosedSolidStandingInItsSquare) {
-  const Mesh mesh = GetParam().make();
+  const Mesh mesh = GetParam().make(GetParam().detail);
   EXPECT_EQ(testing::Problems(mesh), "");
   EXPECT_EQ(testing::NotSolid(mesh), "");
   const Bounds b = mesh.bounds();
@@ -39,7 +50,7 @@ TEST_P(PieceMesh, IsAClosedSolidStandingInItsSquare) {
 }
 
 TEST_P(PieceMesh, NormalsAgreeWithTheFacesTheyShade) {
-  const Mesh mesh = GetParam().make();
+  const Mesh mesh = GetParam().make(GetParam().detail);
   int against = 0;
   for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
     const Vertex& a = mesh.vertices[mesh.indices[i]];
@@ -56,8 +67,26 @@ TEST_P(PieceMesh, NormalsAgreeWithTheFacesTheyShade) {
 INSTANTIATE_TEST_SUITE_P(Pieces, PieceMesh, ::testing::ValuesIn(kPieces),
                          [](const auto& each) { return std::string(each.param.name); });
 
+// A moving picture swaps one for the other: the outline must not jump.
+TEST(PieceMeshes, EachCoarseOneHasFarFewerTrianglesInTheSameOutline) {
+  for (const PieceCase& piece : kPieces) {
+    if (piece.detail != Detail::kFine) {
+      continue;
+    }
+    SCOPED_TRACE(piece.name);
+    const Mesh fine = piece.make(Detail::kFine), coarse = piece.make(Detail::kCoarse);
+    EXPECT_LT(coarse.indices.size() * 3, fine.indices.size() * 2);
+    const Bounds a = fine.bounds(), b = coarse.bounds();
+    EXPECT_NEAR(a.max.y, b.max.y, 0.01f);
+    for (float d : {a.min.x - b.min.x, a.max.x - b.max.x, a.min.z - b.min.z, a.max.z - b.max.z}) {
+      EXPECT_LT(std::abs(d), 0.02f);
+    }
+    EXPECT_NEAR(testing::Volume(coarse), testing::Volume(fine), 0.06f * testing::Volume(fine));
+  }
+}
+
 TEST(PieceMeshes, HeightsRankAsOnAChessSet) {
-  auto height = [](Mesh (*make)()) { return make().bounds().max.y; };
+  auto height = [](Mesh (*make)(Detail)) { return make(Detail::kFine).bounds().max.y; };
   EXPECT_GT(height(KingMesh), height(QueenMesh));
   EXPECT_GT(height(QueenMesh), height(BishopMesh));
   EXPECT_GT(height(BishopMesh), height(RookMesh));

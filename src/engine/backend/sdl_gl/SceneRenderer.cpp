@@ -166,8 +166,11 @@ struct SceneRenderer::State {
   int planWidth = 0, planHeight = 0;
   bool pictureReduced = false;  // the last picture was drawn at a lower resolution
   int movingFrames = 0;         // whole pictures drawn anew in a row
+  bool coarse = false;          // drawing at a lower resolution: coarser meshes where there are
 
   std::unordered_map<std::string, std::unique_ptr<gl::GpuMesh>> meshes;
+  // Made when first drawn at a lower resolution; null where a mesh has none.
+  std::unordered_map<std::string, std::unique_ptr<gl::GpuMesh>> coarseMeshes;
   std::unordered_map<std::string, gl::GpuTexture> textures;
   std::unordered_map<std::string, Material> materials;
   std::unordered_map<int, gl::GpuTexture> skies;
@@ -197,6 +200,15 @@ struct SceneRenderer::State {
       reported[kind].insert(name);
       Log::Warning(std::string("renderer: no ") + kWhat[kind] + " named \"" + name + "\"");
     }
+  }
+
+  const gl::GpuMesh* Coarse(const std::string& name) {
+    auto it = coarseMeshes.find(name);
+    if (it == coarseMeshes.end()) {
+      std::optional<assets::Mesh> mesh = assets::MakeCoarseMesh(name);
+      it = coarseMeshes.emplace(name, mesh ? std::make_unique<gl::GpuMesh>(*mesh) : nullptr).first;
+    }
+    return it->second.get();
   }
 
   const gl::GpuTexture* Texture(std::string_view name) {
@@ -461,6 +473,10 @@ void SceneRenderer::State::Gather(Engine& engine, const glm::vec3& eye,
       inView = false;
     }
     if (inView) {
+      // Its shadow is the fine mesh's still: the map outlasts the motion.
+      if (const gl::GpuMesh* c = coarse ? Coarse(r->mesh) : nullptr) {
+        item.mesh = c;
+      }
       (seeThroughItem ? seeThrough : opaque).push_back(item);
     }
   }
@@ -958,10 +974,12 @@ bool SceneRenderer::Prepare(Engine& engine, int widthPx, int heightPx) {
   if (whole) {
     // One change is drawn in full; a second in a row means the picture is
     // moving, and a frame that is gone in a sixtieth of a second shows little
-    // of its finer resolution: 0.4 of it, in each direction, costs a software
-    // rasteriser less than a sixth of the full frame's pixels.
+    // of its finer resolution: 0.34 of it, in each direction, costs a
+    // software rasteriser about a ninth of the full frame's pixels, and the
+    // pieces are drawn coarser, their fine triangles being smaller than those
+    // pixels.
     s.plan = Plan::kWhole;
-    s.planScale = reducedWhileMoving_ && s.movingFrames > 0 ? 0.4f : 1.0f;
+    s.planScale = reducedWhileMoving_ && s.movingFrames > 0 ? 0.34f : 1.0f;
     s.movingFrames = made ? 0 : s.movingFrames + 1;
   } else if (change == SceneFingerprint::Change::kNone && s.pictureReduced) {
     s.plan = Plan::kWhole;  // the first still frame: all of it, sharp again
@@ -1015,9 +1033,11 @@ void SceneRenderer::Draw(Engine& engine, const PixelRect* within) {
       } else if (s.planScale < 1) {
         s.viewWidth = std::max(1, static_cast<int>(std::lround(widthPx * s.planScale)));
         s.viewHeight = std::max(1, static_cast<int>(std::lround(heightPx * s.planScale)));
+        s.coarse = true;
         ++reducedRedraws_;
       }
       s.DrawWorld(engine, widthPx, heightPx, s.picture.drawFramebuffer());
+      s.coarse = false;
       glDisable(GL_SCISSOR_TEST);
       s.scissored = false;
     }
