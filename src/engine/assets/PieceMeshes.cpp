@@ -15,13 +15,14 @@ namespace {
 // Round enough at a board's distance; 32 pieces are drawn twice a frame
 // (view and shadow) on GPUs that may be the CPU.
 constexpr int kSegments = 28;
+constexpr float kPi = std::numbers::pi_v<float>;
 
-// Of `fine` steps round or along a curve, those the detail takes; a coarse
-// piece keeps at least `least`, so a coronet keeps a step per point.
+// Of `fine` steps round or along a curve, those the detail takes: a coarse
+// piece takes three in seven, and at least `least` (a coronet keeps a step
+// per point).
 int Steps(Detail detail, int fine, int least = 3) {
   return detail == Detail::kFine ? fine : std::max(least, (fine * 3 + 6) / 7);
 }
-constexpr float kPi = std::numbers::pi_v<float>;
 
 using Profile = std::vector<ProfilePoint>;
 
