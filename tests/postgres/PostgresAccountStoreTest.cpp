@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <map>
 #include <mutex>
 #include <regex>
 #include <vector>
@@ -210,6 +211,113 @@ TEST(PostgresAccountStore, ServiceProcessesShareAccountsScoresAndRatingsAcrossRe
   one = std::make_unique<Service>(pg.Url(db));
   EXPECT_EQ(ask(*one), fromOne);
   one->Stop();
+}
+
+// Three processes on one database are one service to their players: whichever
+// process makes an account, takes a score or runs a match, every process gives
+// every player the same boards, and so do three new processes after all stop.
+TEST(PostgresAccountStore, ThreeServiceProcessesAreOneServiceAndKeepItAllWhenAllRestart) {
+  CC_NEED_POSTGRES();
+  PostgresCluster& pg = PostgresCluster::Get();
+  const std::string url = pg.Url(pg.NewDatabase());
+  const std::string board = "cornerchess-wins01";
+  std::vector<std::unique_ptr<Service>> fleet;
+  const auto startFleet = [&] {
+    fleet.clear();
+    for (int i = 0; i < 3; ++i) {
+      fleet.push_back(std::make_unique<Service>(url));
+    }
+  };
+  startFleet();
+  ASSERT_TRUE(fleet[0]->Port() && fleet[1]->Port() && fleet[2]->Port());
+
+  // Each player's account is made by a different process, and each reports
+  // its score through yet another.
+  const std::vector<std::string> names = {"Ann", "Bob", "Cid"};
+  const std::vector<std::int64_t> scores = {5, 4, 7};
+  std::vector<SignedIn> players(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SignedInAs(*fleet[i], "", names[i], &players[i]);
+    SignedIn again;
+    auto c = SignedInAs(*fleet[(i + 1) % 3], players[i].token, names[i], &again);
+    EXPECT_EQ(again, players[i]) << "one account whichever process is asked";
+    c->Send(ReportScore{players[i].token, board, scores[i]});
+    EXPECT_EQ(c->Expect<ScoreReported>(), (ScoreReported{board, scores[i]}));
+  }
+
+  // Two rated matches on two processes other than where their players'
+  // accounts were made: the room's maker moves garbage first and loses.
+  const auto loseOn = [&](const Service& s, std::size_t loser, std::size_t winner) {
+    SignedIn me;
+    auto l = SignedInAs(s, players[loser].token, names[loser], &me);
+    auto w = SignedInAs(s, players[winner].token, names[winner], &me);
+    l->Send(CreateRoom{"Room" + names[loser], 2, true, true});
+    l->Expect<Joined>();
+    w->Send(JoinRandom{});
+    w->Expect<Joined>();
+    w->Expect<Seat>();
+    l->Expect<PlayerEntered>();
+    l->Expect<Seat>();
+    const KnightShuffle line(rules::Position::Initial());
+    rules::Position start = rules::Position::Initial();
+    Value::Array garbage = MoveCallArgs(start, line.At(0));
+    garbage[2] = Bytes{0x00, 0x01, 0xde, 0xad};
+    l->Send(Call{Target::Others, "RPC_MoveOpponentpiece", garbage});
+    EXPECT_EQ(w->Expect<MatchEnded>().winner, 2u);
+    EXPECT_EQ(l->Expect<MatchEnded>().winner, 2u);
+  };
+  loseOn(*fleet[2], 0, 1);  // Ann loses to Bob
+  loseOn(*fleet[1], 2, 0);  // Cid loses to Ann
+
+  // Every player's whole answers, asked through every process.
+  using Answers = std::vector<std::pair<Leaderboard, Ratings>>;
+  const auto askAll = [&](const Service& s) {
+    Answers all;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      SignedIn me;
+      auto c = SignedInAs(s, players[i].token, names[i], &me);
+      EXPECT_EQ(me, players[i]) << names[i] << " signs in as the same account";
+      c->Send(GetLeaderboard{players[i].token, board, 10});
+      const Leaderboard top = c->Expect<Leaderboard>();
+      c->Send(GetRatings{players[i].token, 10});
+      all.emplace_back(top, c->Expect<Ratings>());
+    }
+    return all;
+  };
+  const Answers first = askAll(*fleet[0]);
+  ASSERT_EQ(first.size(), 3u);
+  const Leaderboard& top = first[0].first;
+  EXPECT_EQ(top.total, 3u);
+  EXPECT_EQ(top.entries,
+            (std::vector<LeaderboardEntry>{{1, "Cid", 7}, {2, "Ann", 5}, {3, "Bob", 4}}));
+  EXPECT_EQ(top.own, (std::vector<LeaderboardEntry>{{2, "Ann", 5}}));
+  const Ratings& ratings = first[0].second;
+  EXPECT_EQ(ratings.total, 3u);
+  ASSERT_EQ(ratings.entries.size(), 3u);
+  std::map<std::string, std::int64_t> wins;
+  for (const RatingEntry& e : ratings.entries) {
+    wins[e.name] = e.wins;
+  }
+  EXPECT_EQ(wins, (std::map<std::string, std::int64_t>{{"Ann", 1}, {"Bob", 1}, {"Cid", 0}}));
+  EXPECT_EQ(ratings.entries.back().name, "Cid") << "lost its only match";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    ASSERT_EQ(first[i].second.own.size(), 1u);
+    EXPECT_EQ(first[i].second.own[0].name, names[i]);
+  }
+  EXPECT_EQ(askAll(*fleet[1]), first);
+  EXPECT_EQ(askAll(*fleet[2]), first);
+
+  // Every process stopped, three new ones started: nothing lost.
+  for (auto& s : fleet) {
+    s->Stop();
+  }
+  startFleet();
+  for (const auto& s : fleet) {
+    EXPECT_EQ(askAll(*s), first);
+  }
+  for (auto& s : fleet) {
+    s->Stop();
+  }
 }
 
 // While its database is unreachable the service makes no account and says why
