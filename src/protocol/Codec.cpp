@@ -821,4 +821,30 @@ Bytes Encode(const ServerMessage& message) {
   return EncodeVariant(message);
 }
 
+Bytes EncodeValue(const Value& value) {
+  Bytes out;
+  Sink sink{&out};
+  Packer packer(sink);
+  Pack(packer, value);
+  return out;
+}
+
+std::optional<Value> DecodeValue(std::span<const std::uint8_t> bytes, std::uint32_t maxDepth) {
+  // Nothing decoded is larger than the bytes themselves imply.
+  const std::size_t size = bytes.size();
+  const msgpack::unpack_limit limit(size, 0, size, size, 0, maxDepth);
+  try {
+    msgpack::object_handle handle;
+    std::size_t offset = 0;
+    msgpack::unpack(handle, reinterpret_cast<const char*>(bytes.data()), size, offset, nullptr,
+                    nullptr, limit);
+    if (offset != size) {
+      return std::nullopt;
+    }
+    return ToValue(handle.get());
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace protocol

@@ -30,4 +30,11 @@ Decoded<ServerMessage> DecodeServer(std::span<const std::uint8_t> bytes);
 Bytes Encode(const ClientMessage& message);
 Bytes Encode(const ServerMessage& message);
 
+// One value alone, for what the service keeps of its own (a room's state):
+// the same encoding as the messages' fields. Decoding answers none for bytes
+// that are not exactly one value of the protocol's types nested at most
+// `maxDepth` deep; like the messages, it never throws or reads outside them.
+Bytes EncodeValue(const Value& value);
+std::optional<Value> DecodeValue(std::span<const std::uint8_t> bytes, std::uint32_t maxDepth);
+
 }  // namespace protocol

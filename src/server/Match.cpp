@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "protocol/CallCatalogue.h"
 #include "protocol/ServerTime.h"
 #include "server/MoveJudge.h"
 
@@ -10,7 +11,86 @@ namespace server {
 using protocol::Verdict;
 
 Match::Match(const MatchSettings& settings, std::int64_t pairedMs)
-    : clock_(settings.clock), startDeadlineMs_(pairedMs + settings.startGraceMs) {}
+    : settings_(settings),
+      clock_(settings.clock),
+      startDeadlineMs_(pairedMs + settings.startGraceMs) {}
+
+Match::Match(const MatchSettings& settings, const MatchClock::State& clock)
+    : settings_(settings), clock_(settings.clock, clock), startDeadlineMs_(0) {}
+
+MatchState Match::State() const {
+  return {settings_, clock_.Kept(), startDeadlineMs_, ready_, lagNoted_, ended_, moves_};
+}
+
+namespace {
+
+// What no match of these settings can hold; empty when the state may be one.
+std::string Implausible(const MatchState& state) {
+  const ClockSettings& c = state.settings.clock;
+  const MatchClock::State& k = state.clock;
+  if (c.initialMs <= 0 || c.quotaStartMs < 0 || c.quotaGainMs < 0 || c.quotaMaxMs < 0 ||
+      state.settings.startGraceMs < 0) {
+    return "its clock settings are out of range";
+  }
+  for (int side = 0; side < 2; ++side) {
+    if (k.left[side] < 0 || k.left[side] > c.initialMs || k.quota[side] < 0 ||
+        k.quota[side] > std::max(c.quotaStartMs, c.quotaMaxMs)) {
+      return "a clock is out of range";
+    }
+  }
+  if (k.lagMs < 0 || (k.toMove != PieceType::White && k.toMove != PieceType::Black)) {
+    return "its turn or lag is out of range";
+  }
+  if (state.ended && (state.ended->winner > 2 || state.ended->reason < Verdict::Mate ||
+                      state.ended->reason > Verdict::FalseClaim)) {
+    return "its verdict is out of range";
+  }
+  // A move starts the clock, which only a verdict stops.
+  if (!state.moves.empty() && !state.ended && !k.running) {
+    return "its clock stands although moves were made";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::optional<Match> Match::Rebuild(const MatchState& state, std::string& error) {
+  error = Implausible(state);
+  if (!error.empty()) {
+    return std::nullopt;
+  }
+  Match match(state.settings, state.clock);
+  bool finished = false;
+  for (std::size_t i = 0; i < state.moves.size(); ++i) {
+    const protocol::Value::Array* args = state.moves[i].AsArray();
+    if (args == nullptr || finished ||
+        protocol::CallCatalogue::Check(protocol::CallCatalogue::kMoveOpponentpiece, *args)) {
+      error = "move " + std::to_string(i + 1) + " cannot follow";
+      return std::nullopt;
+    }
+    const MoveJudge::Judged judged =
+        MoveJudge::Judge(match.position_, match.position_.SideToMove(), *args);
+    if (judged.refused) {
+      error = "move " + std::to_string(i + 1) + " is not legal";
+      return std::nullopt;
+    }
+    match.moves_.push_back(state.moves[i]);
+    finished = judged.ending != rules::Ending::None;
+    if (finished && !state.ended) {
+      error = "its moves end the match but it holds no verdict";
+      return std::nullopt;
+    }
+  }
+  if (match.position_.SideToMove() != state.clock.toMove) {
+    error = "its clock's turn is not the position's";
+    return std::nullopt;
+  }
+  match.startDeadlineMs_ = state.startDeadlineMs;
+  match.ready_ = state.ready;
+  match.lagNoted_ = state.lagNoted;
+  match.ended_ = state.ended;
+  return match;
+}
 
 protocol::Clocks Match::ClocksNow() const {
   return {ActorOf(clock_.ToMove()),

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "protocol/Messages.h"
 #include "rules/Position.h"
@@ -14,6 +16,20 @@ struct MatchSettings {
   // White's time starts when both players' match scenes have announced their
   // first turn change, or this long after the pairing, whichever comes first.
   std::int64_t startGraceMs = 15000;
+  friend bool operator==(const MatchSettings&, const MatchSettings&) = default;
+};
+
+// Everything a match holds, so that another process can take it up: the
+// position is its moves, replayed.
+struct MatchState {
+  MatchSettings settings;
+  MatchClock::State clock;
+  std::int64_t startDeadlineMs = 0;
+  std::array<bool, 2> ready = {false, false};
+  bool lagNoted = false;
+  std::optional<protocol::MatchEnded> ended;
+  protocol::Value::Array moves;
+  friend bool operator==(const MatchState&, const MatchState&) = default;
 };
 
 // The match of a room of two, as the service follows and judges it: actor 1
@@ -31,6 +47,11 @@ class Match {
   };
 
   Match(const MatchSettings& settings, std::int64_t pairedMs);
+
+  MatchState State() const;
+  // The match a state describes, its moves judged again one by one; none,
+  // with the reason in `error`, when the state is not one a match can reach.
+  static std::optional<Match> Rebuild(const MatchState& state, std::string& error);
 
   bool Over() const { return ended_.has_value(); }
   const std::optional<protocol::MatchEnded>& Judged() const { return ended_; }
@@ -67,10 +88,13 @@ class Match {
   // Ends the match; `out` holds what came before the verdict.
   Result End(std::uint32_t winner, protocol::Verdict reason, std::int64_t nowMs, Result out);
 
+  Match(const MatchSettings& settings, const MatchClock::State& clock);
+
+  MatchSettings settings_;
   rules::Position position_ = rules::Position::Initial();
   MatchClock clock_;
   std::int64_t startDeadlineMs_;
-  bool ready_[2] = {false, false};
+  std::array<bool, 2> ready_ = {false, false};
   // The side to move's lag has been measured this turn.
   bool lagNoted_ = false;
   std::optional<protocol::MatchEnded> ended_;

@@ -9,6 +9,15 @@ MatchClock::MatchClock(const ClockSettings& settings)
       left_{settings.initialMs, settings.initialMs},
       quota_{settings.quotaStartMs, settings.quotaStartMs} {}
 
+MatchClock::MatchClock(const ClockSettings& settings, const State& state)
+    : settings_(settings),
+      left_(state.left),
+      quota_(state.quota),
+      lagMs_(state.lagMs),
+      turnStartMs_(state.turnStartMs),
+      toMove_(state.toMove),
+      running_(state.running) {}
+
 void MatchClock::Start(std::int64_t nowMs) {
   running_ = true;
   toMove_ = PieceType::White;

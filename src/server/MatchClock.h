@@ -14,6 +14,7 @@ struct ClockSettings {
   std::int64_t quotaStartMs = 3000;
   std::int64_t quotaGainMs = 1000;
   std::int64_t quotaMaxMs = 7000;
+  friend bool operator==(const ClockSettings&, const ClockSettings&) = default;
 };
 
 // Both players' clocks of one match, on the service's own time. A turn's time
@@ -22,7 +23,22 @@ struct ClockSettings {
 // cost thinking time and a lying client gains at most its quota.
 class MatchClock {
  public:
+  // Everything the clocks hold, to be kept and taken up again.
+  struct State {
+    std::array<std::int64_t, 2> left;
+    std::array<std::int64_t, 2> quota;
+    std::int64_t lagMs = 0;
+    std::int64_t turnStartMs = 0;
+    PieceType toMove = PieceType::White;
+    bool running = false;
+    friend bool operator==(const State&, const State&) = default;
+  };
+
   explicit MatchClock(const ClockSettings& settings);
+  MatchClock(const ClockSettings& settings, const State& state);
+
+  const ClockSettings& Settings() const { return settings_; }
+  State Kept() const { return {left_, quota_, lagMs_, turnStartMs_, toMove_, running_}; }
 
   // White's time starts to run.
   void Start(std::int64_t nowMs);
