@@ -46,10 +46,10 @@ std::mt19937::result_type Seed(int index) {
 
 }  // namespace
 
-LoadMatch::LoadMatch(net::io_context& io, const LoadTarget& target, int index,
-                     std::chrono::milliseconds movePace, bool chaos)
+LoadMatch::LoadMatch(net::io_context& io, const LoadTarget& first, const LoadTarget& second,
+                     int index, std::chrono::milliseconds movePace, bool chaos)
     : strand_(net::make_strand(io)),
-      target_(target),
+      targets_{&first, &second},
       index_(index),
       pace_(movePace),
       chaos_(chaos),
@@ -67,7 +67,8 @@ void LoadMatch::Setup(std::function<void(bool)> done) {
   setupDone_ = std::move(done);
   net::post(strand_, [self = shared_from_this()] {
     self->sides_[0].conn->Connect(
-        self->target_.endpoint, self->target_.host, self->target_.path, [self](bool ok) {
+        self->targets_[0]->endpoint, self->targets_[0]->host, self->targets_[0]->path,
+        [self](bool ok) {
           if (!ok) {
             return self->setupDone_(false);
           }
@@ -128,7 +129,8 @@ void LoadMatch::OnMessage(int side, const ServerMessage& message) {
     me.actor = joined->actor;
     if (side == 0) {
       auto self = shared_from_this();
-      sides_[1].conn->Connect(target_.endpoint, target_.host, target_.path, [self](bool ok) {
+      const LoadTarget& to = *targets_[1];
+      sides_[1].conn->Connect(to.endpoint, to.host, to.path, [self](bool ok) {
         if (!ok) {
           return self->setupDone_(false);
         }
@@ -365,7 +367,7 @@ void LoadMatch::Connect(int side) {
   ++me.generation;
   me.conn = std::make_shared<LoadConnection>(strand_);
   const int generation = me.generation;
-  me.conn->Connect(target_.endpoint, target_.host, target_.path,
+  me.conn->Connect(targets_[side]->endpoint, targets_[side]->host, targets_[side]->path,
                    [self = shared_from_this(), side, generation](bool ok) {
                      Side& s = self->sides_[side];
                      if (s.generation != generation) {

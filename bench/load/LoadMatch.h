@@ -54,8 +54,10 @@ class LoadMatch : public std::enable_shared_from_this<LoadMatch> {
     std::uint64_t lostMoves = 0;
   };
 
-  LoadMatch(boost::asio::io_context& io, const LoadTarget& target, int index,
-            std::chrono::milliseconds movePace, bool chaos = false);
+  // The first player connects to `first`, the second to `second` (the same
+  // service process or another one of the same service).
+  LoadMatch(boost::asio::io_context& io, const LoadTarget& first, const LoadTarget& second,
+            int index, std::chrono::milliseconds movePace, bool chaos = false);
 
   // Meets in a room of its own and closes it; `done` gets false on a failure.
   void Setup(std::function<void(bool)> done);
@@ -116,7 +118,7 @@ class LoadMatch : public std::enable_shared_from_this<LoadMatch> {
   std::chrono::milliseconds Pace();
 
   boost::asio::strand<boost::asio::io_context::executor_type> strand_;
-  const LoadTarget& target_;
+  const LoadTarget* targets_[2];
   int index_;
   std::chrono::milliseconds pace_;
   bool chaos_;

@@ -29,13 +29,15 @@ namespace net = boost::asio;
 namespace {
 
 struct Config {
-  std::string url;
+  std::vector<std::string> urls;
+  // A match's second player on the next URL's process instead of its first's.
+  bool across = false;
+  std::vector<int> serverPids;
   int matches = 0;
   int seconds = 10;
   int threads = 2;
   int idle = 0;
   int cycles = 0;
-  int serverPid = 0;
   int calls = 0;
   int rampTo = 0;
   int rampStep = 1;
@@ -47,12 +49,17 @@ struct Config {
 };
 
 const char* kUsage =
-    "usage: cornerchess-rooms-load --url ws://HOST:PORT/rooms --matches N --seconds S\n"
+    "usage: cornerchess-rooms-load --url ws://HOST:PORT/rooms [--url ...] [--across]\n"
+    "         --matches N --seconds S\n"
     "         [--move-ms M | --burst | --calls C [--ramp-to C2 [--ramp-step D]]]\n"
-    "         [--idle N [--cycles K]] [--server-pid PID] [--threads T] [--p99-ms L]\n"
+    "         [--idle N [--cycles K]] [--server-pid PID ...] [--threads T] [--p99-ms L]\n"
     "         [--drop-rate P]\n"
     "Plays N matches of two players for S seconds and prints\n"
     "matches=N relayed=... p50_us=... p99_us=... max_us=... errors=...\n"
+    "Several --url spread the matches over the processes of one service, round\n"
+    "robin; with --across each match's second player goes to the next URL's\n"
+    "process, so that every call crosses between processes. Each --server-pid\n"
+    "counts the figures of one more process of the service.\n"
     "As the game plays (a random legal move every M ms on average, default 2000,\n"
     "judged and timed by the service; --burst moves as soon as the turn comes),\n"
     "or with --calls C each player sends C sounds calls a second to the other (the\n"
@@ -139,6 +146,25 @@ Usage ServerUsage(int pid) {
   return u;
 }
 
+// Of every process of the service named; -1 for none.
+long RssKb(const std::vector<int>& pids) {
+  long sum = pids.empty() ? -1 : 0;
+  for (int pid : pids) {
+    sum += ServerRssKb(pid);
+  }
+  return sum;
+}
+
+Usage UsageOf(const std::vector<int>& pids) {
+  Usage sum;
+  for (int pid : pids) {
+    const Usage u = ServerUsage(pid);
+    sum.cpuSeconds += u.cpuSeconds;
+    sum.switches += u.switches;
+  }
+  return sum;
+}
+
 void RaiseOpenFilesLimit() {
   rlimit limit{};
   if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
@@ -220,7 +246,7 @@ void PrintStep(const Config& cfg, Step& step) {
     std::cout << " desyncs=" << s.desyncs << " lost_moves=" << s.lostMoves
               << " rejoins=" << s.rejoins << " cut=" << s.cuts;
   }
-  if (cfg.serverPid && s.relayed > 0) {
+  if (!cfg.serverPids.empty() && s.relayed > 0) {
     const double cpu = step.after.cpuSeconds - step.before.cpuSeconds;
     std::cout << " server_cpu_pct=" << static_cast<int>(cpu / step.seconds * 100 + 0.5)
               << " cpu_us_per_relay=" << cpu * 1e6 / static_cast<double>(s.relayed)
@@ -245,7 +271,14 @@ int main(int argc, char** argv) {
     } else if (arg == "--url") {
       const char* v = value();
       ok = v != nullptr;
-      cfg.url = v ? v : "";
+      cfg.urls.emplace_back(v ? v : "");
+    } else if (arg == "--across") {
+      cfg.across = true;
+    } else if (arg == "--server-pid") {
+      const char* v = value();
+      int pid = 0;
+      ok = v && Int(v, pid);
+      cfg.serverPids.push_back(pid);
     } else if (arg == "--drop-rate") {
       const char* v = value();
       char* end = nullptr;
@@ -254,17 +287,16 @@ int main(int argc, char** argv) {
     } else if (arg == "--burst") {
       cfg.pace = std::chrono::milliseconds(0);
     } else {
-      int* target = arg == "--matches"      ? &cfg.matches
-                    : arg == "--seconds"    ? &cfg.seconds
-                    : arg == "--threads"    ? &cfg.threads
-                    : arg == "--idle"       ? &cfg.idle
-                    : arg == "--cycles"     ? &cfg.cycles
-                    : arg == "--server-pid" ? &cfg.serverPid
-                    : arg == "--calls"      ? &cfg.calls
-                    : arg == "--ramp-to"    ? &cfg.rampTo
-                    : arg == "--ramp-step"  ? &cfg.rampStep
-                    : arg == "--p99-ms"     ? &cfg.p99LimitMs
-                                            : nullptr;
+      int* target = arg == "--matches"     ? &cfg.matches
+                    : arg == "--seconds"   ? &cfg.seconds
+                    : arg == "--threads"   ? &cfg.threads
+                    : arg == "--idle"      ? &cfg.idle
+                    : arg == "--cycles"    ? &cfg.cycles
+                    : arg == "--calls"     ? &cfg.calls
+                    : arg == "--ramp-to"   ? &cfg.rampTo
+                    : arg == "--ramp-step" ? &cfg.rampStep
+                    : arg == "--p99-ms"    ? &cfg.p99LimitMs
+                                           : nullptr;
       int paceMs = 0;
       const char* v = nullptr;
       if (arg == "--move-ms") {
@@ -284,10 +316,26 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  std::smatch m;
-  static const std::regex kUrl(R"(ws://([0-9.]+|\[[0-9a-fA-F:]+\]):(\d+)(/.*))");
-  if (!std::regex_match(cfg.url, m, kUrl) || cfg.threads < 1 || cfg.seconds < 1 ||
-      cfg.rampStep < 1 || cfg.calls > 1000) {
+  static const std::regex kUrl(R"(ws://([0-9.]+|\[[0-9a-fA-F:]+\]):(\d{1,5})(/.*))");
+  std::vector<LoadTarget> targets;
+  for (const std::string& url : cfg.urls) {
+    std::smatch m;
+    boost::system::error_code ec;
+    std::string host = std::regex_match(url, m, kUrl) ? m[1].str() : "";
+    if (host.starts_with('[')) {
+      host = host.substr(1, host.size() - 2);
+    }
+    const net::ip::address address = net::ip::make_address(host, ec);
+    if (host.empty() || ec || std::stoi(m[2]) > 65535) {
+      targets.clear();
+      break;
+    }
+    targets.push_back({{address, static_cast<unsigned short>(std::stoi(m[2]))},
+                       m[1].str() + ":" + m[2].str(),
+                       m[3]});
+  }
+  if (targets.empty() || cfg.threads < 1 || cfg.seconds < 1 || cfg.rampStep < 1 ||
+      cfg.calls > 1000) {
     std::cerr << "cornerchess-rooms-load: needs --url ws://HOST:PORT/PATH (an IP address)\n";
     return 2;
   }
@@ -299,13 +347,6 @@ int main(int argc, char** argv) {
   if (cfg.rampTo > 0 && cfg.calls == 0) {
     cfg.calls = cfg.rampStep;
   }
-  std::string host = m[1];
-  if (host.front() == '[') {
-    host = host.substr(1, host.size() - 2);
-  }
-  LoadTarget target{{net::ip::make_address(host), static_cast<unsigned short>(std::stoi(m[2]))},
-                    m[1].str() + ":" + m[2].str(),
-                    m[3]};
   RaiseOpenFilesLimit();
   if (cfg.calls > 0) {
     std::cerr << "each call is " << LoadMatch::RateCallBytes() << " bytes on the wire\n";
@@ -319,8 +360,10 @@ int main(int argc, char** argv) {
   std::atomic<int> setUp{0};
   std::atomic<int> setupFailures{0};
   for (int i = 0; i < cfg.matches; ++i) {
+    const LoadTarget& first = targets[i % targets.size()];
+    const LoadTarget& second = targets[(i + cfg.across) % targets.size()];
     matches.push_back(
-        std::make_shared<LoadMatch>(loops.Next(), target, i, cfg.pace, cfg.dropRate >= 0));
+        std::make_shared<LoadMatch>(loops.Next(), first, second, i, cfg.pace, cfg.dropRate >= 0));
   }
   std::function<void(int)> next = [&](int i) {
     if (i >= cfg.matches) {
@@ -381,6 +424,7 @@ int main(int argc, char** argv) {
       Wait([&] { return i - idleDone > 500; }, 30000);
       auto c = std::make_shared<LoadConnection>(net::make_strand(loops.Next()));
       idle.push_back(c);
+      const LoadTarget& target = targets[i % targets.size()];
       c->Connect(target.endpoint, target.host, target.path, [&, c](bool ok) {
         ++idleDone;
         if (ok) {
@@ -391,22 +435,22 @@ int main(int argc, char** argv) {
     }
     Wait([&] { return idleDone < cfg.idle; }, 120000);
   };
-  const long rssBefore = cfg.serverPid ? ServerRssKb(cfg.serverPid) : -1;
+  const long rssBefore = RssKb(cfg.serverPids);
   if (cfg.idle) {
     openIdle();
     std::this_thread::sleep_for(std::chrono::seconds(2));
   }
-  const long rssAfter = cfg.serverPid ? ServerRssKb(cfg.serverPid) : -1;
+  const long rssAfter = RssKb(cfg.serverPids);
   const int idleOpened = idleOpen;
 
   if (cfg.idle && cfg.matches == 0) {
     // Only idle connections: what keeping them costs the server.
-    const Usage before = cfg.serverPid ? ServerUsage(cfg.serverPid) : Usage{};
+    const Usage before = UsageOf(cfg.serverPids);
     std::this_thread::sleep_for(std::chrono::seconds(cfg.seconds));
-    const Usage after = cfg.serverPid ? ServerUsage(cfg.serverPid) : Usage{};
+    const Usage after = UsageOf(cfg.serverPids);
     std::cout << "idle=" << cfg.idle << " idle_opened=" << idleOpened
               << " idle_held=" << idleOpen.load();
-    if (cfg.serverPid) {
+    if (!cfg.serverPids.empty()) {
       std::cout << " server_rss_kb=" << rssBefore << "->" << rssAfter << " bytes_per_idle="
                 << (idleOpened > 0 ? (rssAfter - rssBefore) * 1024 / idleOpened : 0)
                 << " server_cpu_pct_of_core="
@@ -420,7 +464,7 @@ int main(int argc, char** argv) {
       }
       idleOpen = 0;
       std::this_thread::sleep_for(std::chrono::seconds(4));
-      const long left = cfg.serverPid ? ServerRssKb(cfg.serverPid) : -1;
+      const long left = RssKb(cfg.serverPids);
       if (cycle == cfg.cycles) {
         std::cout << "cycle=" << cycle << " server_rss_kb_after_leaving=" << left << std::endl;
         break;
@@ -429,8 +473,7 @@ int main(int argc, char** argv) {
       std::this_thread::sleep_for(std::chrono::seconds(2));
       std::cout << "cycle=" << cycle << " server_rss_kb_after_leaving=" << left
                 << " held_again=" << idleOpen.load()
-                << " server_rss_kb_held=" << (cfg.serverPid ? ServerRssKb(cfg.serverPid) : -1)
-                << std::endl;
+                << " server_rss_kb_held=" << (RssKb(cfg.serverPids)) << std::endl;
     }
     loops.Stop();
     return 0;
@@ -441,7 +484,7 @@ int main(int argc, char** argv) {
   for (int calls = cfg.calls;; calls += cfg.rampStep) {
     Step step;
     step.calls = calls;
-    step.before = cfg.serverPid ? ServerUsage(cfg.serverPid) : Usage{};
+    step.before = UsageOf(cfg.serverPids);
     const auto start = std::chrono::steady_clock::now();
     const std::int64_t secondHalf =
         std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -478,7 +521,7 @@ int main(int argc, char** argv) {
                   << " matches were not audited\n";
       }
     }
-    step.after = cfg.serverPid ? ServerUsage(cfg.serverPid) : Usage{};
+    step.after = UsageOf(cfg.serverPids);
     for (auto& match : matches) {
       LoadMatch::Stats s = match->Take();
       step.stats.latenciesUs.insert(step.stats.latenciesUs.end(), s.latenciesUs.begin(),

@@ -68,13 +68,14 @@ std::optional<Match> Match::Rebuild(const MatchState& state, std::string& error)
       error = "move " + std::to_string(i + 1) + " cannot follow";
       return std::nullopt;
     }
-    const MoveJudge::Judged judged =
-        MoveJudge::Judge(match.position_, match.position_.SideToMove(), *args);
+    const PieceType side = match.position_.SideToMove();
+    const MoveJudge::Judged judged = MoveJudge::Judge(match.position_, side, *args);
     if (judged.refused) {
       error = "move " + std::to_string(i + 1) + " is not legal";
       return std::nullopt;
     }
     match.moves_.push_back(state.moves[i]);
+    ++match.taken_[side == PieceType::White ? 0 : 1];
     finished = judged.ending != rules::Ending::None;
     if (finished && !state.ended) {
       error = "its moves end the match but it holds no verdict";
@@ -100,6 +101,7 @@ protocol::Clocks Match::ClocksNow() const {
 }
 
 void Match::StartClock(std::int64_t nowMs, Result& out) {
+  ++changes_;
   clock_.Start(nowMs);
   lagNoted_ = false;
   out.clocks = ClocksNow();
@@ -111,6 +113,7 @@ Match::Result Match::TurnChange(std::uint32_t actor, std::int64_t nowMs) {
     return out;
   }
   if (!clock_.Running()) {
+    changes_ += !ready_[actor - 1];
     ready_[actor - 1] = true;
     if (ready_[0] && ready_[1]) {
       StartClock(nowMs, out);
@@ -122,6 +125,7 @@ Match::Result Match::TurnChange(std::uint32_t actor, std::int64_t nowMs) {
   if (SideOf(actor) == clock_.ToMove() && !lagNoted_) {
     clock_.NoteLag(nowMs - clock_.TurnStartMs());
     lagNoted_ = true;
+    ++changes_;
   }
   return out;
 }
@@ -132,6 +136,7 @@ Match::Result Match::Move(std::uint32_t actor, const protocol::Value::Array& arg
   if (Over() || (actor != 1 && actor != 2)) {
     return out;
   }
+  ++changes_;
   const PieceType side = SideOf(actor);
   const std::uint32_t other = ActorOf(Opposite(side));
   ++taken_[side == PieceType::White ? 0 : 1];
@@ -194,6 +199,7 @@ Match::Result Match::Leave(std::uint32_t actor, std::int64_t nowMs) {
 }
 
 Match::Result Match::End(std::uint32_t winner, Verdict reason, std::int64_t nowMs, Result out) {
+  ++changes_;
   clock_.Stop(nowMs);
   ended_ = protocol::MatchEnded{winner, reason,
                                 static_cast<std::int32_t>(clock_.LeftNow(PieceType::White, nowMs)),

@@ -78,6 +78,8 @@ class Match {
   std::optional<std::int64_t> NextTickMs() const;
   // `actor` left the room or lost its connection: the other player wins.
   Result Leave(std::uint32_t actor, std::int64_t nowMs);
+  // How many times the state has changed, to tell whether it must be kept again.
+  std::uint64_t Changes() const { return changes_; }
 
  private:
   static PieceType SideOf(std::uint32_t actor) {
@@ -100,6 +102,7 @@ class Match {
   std::optional<protocol::MatchEnded> ended_;
   protocol::Value::Array moves_;
   std::uint32_t taken_[2] = {0, 0};
+  std::uint64_t changes_ = 0;
 };
 
 }  // namespace server

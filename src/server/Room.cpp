@@ -33,6 +33,14 @@ Room::Removal Room::Remove(ConnId conn) {
   return removal;
 }
 
+void Room::Restore(std::vector<Member> members, std::uint32_t nextActor, std::uint32_t master,
+                   Match match) {
+  members_ = std::move(members);
+  nextActor_ = nextActor;
+  master_ = master;
+  match_ = std::make_unique<Match>(std::move(match));
+}
+
 void Room::SetState(bool open, bool visible) {
   open_ = open;
   visible_ = visible;

@@ -38,6 +38,7 @@ class Room {
   bool Full() const { return members_.size() >= capacity_; }
   bool Empty() const { return members_.empty(); }
   std::uint32_t Master() const { return master_; }
+  std::uint32_t NextActor() const { return nextActor_; }
   // In actor order.
   const std::vector<Member>& Members() const { return members_; }
 
@@ -55,6 +56,13 @@ class Room {
   void StartMatch(const MatchSettings& settings, std::int64_t nowMs) {
     match_ = std::make_unique<Match>(settings, nowMs);
   }
+  // The room as another process kept it: its members with their numbers,
+  // and its match.
+  void Restore(std::vector<Member> members, std::uint32_t nextActor, std::uint32_t master,
+               Match match);
+  // The match's change count as last kept outside the process.
+  std::uint64_t KeptChanges() const { return keptChanges_; }
+  void SetKeptChanges(std::uint64_t changes) { keptChanges_ = changes; }
 
  private:
   RoomId id_;
@@ -66,6 +74,7 @@ class Room {
   std::uint32_t nextActor_ = 1;
   std::uint32_t master_ = 0;
   std::unique_ptr<Match> match_;
+  std::uint64_t keptChanges_ = 0;
 };
 
 }  // namespace server

@@ -42,10 +42,11 @@ std::string AddressOf(const std::string& peer) {
 }  // namespace
 
 RoomService::RoomService(Matchmaker& matchmaker, ServiceSettings settings, Logger log,
-                         AccountStore* accounts)
+                         AccountStore* accounts, RoomStore* store)
     : matchmaker_(matchmaker),
       settings_(std::move(settings)),
       log_(std::move(log)),
+      store_(store),
       accounts_(accounts) {
   if (accounts_ == nullptr) {
     AccountStore::OpenResult opened = AccountStore::OpenInMemory();
@@ -226,6 +227,7 @@ bool RoomService::KeepSeat(ConnId id, Conn& conn, std::int64_t nowMs, Actions& o
        " keeps the seat of actor " + std::to_string(conn.actor));
   Broadcast(it->second, id,
             protocol::Away{conn.actor, static_cast<std::uint32_t>(settings_.rejoinMs / 1000)}, out);
+  Keep(it->second, true, nowMs, out);
   return true;
 }
 
@@ -253,6 +255,13 @@ void RoomService::Rejoin(ConnId id, Conn& conn, const protocol::Rejoin& request,
   const auto seat = hash ? seats_.find(*hash) : seats_.end();
   Conn* held = seat != seats_.end() ? &conns_.at(seat->second) : nullptr;
   Room* room = held && held->away && held->awayUntilMs > nowMs ? &rooms_.at(held->room) : nullptr;
+  if (hash && seat == seats_.end() && store_ != nullptr) {
+    if (const std::optional<ErrorCode> error = TakeOver(id, conn, *hash, nowMs, out)) {
+      conn.rejoinGuesses += *error == ErrorCode::NoSeat;
+      Refuse(id, conn, *error, kind, out);
+    }
+    return;
+  }
   if (room == nullptr || room->GetMatch()->Over()) {
     ++conn.rejoinGuesses;
     Refuse(id, conn, ErrorCode::NoSeat, kind, out);
@@ -279,6 +288,7 @@ void RoomService::Rejoin(ConnId id, Conn& conn, const protocol::Rejoin& request,
   }
   out.sends.push_back({id, Shared(match.ClocksNow())});
   Broadcast(*room, id, protocol::Back{conn.actor}, out);
+  Keep(*room, true, nowMs, out);
 }
 
 void RoomService::HandleCall(ConnId id, Conn& conn, Room& room, const protocol::Call& call,
@@ -313,7 +323,7 @@ void RoomService::HandleCall(ConnId id, Conn& conn, Room& room, const protocol::
     if (call.seq) {
       out.sends.push_back({id, Shared(protocol::Ack{*call.seq})});
     }
-    Publish(room, result, out);
+    Publish(room, result, nowMs, out);
     return;
   }
   // In a match the service finds every end itself: a player's claim of one
@@ -323,11 +333,12 @@ void RoomService::HandleCall(ConnId id, Conn& conn, Room& room, const protocol::
   }
   Broadcast(room, except, relayed, out);
   if (match && call.method == CallCatalogue::kChangeTurnData) {
-    Publish(room, match->TurnChange(conn.actor, nowMs), out);
+    Publish(room, match->TurnChange(conn.actor, nowMs), nowMs, out);
   }
 }
 
-void RoomService::Publish(Room& room, const Match::Result& result, Actions& out) {
+bool RoomService::Publish(Room& room, const Match::Result& result, std::int64_t nowMs,
+                          Actions& out) {
   if (result.clocks) {
     Broadcast(room, 0, *result.clocks, out);
   }
@@ -340,13 +351,17 @@ void RoomService::Publish(Room& room, const Match::Result& result, Actions& out)
     RateMatch(room, *result.ended);
   }
   deadlines_.Set(room.Id(), room.GetMatch()->NextTickMs());
+  return Keep(room, false, nowMs, out);
 }
 
 Actions RoomService::Tick(std::int64_t nowMs) {
   Actions out;
   for (RoomId id : deadlines_.Due(nowMs)) {
     Room& room = rooms_.at(id);
-    Publish(room, room.GetMatch()->Tick(nowMs), out);
+    Publish(room, room.GetMatch()->Tick(nowMs), nowMs, out);
+  }
+  if (store_ != nullptr) {
+    store_->Tick(nowMs);
   }
   // A seat goes when its time is over or its match has ended without it.
   std::vector<ConnId> gone;
@@ -634,6 +649,7 @@ void RoomService::Enter(ConnId id, Conn& conn, Room& room, std::int64_t nowMs, A
     room.StartMatch(settings_.match, nowMs);
     deadlines_.Set(room.Id(), room.GetMatch()->NextTickMs());
     GiveSeats(room, out);
+    Keep(room, true, nowMs, out);
   }
 }
 
@@ -643,7 +659,8 @@ void RoomService::LeaveRoom(ConnId id, Conn& conn, protocol::LeaveCause cause, s
   assert(it != rooms_.end());
   Room& room = it->second;
   if (Match* match = room.GetMatch()) {
-    Publish(room, match->Leave(conn.actor, nowMs), out);
+    // A match left is over: nothing of it is kept to take over.
+    Publish(room, match->Leave(conn.actor, nowMs), nowMs, out);
   }
   const Room::Removal removal = room.Remove(id);
   conn.room = 0;

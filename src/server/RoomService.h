@@ -17,6 +17,7 @@
 #include "server/PrivateRooms.h"
 #include "server/RateLimiter.h"
 #include "server/Room.h"
+#include "server/RoomStore.h"
 #include "server/Tokens.h"
 
 namespace server {
@@ -56,9 +57,10 @@ struct ServiceSettings {
 class RoomService {
  public:
   // `accounts` keeps the accounts and scores; without one the service keeps
-  // them in memory for its own life.
+  // them in memory for its own life. `store` keeps the matches for other
+  // processes to take over; without one they live and die with this one.
   RoomService(Matchmaker& matchmaker, ServiceSettings settings, Logger log,
-              AccountStore* accounts = nullptr);
+              AccountStore* accounts = nullptr, RoomStore* store = nullptr);
 
   // A new connection from `peer` ("ADDRESS:PORT" or "[ADDRESS]:PORT"); it gets Welcome.
   Actions Connect(ConnId conn, std::string peer, std::int64_t nowMs);
@@ -132,13 +134,26 @@ class RoomService {
   void ReleaseSeat(ConnId id, std::int64_t nowMs, Actions& out);
   void Rejoin(ConnId id, Conn& conn, const protocol::Rejoin& request, std::int64_t nowMs,
               Actions& out);
+  // Keeps the room's match in the store when it changed (or `force`), and
+  // forgets it there once over. False when another process has claimed the
+  // room: it is gone from here then.
+  bool Keep(Room& room, bool force, std::int64_t nowMs, Actions& out);
+  RoomSnapshot SnapshotOf(const Room& room, std::int64_t nowMs) const;
+  // Gives up a room another process holds now: its players are closed, to
+  // rejoin there, and nothing this call had for them is sent.
+  void LetGo(Room& room, Actions& out);
+  // Takes over the kept room of a seat whose process is gone, seating `id`
+  // in it; the error to answer when there is none to take.
+  std::optional<protocol::ErrorCode> TakeOver(ConnId id, Conn& conn, const Tokens::Hash& seat,
+                                              std::int64_t nowMs, Actions& out);
   void LeaveRoom(ConnId id, Conn& conn, protocol::LeaveCause cause, std::int64_t nowMs,
                  Actions& out);
   void HandleCall(ConnId id, Conn& conn, Room& room, const protocol::Call& call, std::int64_t nowMs,
                   Actions& out);
-  // Sends what the room's match answered, rates a finished match and
-  // reschedules the match's next tick.
-  void Publish(Room& room, const Match::Result& result, Actions& out);
+  // Sends what the room's match answered, rates a finished match,
+  // reschedules the match's next tick and keeps the match. False when the
+  // room is gone from here (see Keep).
+  bool Publish(Room& room, const Match::Result& result, std::int64_t nowMs, Actions& out);
   void RateMatch(const Room& room, const protocol::MatchEnded& verdict);
   // Whether `address` may make one more account now.
   bool AddressMayCreate(const std::string& address, std::int64_t nowMs);
@@ -183,6 +198,10 @@ class RoomService {
   // The connections of kept seats.
   std::vector<ConnId> away_;
   RoomId nextRoom_ = 1;
+  RoomStore* store_;
+  // Connection numbers for the seats of taken-over rooms whose players have
+  // not come back: far above any the transport gives.
+  ConnId nextAbsent_ = ConnId{1} << 62;
   std::unique_ptr<AccountStore> ownAccounts_;
   AccountStore* accounts_;
   std::optional<RateLimiter> newAccounts_;

@@ -191,17 +191,10 @@ protocol::Bytes RoomSnapshot::EncodeHead() const {
   for (const Seat& seat : seats) {
     seatValues.push_back(SeatValue(seat));
   }
-  return protocol::EncodeValue(Value::Array{kVersion,
-                                            name,
-                                            static_cast<std::int64_t>(capacity),
-                                            open,
-                                            visible,
-                                            static_cast<std::int64_t>(master),
-                                            static_cast<std::int64_t>(nextActor),
-                                            savedAtMs,
-                                            std::move(seatValues),
-                                            MatchValue(match),
-                                            static_cast<std::int64_t>(match.moves.size())});
+  return protocol::EncodeValue(Value::Array{
+      kVersion, name, static_cast<std::int64_t>(capacity), open, visible,
+      static_cast<std::int64_t>(master), static_cast<std::int64_t>(nextActor), savedAtMs,
+      std::move(seatValues), MatchValue(match), static_cast<std::int64_t>(match.moves.size())});
 }
 
 protocol::Bytes RoomSnapshot::EncodeMove(const protocol::Value& move) {

@@ -63,7 +63,8 @@ std::vector<Event> RandomGame(unsigned seed, const MatchSettings& settings) {
   for (int ply = 0; ply < 300 && p.Outcome() == rules::Ending::None; ++ply) {
     rules::MoveList moves;
     rules::MoveGenerator::LegalMoves(p, moves);
-    const rules::Move move = moves[std::uniform_int_distribution<std::size_t>(0, moves.size() - 1)(random)];
+    const rules::Move move =
+        moves[std::uniform_int_distribution<std::size_t>(0, moves.size() - 1)(random)];
     const std::uint32_t mover = p.SideToMove() == PieceType::White ? 1 : 2;
     const Value::Array args = MoveCallArgs(p, move);
     if (ply > 0) {
@@ -85,8 +86,8 @@ TEST(RoomSnapshotTest, ARebuiltMatchJudgesAndTimesTheRestAsTheOriginal) {
     const std::vector<Event> events = RandomGame(seed, settings);
     // Taken over at the start, between a move and its answer, after the
     // answer (a lag noted) and at the last event.
-    for (std::size_t cut : {std::size_t{0}, std::size_t{5}, std::size_t{6}, events.size() / 2,
-                            events.size() - 1}) {
+    for (std::size_t cut :
+         {std::size_t{0}, std::size_t{5}, std::size_t{6}, events.size() / 2, events.size() - 1}) {
       const std::string where = "seed " + std::to_string(seed) + ", cut " + std::to_string(cut);
       Match original(settings, 700);
       for (std::size_t i = 0; i < cut; ++i) {
@@ -99,7 +100,8 @@ TEST(RoomSnapshotTest, ARebuiltMatchJudgesAndTimesTheRestAsTheOriginal) {
       ASSERT_TRUE(rebuilt) << where << ": " << error;
       EXPECT_EQ(rebuilt->State(), original.State()) << where;
       for (std::size_t i = cut; i < events.size(); ++i) {
-        ExpectSame(events[i](*rebuilt), events[i](original), where + ", event " + std::to_string(i));
+        ExpectSame(events[i](*rebuilt), events[i](original),
+                   where + ", event " + std::to_string(i));
       }
       ASSERT_TRUE(original.Over()) << where;
       EXPECT_EQ(rebuilt->Judged(), original.Judged()) << where;
@@ -164,7 +166,11 @@ TEST(RoomSnapshotTest, WhatNoRoomCouldHaveKeptIsRefused) {
       {"a move missing", none, [](auto&, auto& m) { m.pop_back(); }, false},
       {"a move too many", none, [](auto&, auto& m) { m.push_back(m.back()); }, false},
       {"a move that does not decode", none, [](auto&, auto& m) { m[0] = {0xc1}; }, false},
-      {"deeply nested", none, [](auto& h, auto&) { h = protocol::Bytes(64, 0x91); h.push_back(0); },
+      {"deeply nested", none,
+       [](auto& h, auto&) {
+         h = protocol::Bytes(64, 0x91);
+         h.push_back(0);
+       },
        false},
       {"seats out of order", [](RoomSnapshot& s) { std::swap(s.seats[0], s.seats[1]); }, keep,
        false},
@@ -182,7 +188,10 @@ TEST(RoomSnapshotTest, WhatNoRoomCouldHaveKeptIsRefused) {
        true},
       {"a negative quota", [](RoomSnapshot& s) { s.match.clock.quota[1] = -1; }, keep, true},
       {"a stopped clock", [](RoomSnapshot& s) { s.match.clock.running = false; }, keep, true},
-      {"a verdict's reason", [](RoomSnapshot& s) { s.match.ended = protocol::MatchEnded{1, protocol::Verdict{40}}; },
+      {"a verdict's reason",
+       [](RoomSnapshot& s) {
+         s.match.ended = protocol::MatchEnded{1, protocol::Verdict{40}};
+       },
        keep, true},
   };
   for (const Case& c : cases) {
