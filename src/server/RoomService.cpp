@@ -730,6 +730,10 @@ Actions RoomService::Shutdown() {
   }
   rooms_.clear();
   privateRooms_ = {};
+  // The matches stay kept, for the players to go on with elsewhere.
+  if (store_ != nullptr) {
+    store_->Release();
+  }
   deadlines_.Clear();
   seats_.clear();
   away_.clear();

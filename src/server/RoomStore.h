@@ -55,6 +55,10 @@ class RoomStore {
 
   // Time passes: the lease on this process's rooms is renewed when due.
   virtual void Tick(std::int64_t nowMs) = 0;
+
+  // The process stops: its lease ends now, so that its rooms may be taken
+  // over at once by the players' rejoins elsewhere.
+  virtual void Release() = 0;
 };
 
 }  // namespace server
