@@ -2,10 +2,14 @@
 // the other player, and the room logic's whole relay.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdlib>
+
 #include "protocol/Codec.h"
 #include "protocol/Validation.h"
 #include "server/LocalMatchmaker.h"
 #include "server/RoomService.h"
+#include "server/redis/RedisRoomStore.h"
 #include "support/MoveCallArgs.h"
 
 namespace {
@@ -60,12 +64,12 @@ void OpenMatches(server::RoomService& service, server::ConnId rooms) {
 // Bytes in from the player to move, the move judged and its frame for the
 // other out with both clocks, in a room of two among `range(0)` busy rooms.
 // The players shuffle knights out and back, so the match never ends.
-void BM_RoomRelay(benchmark::State& state) {
+void RoomRelay(benchmark::State& state, server::RoomStore* store) {
   server::LocalMatchmaker matchmaker;
   server::ServiceSettings settings;
   settings.messagesPerSecond = settings.burst = 1e12;
   settings.match.clock.initialMs = std::int64_t{1} << 40;
-  server::RoomService service(matchmaker, settings, [](std::string_view) {});
+  server::RoomService service(matchmaker, settings, [](std::string_view) {}, nullptr, store);
   OpenMatches(service, static_cast<server::ConnId>(state.range(0)));
   rules::Position position = rules::Position::Initial();
   const KnightShuffle shuffle(position);
@@ -83,7 +87,40 @@ void BM_RoomRelay(benchmark::State& state) {
     ply = ply + 1 < moves.size() ? ply + 1 : moves.size() - 4;
   }
 }
+void BM_RoomRelay(benchmark::State& state) {
+  RoomRelay(state, nullptr);
+}
 BENCHMARK(BM_RoomRelay)->Arg(1)->Arg(1000);
+BENCHMARK(BM_RoomRelay)->Arg(1)->Iterations(300);
+
+// The same with each change of the match kept in Redis before it is relayed
+// (a real redis-server at $CC_BENCH_REDIS, e.g. redis://127.0.0.1:6390): what
+// keeping a room for a takeover adds to a relay.
+void BM_RoomRelayKeptInRedis(benchmark::State& state) {
+  const char* url = std::getenv("CC_BENCH_REDIS");
+  std::string error;
+  const std::optional<server::redis::RedisUrl> parsed =
+      url ? server::redis::RedisUrl::Parse(url, error) : std::nullopt;
+  auto steady = [] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  };
+  auto connection = parsed ? std::make_unique<server::redis::RedisConnection>(
+                                 *parsed, steady, [](std::string_view) {})
+                           : nullptr;
+  if (!connection || !connection->Connect(error)) {
+    state.SkipWithError("needs a redis-server at $CC_BENCH_REDIS");
+    return;
+  }
+  connection->Command({"FLUSHDB"});
+  server::redis::RedisRoomStore store(std::move(connection), "bench", {}, steady,
+                                      [](std::string_view) {});
+  RoomRelay(state, &store);
+}
+// A match of 300 moves, as long as real ones run: the room's keeping grows
+// with its move list.
+BENCHMARK(BM_RoomRelayKeptInRedis)->Arg(1)->Arg(1000)->Iterations(300);
 
 // The service's tick (every 100 ms, under the room logic's lock) among
 // `range(0)` running matches whose clocks have minutes left: nothing is due.

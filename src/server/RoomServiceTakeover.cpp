@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "protocol/Codec.h"
+#include "protocol/RejoinMessages.h"
 #include "server/RoomService.h"
 
 namespace server {
@@ -162,7 +163,10 @@ std::optional<ErrorCode> RoomService::TakeOver(ConnId id, Conn& conn, const Toke
   log_("connection " + std::to_string(id) + " took over room " + std::to_string(roomId) +
        " as actor " + std::to_string(conn.actor) + " from a process that is gone");
   const Match& m = *room.GetMatch();
-  out.sends.push_back({id, Shared(protocol::Rejoined{room.Name(), conn.actor, m.Moves()})});
+  for (const protocol::ServerMessage& part :
+       protocol::RejoinMessages(room.Name(), conn.actor, m.Moves(), m.Taken(conn.actor))) {
+    out.sends.push_back({id, Shared(part)});
+  }
   out.sends.push_back({id, Shared(m.ClocksNow())});
   for (const Room::Member& member : room.Members()) {
     const Conn& c = conns_.at(member.conn);
