@@ -1,5 +1,8 @@
 #include "match/MatchSigns.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "engine/GameObject.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
@@ -53,15 +56,25 @@ void MatchSigns::Follow(const CommittedMove& move) {
 void MatchSigns::LateUpdate() {
   GamePlayManager* match = GamePlayManager::instance();
   if (!match || ProjectManager::CurrentGameState() == GameState::Play) {
+    mated_ = false;  // a replay steps back into play
     return;
   }
   // A draw or a time-out never shows CHECK! beside its panel.
   if (match->m_CheckAlert) {
     match->m_CheckAlert->SetActive(false);
   }
-  const bool mated = match->m_CheckMateAlert && match->m_CheckMateAlert->activeSelf();
-  if (auto* highlights = BoardHighlights::instance(); highlights && !mated) {
+  mated_ = mated_ || (match->m_CheckMateAlert && match->m_CheckMateAlert->activeSelf());
+  if (auto* highlights = BoardHighlights::instance(); highlights && !mated_) {
     highlights->MarkCheck(-1, -1);
+  }
+  // Once an end panel is up its reason says how the match ended; the mate
+  // alert beside the opponent's panel would only run under the panel's edge.
+  const bool panelShown = std::ranges::any_of(
+      std::initializer_list<engine::GameObject*>{match->m_GameWinnerPanel, match->m_GameoverPanel,
+                                                 match->m_DrawPanel},
+      [](const engine::GameObject* panel) { return panel && panel->activeSelf(); });
+  if (mated_ && panelShown) {
+    match->m_CheckMateAlert->SetActive(false);
   }
   // Nobody is to move any more.
   for (engine::GameObject* frame : match->m_PlayerTurnIndicator) {

@@ -31,8 +31,9 @@ class MatchSigns : public engine::Behaviour {
 
   // Follows the match's committed moves; it must sit on the match's object.
   void Start() override;
-  // Once the match is over: only a mate keeps its check signs, the turn
-  // frames go dark and the end panels say why it ended.
+  // Once the match is over: only a mate keeps its check signs (the mate alert
+  // until an end panel shows), the turn frames go dark and the end panels say
+  // why it ended.
   void LateUpdate() override;
 
   // Why the match ended, as the end panel of this phone's player says it;
@@ -42,4 +43,6 @@ class MatchSigns : public engine::Behaviour {
  private:
   void Follow(const CommittedMove& move);
   void PlaceAlert(engine::Widget& alert, bool besideLocalPlayer);
+
+  bool mated_ = false;  // the match ended in a mate: its king's square stays red
 };

@@ -1,6 +1,7 @@
 // Each way a match ends offline, through the one ending: the outcome and the
 // history's result it records, and the end panel it leads to, opaque, with a
-// headline and the reason, the turn frames dark and no CHECK! left beside them.
+// headline and the reason, the turn frames dark and no CHECK! or CHECKMATE!
+// left beside them.
 #include <functional>
 #include <string>
 
@@ -77,7 +78,11 @@ TEST_P(EndPanels, RecordTheOutcomeOnceAndSayWhoWonAndWhy) {
     EXPECT_FALSE(frame->activeSelf()) << "the turn frames go dark";
   }
   EXPECT_FALSE(gm.m_CheckAlert->activeSelf());
-  if (c.outcome.kind != Kind::Mate) {
+  // The panel's reason says it; the alert would run under the panel's edge.
+  EXPECT_FALSE(gm.m_CheckMateAlert->activeSelf()) << "CHECKMATE! gives way to the panel";
+  if (c.outcome.kind == Kind::Mate) {
+    EXPECT_NE(BoardHighlights::instance()->checkMarker(), nullptr) << "the mated king stays red";
+  } else {
     EXPECT_EQ(BoardHighlights::instance()->checkMarker(), nullptr) << "no check beside the panel";
   }
 }
