@@ -28,8 +28,8 @@ class BoardFraming : public engine::Behaviour {
   static constexpr float kEdgeShare = 0.02f;
 
   // The rig's tilt on a wide window, and on the narrowest upright one.
-  static constexpr float kWideTilt = 45;
-  static constexpr float kUprightTilt = 60;
+  static constexpr float kWideTilt = 55;
+  static constexpr float kUprightTilt = 65;
 
   std::vector<engine::Ref<engine::Widget>> m_KeepClear;
   float m_MinDistance = 15;  // never nearer than this: a wide screen's view

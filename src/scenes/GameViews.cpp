@@ -100,10 +100,11 @@ void BindBoardViewSwitch(engine::GameObject& control, engine::GameObject& rig) {
 
 engine::GameObject& Trophy(engine::Engine& e, engine::Transform& environment) {
   auto& trophy = e.CreateObject("Trophy", &environment);
-  // Behind black's side, in view from the start between the candles and the
-  // opponent's panel, and low enough never to hide the board as the view turns.
-  trophy.transform().position({4.8f, -0.3f, 10.6f});
-  trophy.transform().localScale(Vector3(1.4f));
+  // Just behind black's side, whole in view from the start between the candle
+  // and the opponent's panel, and low enough never to hide the board as the
+  // view turns.
+  trophy.transform().position({4.8f, -0.3f, 9.3f});
+  trophy.transform().localScale(Vector3(1.0f));
   auto& look = trophy.AddComponent<engine::Renderable>();
   look.mesh = "Piece/King";
   look.color = Color::FromBytes(212, 170, 60);

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -5,7 +8,9 @@
 #include "MatchSceneFixture.h"
 #include "engine/InputFeed.h"
 #include "engine/Light.h"
+#include "engine/Renderable.h"
 #include "engine/SkyNames.h"
+#include "engine/assets/MeshCatalog.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/Widget.h"
@@ -149,6 +154,45 @@ TEST_P(StartingView, ShowsTheWholeBoardFromThePlayersSide) {
     const std::string on = std::to_string(p->currentX) + "," + std::to_string(p->currentY);
     onScreen(foot, "foot of the piece on " + on);
     onScreen(foot + Vector3(0, 1.3f, 0), "top of the piece on " + on);
+  }
+  // Black's corner is far from white's side and white's from black's: every
+  // piece shows three quarters of its height or more over those nearer the
+  // camera, so that a crowded corner reads piece by piece.
+  struct Shown {
+    float x, halfWidth, foot, top;  // screen pixels, y up
+    std::string on;
+  };
+  std::vector<Shown> shown;
+  for (ChessPiece* p : gm.board.m_ActivePieces) {
+    const engine::GameObject& host = PieceHost::Of(p)->gameObject();
+    const auto* look = host.GetComponentInChildren<engine::Renderable>();
+    ASSERT_NE(look, nullptr);
+    const std::optional<assets::Mesh> mesh = assets::MakeMesh(look->mesh);
+    ASSERT_TRUE(mesh) << look->mesh;
+    const assets::Bounds b = mesh->bounds();
+    const Vector3 foot = host.transform().position();
+    const Vector3 f = camera.WorldToScreenPoint(foot);
+    const Vector3 t = camera.WorldToScreenPoint(foot + Vector3(0, b.max.y, 0));
+    const Vector3 side = camera.WorldToScreenPoint(foot + camera.transform().right() * b.max.x);
+    shown.push_back({f.x, std::abs(side.x - f.x), f.y, t.y,
+                     std::to_string(p->currentX) + "," + std::to_string(p->currentY)});
+  }
+  for (const Shown& near : shown) {
+    for (const Shown& far : shown) {
+      // The nearer piece stands lower on the screen; their bodies share columns.
+      if (&near == &far || near.foot >= far.foot ||
+          std::abs(near.x - far.x) >= 0.8f * (near.halfWidth + far.halfWidth)) {
+        continue;
+      }
+      const float visible = (far.top - std::max(near.top, far.foot)) / (far.top - far.foot);
+      EXPECT_GE(visible, 0.75f) << "the piece on " << far.on << " behind the one on " << near.on;
+    }
+  }
+  if (const engine::GameObject* trophy = engine->Find("Trophy"); trophy && !c.joinerOnline) {
+    const Vector3 at = trophy->transform().position();
+    onScreen(at, "the trophy's foot");
+    onScreen(at + Vector3(0, BoardFraming::kPieceHeight * trophy->transform().lossyScale().y, 0),
+             "the trophy's top");
   }
   // The player's own corner is nearest: in the lower part of the screen.
   const Vector2 own = onScreen(GamePlayManager::GetTileCenter(static_cast<int>(c.ownKingCorner.x),

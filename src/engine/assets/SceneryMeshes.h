@@ -10,10 +10,12 @@ namespace assets {
 inline constexpr float kTableTop = -0.3f;
 inline constexpr float kTableRadius = 8.4f;
 inline constexpr float kFloor = kTableTop - 15.0f;
-// The tavern's lamp hangs a little to white's left of the board, so that the
-// pieces' shadows fall to the side where the player sees them; its spot light
-// sits in the bulb and aims at the board's middle.
-inline constexpr glm::vec3 kLampBulb{1.2f, 12.4f, 4.2f};
+// The tavern's lamp hangs a little to white's left of the board and over
+// white's half, so that the pieces' shadows fall to the side and away from the
+// player, never over the board's near edge, and its glare on the board lies
+// off the squares; its spot light sits in the bulb and aims at the board's
+// middle.
+inline constexpr glm::vec3 kLampBulb{-1.0f, 12.4f, 3.2f};
 
 // The tables, round so that the board-view switch may turn them about the
 // vertical; each centred on its top's middle, at y = 0.
