@@ -95,6 +95,9 @@ void GamePlayManager::checkPlayerSettings() {
       clock->color = clockColour;
     }
   }
+  for (engine::GameObject* face : m_ClockFaces) {
+    SetShown(face, !inTavern);
+  }
 
   // The joiner plays black: its view comes from black's side.
   if (ProjectManager::Mode() == GameType::Online && TurnManager::myTurnIndex() != 1) {

@@ -74,6 +74,8 @@ class GamePlayManager : public engine::Behaviour {
   std::array<engine::Image*, 2> m_PlayerAvatars{};
   std::array<engine::Text*, 2> m_TimerValue{};
   std::array<engine::GameObject*, 2> m_PlayerTurnIndicator{};
+  // Light faces behind the clocks, shown where the clocks are black (the park).
+  std::array<engine::GameObject*, 2> m_ClockFaces{};
   std::vector<std::shared_ptr<engine::Sprite>> m_PiecesSprite;  // by avatar index
   engine::Text* Txt_ActiveTimer = nullptr;
   engine::GameObject* m_WhiteChessManPiecesPanel = nullptr;

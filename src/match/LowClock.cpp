@@ -29,6 +29,11 @@ std::optional<int> LowClock::SecondsShown(std::string_view text) {
   return minutes * 60 + (tens - '0') * 10 + (units - '0');
 }
 
+engine::Color LowClock::RedFor(const engine::Color& clock) {
+  const float brightness = 0.2126f * clock.r + 0.7152f * clock.g + 0.0722f * clock.b;
+  return brightness < 0.5f ? kDeepRed : kRed;
+}
+
 void LowClock::LateUpdate() {
   const GamePlayManager* match = gameObject().GetComponent<GamePlayManager>();
   if (!match) {
@@ -59,7 +64,7 @@ void LowClock::LateUpdate() {
     if (!low) {
       continue;
     }
-    text->color = kRed;
+    text->color = RedFor(clock.colour);
     if (!running) {
       text->fontSize = clock.fontSize;
       clock.sinceBeat = kBeatSeconds;

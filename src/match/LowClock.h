@@ -27,6 +27,11 @@ class LowClock : public engine::Behaviour {
   static constexpr int kBeatGrowth = 10;
   static constexpr double kBeatSeconds = 0.5;
   static constexpr engine::Color kRed{1.0f, 0.27f, 0.2f, 1};
+  // For a dark clock, which stands on a light face.
+  static constexpr engine::Color kDeepRed{0.72f, 0.04f, 0.02f, 1};
+
+  // The red that reads where a clock of this colour reads.
+  static engine::Color RedFor(const engine::Color& clock);
 
   std::shared_ptr<engine::AudioClip> tick;
   engine::Ref<engine::AudioSource> sounds;

@@ -80,6 +80,13 @@ void PlayerPanels(engine::Engine& e, GamePlayManager& gm) {
     name.bold = true;
     name.bestFit = true;  // a long name on one line, clear of the clock
     gm.m_PlayerNamesText[i] = &name;
+    // Where the clocks are black (the park), they stand on a light face, as a
+    // chess clock's digits do; the match shows it there.
+    auto& face =
+        scenekit::Picture(e, panel.transform(), who + "ClockFace",
+                          {{0, 0.5f}, {146, -28}, {176, 64}}, Color::FromBytes(242, 236, 222));
+    face.gameObject().SetActive(false);
+    gm.m_ClockFaces[i] = &face.gameObject();
     auto& clock =
         scenekit::Label(e, panel.transform(), who + "Clock", {{0, 0.5f}, {158, -28}, {300, 60}},
                         "10:00", 48, Color::FromBytes(255, 236, 200));

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "LayoutCheck.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "match/LowClock.h"
 #include "match/MoveCommit.h"
 #include "match/MovesAndMaterial.h"
 #include "scenes/MatchPlayFixture.h"
+#include "support/Contrast.h"
 
 namespace {
 
@@ -42,6 +45,34 @@ TEST_P(MatchLayoutTest, ThePanelsListAndControlsKeepClearOfEachOther) {
   auto& gm = OpenPlayedMatch();
   Wait(4);  // the opponent's large avatar has faded
   layout::Check(*engine, fonts_, shape.size, "at the start", true);
+  // The park's clocks are black: each stands on a light face that holds its
+  // digits, at their largest too (a low clock swells), in black and in red.
+  for (int i = 0; i < 2; ++i) {
+    engine::Text& clock = *gm.m_TimerValue[static_cast<std::size_t>(i)];
+    engine::GameObject* face = gm.m_ClockFaces[static_cast<std::size_t>(i)];
+    ASSERT_NE(face, nullptr);
+    if (std::string(shape.place) != "park") {
+      EXPECT_FALSE(face->activeInHierarchy()) << "white clocks on the tavern's dark panels";
+      continue;
+    }
+    ASSERT_TRUE(face->activeInHierarchy());
+    const auto& image = *face->GetComponent<engine::Image>();
+    EXPECT_GE(contrast::Ratio(clock.color, image.color), 4.5f) << clock.gameObject().name;
+    EXPECT_GE(contrast::Ratio(LowClock::RedFor(clock.color), image.color), 4.5f);
+    const int normal = clock.fontSize;
+    for (int size : {normal, normal + LowClock::kBeatGrowth}) {
+      clock.fontSize = size;
+      clock.text = "00:08";
+      const float scale = clock.rootCanvas()->ScaleFactor(shape.size);
+      const engine::Rect ink = engine::LayOutText(fonts_, clock, clock.screenRect(), scale).ink;
+      const engine::Rect under = image.screenRect();
+      EXPECT_TRUE(under.Contains(ink.min) && under.Contains(ink.max()))
+          << clock.gameObject().name << " at " << size << ": " << layout::Describe(ink)
+          << " outside " << layout::Describe(under);
+    }
+    clock.fontSize = normal;
+    clock.text = "10:00";
+  }
 
   // Long moves in every row, a big lead, a check beside the player's panel.
   std::vector<std::string>& log = MoveCommit::Log();

@@ -2,6 +2,7 @@
 // last move of either side, the king in check and the alerts beside the panel
 // of the side they concern; and the signs' contrast on both boards' squares.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 #include <string>
@@ -12,8 +13,10 @@
 #include "engine/assets/BoardMeshes.h"
 #include "engine/assets/Textures.h"
 #include "engine/ui/Widget.h"
+#include "match/PieceHost.h"
 #include "rules/ChessPiece.h"
 #include "scenes/SignColours.h"
+#include "support/Contrast.h"
 
 namespace {
 
@@ -112,16 +115,23 @@ TEST_F(BoardSignsTest, TheCheckedKingsSquareGlowsAndCheckStandsByItsSidesPanel) 
   EXPECT_EQ(AlertCorner(gm.m_CheckAlert), engine::Vector2(0, 0)) << "by the player's panel";
 }
 
-// WCAG's relative luminance and contrast ratio, of display colours.
-float Luminance(glm::vec3 c) {
-  auto linear = [](float v) {
-    return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
-  };
-  return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
-}
-float Contrast(glm::vec3 a, glm::vec3 b) {
-  const float la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+// The mean colour of the middle of each kind of square of a board's picture:
+// [0] the dark squares, [1] the light ones.
+std::array<glm::vec3, 2> SquareMeans(const assets::Image& picture, int size) {
+  glm::vec3 sum[2]{};
+  int count[2]{};
+  const float perSquare = size / assets::kBoardSpan;
+  for (int sx = 0; sx < 8; ++sx) {
+    for (int sz = 0; sz < 8; ++sz) {
+      const float cx = (sx + 0.5f + assets::kBoardFrame) * perSquare;
+      const float cz = (sz + 0.5f + assets::kBoardFrame) * perSquare;
+      for (int d = -4; d <= 4; ++d) {
+        sum[(sx + sz) % 2] += picture.At(static_cast<int>(cx) + d, static_cast<int>(cz) + d);
+        ++count[(sx + sz) % 2];
+      }
+    }
+  }
+  return {sum[0] / static_cast<float>(count[0]), sum[1] / static_cast<float>(count[1])};
 }
 
 // Every sign has a part (its fill or its outline) that stands 3:1 or more
@@ -131,32 +141,33 @@ TEST(BoardSignColours, EachSignStandsOutOnEverySquare) {
   constexpr int kSize = 256;
   for (const auto& [board, picture] : {std::pair{"wood", assets::WoodBoardTexture(kSize)},
                                        std::pair{"marble", assets::MarbleBoardTexture(kSize)}}) {
-    // The mean colour of each square's middle, by the square's colour.
-    glm::vec3 sum[2]{};
-    int count[2]{};
-    const float perSquare = kSize / assets::kBoardSpan;
-    for (int sx = 0; sx < 8; ++sx) {
-      for (int sz = 0; sz < 8; ++sz) {
-        const float cx = (sx + 0.5f + assets::kBoardFrame) * perSquare;
-        const float cz = (sz + 0.5f + assets::kBoardFrame) * perSquare;
-        for (int d = -4; d <= 4; ++d) {
-          sum[(sx + sz) % 2] += picture.At(static_cast<int>(cx) + d, static_cast<int>(cz) + d);
-          ++count[(sx + sz) % 2];
-        }
-      }
-    }
+    const std::array<glm::vec3, 2> means = SquareMeans(picture, kSize);
     for (int kind = 0; kind < 2; ++kind) {
-      const glm::vec3 square = sum[kind] / static_cast<float>(count[kind]);
+      const glm::vec3 square = means[static_cast<std::size_t>(kind)];
       for (const signs::SignColour& sign : signs::kSigns) {
         float best = 0;
         for (const engine::Color& c : {sign.fill, sign.outline}) {
           const glm::vec3 drawn = glm::mix(square, 0.9f * glm::vec3(c.r, c.g, c.b), 0.92f);
-          best = std::max(best, Contrast(drawn, square));
+          best = std::max(best, contrast::Ratio(drawn, square));
         }
         EXPECT_GE(best, 3.0f) << sign.name << " on " << board << " squares of kind " << kind;
       }
     }
   }
+}
+
+// In the park's daylight a white piece on a white square must not melt into
+// it: the marble's light squares are a shade darker than the ivory.
+TEST_F(BoardSignsTest, TheParksWhitePiecesStandOutOnItsLightSquares) {
+  prefs->SetString("TableType", "park");
+  auto& gm = OpenPlayedMatch();
+  const auto* look = PieceHost::Of(gm.board.m_WhiteKing)
+                         ->gameObject()
+                         .GetComponentInChildren<engine::Renderable>();
+  ASSERT_NE(look, nullptr);
+  constexpr int kSize = 256;
+  const glm::vec3 light = SquareMeans(assets::MarbleBoardTexture(kSize), kSize)[1];
+  EXPECT_GE(contrast::Ratio(glm::vec3(look->color.r, look->color.g, look->color.b), light), 2.0f);
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ Image WoodBoardTexture(int size) {
 
 Image MarbleBoardTexture(int size) {
   Image img(size, size);
-  const glm::vec3 white(0.93f, 0.92f, 0.89f), whiteVein(0.55f, 0.55f, 0.56f);
+  const glm::vec3 white(0.6f, 0.61f, 0.62f), whiteVein(0.36f, 0.36f, 0.38f);
   const glm::vec3 brown(0.44f, 0.29f, 0.2f), brownVein(0.78f, 0.7f, 0.6f);
   const glm::vec3 frame(0.2f, 0.14f, 0.11f), frameVein(0.6f, 0.52f, 0.44f);
   FillParallel(img, [&](int i, int j) {
