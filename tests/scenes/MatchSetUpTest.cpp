@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -126,8 +127,10 @@ TEST_F(MatchSetUpTest, TheBoardFollowsTheEnvironment) {
     for (auto* clock : gm.m_TimerValue) {
       EXPECT_EQ(clock->color, c.tavern ? engine::Color::white : engine::Color::black);
     }
-    EXPECT_TRUE(engine::Approximately(gm.m_CameraTavern->transform().eulerAngles(), {45, 0, 0}))
-        << "offline, white's view is kept";
+    // Its tilt is the framing's, for the window's shape.
+    const engine::Vector3 rig = gm.m_CameraTavern->transform().eulerAngles();
+    EXPECT_NEAR(std::remainder(rig.y, 360.0f), 0, 1e-3f) << "offline, white's view is kept";
+    EXPECT_NEAR(std::remainder(rig.z, 360.0f), 0, 1e-3f);
   }
 }
 

@@ -55,7 +55,8 @@ TEST(BoardTextures, TheMarbleBoardIsWhiteAndBrown) {
         EXPECT_GT(c.g, c.b);
         EXPECT_LT(Luma(c), 0.5f);
       } else {
-        EXPECT_GT(Luma(c), 0.75f) << "white square " << x << ", " << y;
+        EXPECT_GT(Luma(c), 0.5f) << "white square " << x << ", " << y;
+        EXPECT_LT(Luma(c), 0.7f) << "a shade under the ivory pieces that stand on it";
         EXPECT_LT(c.r - c.b, 0.1f) << "white, not cream";
       }
     }
