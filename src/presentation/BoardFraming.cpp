@@ -57,6 +57,8 @@ void BoardFraming::Update() {
 
 void BoardFraming::Frame() {
   framedFor_ = engine().screenSize();
+  // The camera looks along its rig; an opening view turns it back up after.
+  transform().localRotation({1, 0, 0, 0});
   engine::Transform* rig = transform().parent();
   if (rig && framedFor_.y > 0) {
     const engine::Vector3 e = rig->eulerAngles();
@@ -97,7 +99,7 @@ bool BoardFraming::Frames(float distance) const {
     return true;
   }
   const engine::Vector2 screen = engine().screenSize();
-  const engine::Quaternion rotation = transform().rotation();
+  const engine::Quaternion rotation = rig->rotation();
   const engine::Vector3 eye = rig->position() + rig->rotation() * engine::Vector3(0, 0, -distance);
   const float edge = kEdgeShare * std::min(screen.x, screen.y);
   const engine::Rect inside{{edge, edge}, screen - engine::Vector2(2 * edge)};

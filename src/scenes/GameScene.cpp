@@ -15,6 +15,7 @@
 #include "engine/SkyNames.h"
 #include "engine/assets/SceneryMeshes.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
@@ -34,6 +35,7 @@
 #include "presentation/BoardFraming.h"
 #include "presentation/DisablePlayerAvatar.h"
 #include "presentation/MoveList.h"
+#include "presentation/OpeningView.h"
 #include "presentation/SkyboxChanger.h"
 #include "scenes/GameViews.h"
 #include "scenes/LeaveViews.h"
@@ -385,6 +387,17 @@ void BuildGameScene(engine::Engine& e) {
   gm.m_CameraPark = &gameviews::CameraRig(e, "CameraPark", parkTable, engine::sky::kPark);
   gameviews::Trophy(e, tavern.transform()).GetComponent<engine::Renderable>()->material = "Gold";
   gameviews::SkyChooser(e, park.transform());
+  // The park opens on its trees and sky, and looks up again at a sky chosen.
+  engine::Ref<OpeningView> opening = &gm.m_CameraPark->GetComponentInChildren<BoardFraming>()
+                                          ->gameObject()
+                                          .AddComponent<OpeningView>();
+  park.FindChild(gameviews::kSkyDropdown)
+      ->GetComponent<engine::Dropdown>()
+      ->onValueChanged.AddListener([opening](int) {
+        if (opening) {
+          opening->Play();
+        }
+      });
   gameviews::FreeLookCamera(e);
 
   // The lamp over the table: its pool of light takes in the board and the

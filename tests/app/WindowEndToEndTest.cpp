@@ -165,7 +165,8 @@ std::string Slurp(const std::filesystem::path& file) {
 // directory of its own, with where each square shows once it has settled.
 class WindowEndToEndTest : public ::testing::Test {
  protected:
-  static constexpr int kSettle = 30;
+  // Frames until the park's opening look over its trees has come down onto the board.
+  static constexpr int kSettle = 150;
 
   void SetUp() override {
     if (!HaveXvfb()) {

@@ -26,6 +26,7 @@
 #include "engine/Transform.h"
 #include "engine/backend/null/NullBackend.h"
 #include "engine/backend/sdl_gl/SceneRenderer.h"
+#include "presentation/OpeningView.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -184,7 +185,8 @@ class SceneRendererTest : public ::testing::Test {
     engine_->SetScreenSize({kWidth, kHeight});
     RegisterScenes(*engine_);
     ASSERT_TRUE(engine_->LoadScene("Game"));
-    for (int i = 0; i < 3; ++i) {
+    // Past the park's opening look over its trees, onto the board.
+    for (int i = 0; i < 3 + static_cast<int>(OpeningView::kSeconds * 60); ++i) {
       engine_->Tick(1.0 / 60);
     }
     ASSERT_EQ(renderer_.Init(), "");

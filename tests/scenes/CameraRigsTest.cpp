@@ -45,7 +45,9 @@ class CameraRigsTest : public MatchSceneFixture {
       manager.AddComponent<ProjectManager>().m_GameType = GameType::Online;
       TurnManager::myTurnIndex() = 2;
     }
-    return OpenMatch();
+    GamePlayManager& gm = OpenMatch();
+    TiltDownOntoTheBoard();
+    return gm;
   }
 
   engine::Camera& MainCamera() {
@@ -215,6 +217,40 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& c) {
       return std::string(std::get<0>(c.param).name) + "_" + std::get<1>(c.param).name;
     });
+
+// The park, a place a player paid for, opens looking out over its lawn and
+// trees with the sky above them, then tilts down onto the board; a new sky
+// from the chooser is looked up at the same way. The tavern opens on the board.
+TEST_F(CameraRigsTest, TheParkOpensOnItsSkyAndTiltsDownOntoTheBoard) {
+  prefs->SetString("TableType", "park");
+  OpenMatch();
+  engine::Camera& camera = MainCamera();
+  const engine::Transform& rig = *camera.transform().parent();
+  // Degrees below the horizon the view looks.
+  auto pitch = [&] { return glm::degrees(std::asin(-camera.transform().forward().y)); };
+  auto looksAtTheBoard = [&] {
+    EXPECT_LT(engine::Angle(camera.transform().rotation(), rig.rotation()), 1e-3f);
+    const Vector3 corner = camera.WorldToScreenPoint({0, 0, 0});
+    EXPECT_GT(corner.y, 0) << "white's corner in view";
+  };
+  EXPECT_NEAR(pitch(), OpeningView::kOutlookPitch, 0.5f);
+  EXPECT_LT(pitch() - camera.fieldOfView / 2, -5) << "the sky over the top of the screen";
+  EXPECT_LT(camera.WorldToScreenPoint({4, 0, 4}).y, 0) << "the board still below the screen";
+  TiltDownOntoTheBoard();
+  looksAtTheBoard();
+
+  engine->Find("SkyDropdown")->GetComponent<engine::Dropdown>()->value(3);
+  engine->Tick(1.0 / 60);
+  EXPECT_NEAR(pitch(), OpeningView::kOutlookPitch, 0.5f) << "up at the night sky";
+  TiltDownOntoTheBoard();
+  looksAtTheBoard();
+
+  FreshWorld();
+  prefs->SetString("TableType", "tavern");
+  OpenMatch();
+  const engine::Transform& tavernView = MainCamera().transform();
+  EXPECT_LT(engine::Angle(tavernView.rotation(), tavernView.parent()->rotation()), 1e-3f);
+}
 
 TEST_F(CameraRigsTest, ANewWindowShapeFramesTheBoardAgain) {
   OpenIn("tavern");

@@ -15,6 +15,7 @@
 #include "match/PieceHost.h"
 #include "match/ProjectManager.h"
 #include "match/TurnManager.h"
+#include "presentation/OpeningView.h"
 #include "scenes/Scenes.h"
 #include "support/TempDir.h"
 
@@ -55,6 +56,14 @@ class MatchSceneFixture : public ::testing::Test {
     engine->Tick(0);  // Start: set-up and spawning
     EXPECT_NE(GamePlayManager::instance(), nullptr);
     return *GamePlayManager::instance();
+  }
+
+  // The park opens looking out over its trees: frames until the view has
+  // come down onto the board.
+  void TiltDownOntoTheBoard() {
+    for (double t = 0; t <= OpeningView::kSeconds; t += 1.0 / 60) {
+      engine->Tick(1.0 / 60);
+    }
   }
 
   // Taps the centre of square (x, y) through the main camera, as a player

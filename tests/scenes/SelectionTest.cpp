@@ -371,6 +371,7 @@ TEST_F(SelectionTest, EverySquareIsReachedThroughEitherEnvironmentsCamera) {
     prefs->SetString("TableType", table);
     auto& gm = OpenMatch();
     ClearBoard(gm);  // nothing to select, so no touch can start a move
+    TiltDownOntoTheBoard();
     for (int x = 0; x < 8; ++x) {
       for (int y = 0; y < 8; ++y) {
         TouchSquare(x, y);
