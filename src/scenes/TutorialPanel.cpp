@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "frontend/ShapePlace.h"
 #include "frontend/UIManager.h"
 #include "rules/Castling.h"
 #include "rules/MoveGenerator.h"
@@ -30,11 +31,32 @@ const Color kRing = Color::FromBytes(210, 50, 30, 230);
 const Color kWash = Color::FromBytes(255, 200, 60, 120);
 const Color kCameFrom = Color::FromBytes(255, 240, 160, 90);
 
-constexpr float kBoardSize = 440;
-constexpr float kBoardY = 55;
-// The board picture's frame and squares, as SpriteArt paints "UI/Board".
-constexpr float kFrame = kBoardSize / 40;
-constexpr float kSquare = (kBoardSize - 2 * kFrame) / 8;
+// The board picture's frame and squares, as shares of its side, as SpriteArt
+// paints "UI/Board"; what stands on it is placed by those shares, so that it
+// follows the board at either of its sizes.
+constexpr float kFrame = 1.0f / 40;
+constexpr float kSquare = (1 - 2 * kFrame) / 8;
+
+// Each page along the screen's longer side: on a wide screen the board on the
+// left with the words beside it, upright the board across the screen with the
+// words under it. Both keep to what the narrowest shapes we ship leave of the
+// canvas (9:19.5 upright, 4:3 and 21:9 on its side).
+using Spot = ShapePlace::At;
+constexpr Spot kHeadingWide{{400, 400}, {760, 120}}, kHeadingUpright{{0, 730}, {940, 120}};
+constexpr Spot kTitleWide{{400, 265}, {760, 130}}, kTitleUpright{{0, 600}, {940, 130}};
+constexpr Spot kBoardWide{{-380, -40}, {720, 720}}, kBoardUpright{{0, 40}, {940, 940}};
+constexpr Spot kTextWide{{400, -40}, {760, 260}}, kTextUpright{{0, -600}, {940, 260}};
+constexpr Spot kNumberWide{{400, -360}, {300, 56}}, kNumberUpright{{0, -840}, {300, 56}};
+constexpr Spot kPreviousWide{{170, -360}, {110, 160}}, kPreviousUpright{{-330, -840}, {110, 160}};
+constexpr Spot kNextWide{{630, -360}, {110, 160}}, kNextUpright{{330, -840}, {110, 160}};
+
+// Lets `widget` take its place for the screen's shape.
+void Lay(engine::Widget& widget, const Spot& wide, const Spot& upright) {
+  auto& place = widget.gameObject().AddComponent<ShapePlace>();
+  place.wide = wide;
+  place.upright = upright;
+  place.Place();
+}
 
 const char* IconOf(CharacterType kind) {
   switch (kind) {
@@ -54,46 +76,50 @@ const char* IconOf(CharacterType kind) {
   return "Icons/Pawn";
 }
 
-// The centre of a square relative to the board's centre, white's corner bottom left.
-engine::Vector2 Centre(int square) {
+// A picture over a square, `size` squares wide, placed by shares of the
+// board, white's corner bottom left.
+engine::Image& OnSquare(engine::Engine& e, engine::Transform& board, const std::string& name,
+                        int square, float size, Color colour) {
   const float x = static_cast<float>(square % 8), y = static_cast<float>(square / 8);
-  return {-kBoardSize / 2 + kFrame + (x + 0.5f) * kSquare,
-          -kBoardSize / 2 + kFrame + (y + 0.5f) * kSquare};
+  const engine::Vector2 centre{kFrame + (x + 0.5f) * kSquare, kFrame + (y + 0.5f) * kSquare};
+  auto& picture = scenekit::Picture(e, board, name, {{0.5f, 0.5f}, {0, 0}, {0, 0}}, colour);
+  picture.anchorMin = centre - engine::Vector2(size * kSquare / 2);
+  picture.anchorMax = centre + engine::Vector2(size * kSquare / 2);
+  return picture;
 }
 
 void Mark(engine::Engine& e, engine::Transform& board, const std::string& name, int square,
-          const char* sprite, Color colour, float size) {
-  auto& mark = scenekit::Picture(e, board, name + SquareName(square),
-                                 {{0.5f, 0.5f}, Centre(square), {size, size}}, colour);
-  mark.sprite = scenekit::UiSprite(sprite);
+          const char* sprite, Color colour) {
+  OnSquare(e, board, name + SquareName(square), square, 1, colour).sprite =
+      scenekit::UiSprite(sprite);
 }
 
 void BuildBoard(engine::Engine& e, engine::Transform& page, const RulePage& rule,
                 const std::string& n) {
-  auto& board = scenekit::Picture(e, page, "RulesBoard" + n,
-                                  {{0.5f, 0.5f}, {0, kBoardY}, {kBoardSize, kBoardSize}});
+  auto& board = scenekit::Picture(e, page, "RulesBoard" + n, {{0.5f, 0.5f}, {0, 0}, {0, 0}});
   board.sprite = std::make_shared<engine::Sprite>(engine::Sprite{"UI/Board", {512, 512}});
+  Lay(board, kBoardWide, kBoardUpright);
   const std::string prefix = "Rules" + n;
   if (rule.cameFrom != rules::kNoSquare) {
-    Mark(e, board.transform(), prefix + "Trail", rule.cameFrom, "UI/Square", kCameFrom, kSquare);
+    Mark(e, board.transform(), prefix + "Trail", rule.cameFrom, "UI/Square", kCameFrom);
   }
   for (int square : rule.washed) {
-    Mark(e, board.transform(), prefix + "Wash", square, "UI/Square", kWash, kSquare);
+    Mark(e, board.transform(), prefix + "Wash", square, "UI/Square", kWash);
   }
   for (int square = 0; square < 64; ++square) {
     if (const auto piece = rule.position.At(square)) {
-      auto& picture =
-          scenekit::Picture(e, board.transform(), prefix + "Piece" + SquareName(square),
-                            {{0.5f, 0.5f}, Centre(square), {kSquare * 1.12f, kSquare * 1.12f}},
-                            piece->colour == PieceType::White ? kWhitePiece : kBlackPiece);
-      picture.sprite = scenekit::UiSprite(IconOf(piece->kind));
+      // The icons leave room round their figure: drawn wider than the square,
+      // the figure fills most of it, as in a printed diagram.
+      OnSquare(e, board.transform(), prefix + "Piece" + SquareName(square), square, 1.45f,
+               piece->colour == PieceType::White ? kWhitePiece : kBlackPiece)
+          .sprite = scenekit::UiSprite(IconOf(piece->kind));
     }
   }
   // Marks lie over the pieces, so that a capture's ring shows round its prey.
   for (int square : MarkedSquares(rule)) {
     const bool capture = rule.position.At(square).has_value();
     Mark(e, board.transform(), prefix + (capture ? "Ring" : "Dot"), square,
-         capture ? "UI/Ring" : "UI/Dot", capture ? kRing : kDot, kSquare);
+         capture ? "UI/Ring" : "UI/Dot", capture ? kRing : kDot);
   }
 }
 
@@ -228,9 +254,9 @@ std::vector<RulePage> RulePages() {
 void BuildTutorialPanel(engine::Engine& e, engine::Transform& canvas, UIManager& ui) {
   auto& tutorial = Panel(e, canvas, "TutorialPanel", Color::FromBytes(40, 26, 18));
   ui.m_TutorialPanel = &tutorial;
-  auto& heading = scenekit::Label(e, tutorial.transform(), "TutorialTitle",
-                                  {{0.5f, 0.5f}, {0, 400}, {1000, 120}}, "RULES", 90, kGold);
+  auto& heading = scenekit::Label(e, tutorial.transform(), "TutorialTitle", {}, "RULES", 90, kGold);
   heading.bold = true;
+  Lay(heading, kHeadingWide, kHeadingUpright);
 
   const std::vector<RulePage> pages = RulePages();
   auto shown = std::make_shared<std::vector<engine::GameObject*>>();
@@ -244,19 +270,20 @@ void BuildTutorialPanel(engine::Engine& e, engine::Transform& canvas, UIManager&
     area.anchorMin = {0, 0};
     area.anchorMax = {1, 1};
     area.sizeDelta = {0, 0};
-    scenekit::Label(e, page.transform(), "RulesTitle" + n, {{0.5f, 0.5f}, {0, 320}, {1000, 64}},
-                    pages[i].title, 46, kGold)
-        .bold = true;
+    auto& title =
+        scenekit::Label(e, page.transform(), "RulesTitle" + n, {}, pages[i].title, 46, kGold);
+    title.bold = true;
+    Lay(title, kTitleWide, kTitleUpright);
     BuildBoard(e, page.transform(), pages[i], n);
-    auto& text = scenekit::Label(e, page.transform(), "RulesText" + n,
-                                 {{0.5f, 0.5f}, {0, -245}, {980, 130}}, pages[i].text, 36);
+    auto& text = scenekit::Label(e, page.transform(), "RulesText" + n, {}, pages[i].text, 36);
     text.alignment = engine::TextAlignment::UpperCenter;
+    Lay(text, kTextWide, kTextUpright);
     page.SetActive(i == 0);
     shown->push_back(&page);
   }
-  number = &scenekit::Label(e, tutorial.transform(), "RulesPageNumber",
-                            {{0.5f, 0.5f}, {0, -355}, {300, 56}}, "1 / " + std::to_string(count),
-                            36, Color::FromBytes(230, 210, 170));
+  number = &scenekit::Label(e, tutorial.transform(), "RulesPageNumber", {},
+                            "1 / " + std::to_string(count), 36, Color::FromBytes(230, 210, 170));
+  Lay(*number, kNumberWide, kNumberUpright);
   const auto turn = [shown, current, number, count](int by) {
     *current = std::clamp(*current + by, 0, count - 1);
     for (int i = 0; i < count; ++i) {
@@ -265,12 +292,15 @@ void BuildTutorialPanel(engine::Engine& e, engine::Transform& canvas, UIManager&
     number->text = std::to_string(*current + 1) + " / " + std::to_string(count);
   };
   const Color arrow = Color::FromBytes(120, 80, 50);
-  MenuButton(
-      e, tutorial.transform(), "RulesPrevious", {{0.5f, 0.5f}, {-330, kBoardY}, {110, 160}}, "<",
-      [turn] { turn(-1); }, arrow);
-  MenuButton(
-      e, tutorial.transform(), "RulesNext", {{0.5f, 0.5f}, {330, kBoardY}, {110, 160}}, ">",
-      [turn] { turn(1); }, arrow);
+  const auto arrowButton = [&](const char* name, const char* label, int by, const Spot& wide,
+                               const Spot& upright) {
+    engine::Button& button = MenuButton(
+        e, tutorial.transform(), name, {{0.5f, 0.5f}, wide.position, wide.size}, label,
+        [turn, by] { turn(by); }, arrow);
+    Lay(*button.gameObject().GetComponent<engine::Image>(), wide, upright);
+  };
+  arrowButton("RulesPrevious", "<", -1, kPreviousWide, kPreviousUpright);
+  arrowButton("RulesNext", ">", 1, kNextWide, kNextUpright);
   MenuButton(
       e, tutorial.transform(), "TutorialBack", {{0, 1}, {150, -100}, {220, 110}}, "BACK",
       [&ui] { ui.M_ActivatePanel(ui.m_MainPanel); }, kBackColour);

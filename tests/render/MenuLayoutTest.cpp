@@ -158,6 +158,12 @@ TEST_P(MenuLayoutTest, EveryPanelAndPopupFitsTheScreenWithNothingOnTopOfAnything
   Show(ui_->m_TutorialPanel);
   for (int page = 1; page <= 6; ++page) {
     Check("the rules, page " + std::to_string(page));
+    // Big enough to read on a phone: a square of the diagram about a
+    // fingertip wide, whichever way the phone is held.
+    const engine::GameObject* board = engine->Find("RulesBoard" + std::to_string(page));
+    ASSERT_NE(board, nullptr);
+    const engine::Rect drawn = board->GetComponent<engine::Widget>()->screenRect();
+    EXPECT_GE(drawn.size.x * (1 - 2.0f / 40) / 8, 55) << "page " << page << ": " << Describe(drawn);
     Press("RulesNext");
   }
   Show(ui_->m_AboutUsPanel);
