@@ -14,7 +14,7 @@ bool LocalMatchmaker::Create(RoomId id, const std::string& name, std::uint32_t p
   return true;
 }
 
-std::optional<RoomId> LocalMatchmaker::TakePlace() {
+std::optional<Matchmaker::Place> LocalMatchmaker::TakePlace() {
   std::lock_guard lock(mutex_);
   if (joinable_.empty()) {
     return std::nullopt;
@@ -23,7 +23,7 @@ std::optional<RoomId> LocalMatchmaker::TakePlace() {
   Entry& entry = rooms_.at(id);
   --entry.free;
   Refresh(id, entry);
-  return id;
+  return Place{id, 0};
 }
 
 void LocalMatchmaker::ReleasePlace(RoomId id) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
@@ -13,8 +14,9 @@ namespace server {
 // The matchmaker of one process, in memory.
 class LocalMatchmaker : public Matchmaker {
  public:
+  RoomId NewRoomId() override { return ++lastId_; }
   bool Create(RoomId id, const std::string& name, std::uint32_t places, bool listed) override;
-  std::optional<RoomId> TakePlace() override;
+  std::optional<Place> TakePlace() override;
   void ReleasePlace(RoomId id) override;
   void SetListed(RoomId id, bool listed) override;
   void Remove(RoomId id) override;
@@ -33,6 +35,7 @@ class LocalMatchmaker : public Matchmaker {
   std::unordered_map<std::string, RoomId> names_;
   // Room ids grow with creation, so the smallest is the oldest.
   std::set<RoomId> joinable_;
+  std::atomic<RoomId> lastId_{0};
 };
 
 }  // namespace server

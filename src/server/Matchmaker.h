@@ -13,16 +13,28 @@ namespace server {
 // when several server processes share one matchmaker.
 class Matchmaker {
  public:
+  // A free place taken in a room, and the number of the process the room
+  // lives on (0 when no other process shares the matchmaker).
+  struct Place {
+    RoomId room = 0;
+    std::uint32_t process = 0;
+    friend bool operator==(const Place&, const Place&) = default;
+  };
+
   virtual ~Matchmaker() = default;
+
+  // An id for a new room that no other room, of this process or another
+  // sharing the matchmaker, has had. Ids grow with time.
+  virtual RoomId NewRoomId() = 0;
 
   // Registers a new room with `places` free places (its creator's already
   // taken) under a name unique among live rooms. False when the name is in
   // use; nothing is registered then.
   virtual bool Create(RoomId id, const std::string& name, std::uint32_t places, bool listed) = 0;
 
-  // Takes one free place of a listed room, oldest room first, and answers its
-  // id; none when no listed room has a free place.
-  virtual std::optional<RoomId> TakePlace() = 0;
+  // Takes one free place of a listed room, oldest room first; none when no
+  // listed room has a free place.
+  virtual std::optional<Place> TakePlace() = 0;
 
   // Gives back a place that a player left.
   virtual void ReleasePlace(RoomId id) = 0;
@@ -32,6 +44,11 @@ class Matchmaker {
 
   // Forgets the room and frees its name.
   virtual void Remove(RoomId id) = 0;
+
+  // Whether what the matchmaker keeps can be reached just now. While it
+  // cannot, the service takes on no new match rather than pair players
+  // apart from the others.
+  virtual bool Available() { return true; }
 };
 
 }  // namespace server
