@@ -1,5 +1,6 @@
 // The room service for online play.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "app/rooms/RoomsOptions.h"
 #include "server/PostgresAccountStore.h"
 #include "server/Server.h"
+#include "server/redis/RedisPeers.h"
 
 namespace {
 
@@ -95,8 +97,34 @@ int main(int argc, char** argv) {
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
   };
+  // Which process this is, what it shares and where: the first thing an
+  // operator of many looks for.
+  char host[256] = "?";
+  gethostname(host, sizeof host - 1);
+  const std::string self = "pid " + std::to_string(getpid()) + " on " + host;
+  std::unique_ptr<server::redis::RedisPeers> peers;
+  if (!parsed.options.redis.empty()) {
+    std::string error;
+    const std::optional<server::redis::RedisUrl> url =
+        server::redis::RedisUrl::Parse(parsed.options.redis, error);
+    if (url) {
+      peers = server::redis::RedisPeers::Join(*url, clock, log, self, error);
+    }
+    if (!peers) {
+      std::cerr << "cornerchess-rooms: " << error << "\n";
+      return 1;
+    }
+    log("process " + std::to_string(peers->Number()) + " (" + self +
+        "): matchmaking and rooms shared through Redis at " + url->Where());
+    if (parsed.options.database.empty()) {
+      log("accounts are this process's own: give every process the same --database, or "
+          "players and leaderboards differ by process");
+    }
+  } else {
+    log(self + ": matchmaking and rooms are this process's own");
+  }
   log("accounts kept in " + where);
-  server::Server rooms(settings, clock, log, std::move(accounts));
+  server::Server rooms(settings, clock, log, std::move(accounts), std::move(peers));
   std::string error;
   const std::optional<std::string> bound = rooms.Bind(error);
   if (!bound) {

@@ -9,6 +9,7 @@
 
 #include "protocol/ErrorCode.h"
 #include "protocol/Value.h"
+#include "server/Handover.h"
 
 namespace server {
 
@@ -20,8 +21,9 @@ using SharedBytes = std::shared_ptr<const protocol::Bytes>;
 using Logger = std::function<void(std::string_view)>;
 
 // What the room logic asks of the connections after a message: frames to send
-// (one encoding shared by every receiver of a broadcast), in order, and
-// connections to close.
+// (one encoding shared by every receiver of a broadcast), in order,
+// connections to close, and players handed over to a room on another process
+// (their connections stay, and from now on carry their messages there).
 struct Actions {
   struct Send {
     ConnId to;
@@ -34,6 +36,7 @@ struct Actions {
   };
   std::vector<Send> sends;
   std::vector<Close> closes;
+  std::vector<Handover> handovers;
 };
 
 }  // namespace server

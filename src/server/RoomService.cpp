@@ -111,6 +111,16 @@ void RoomService::Handle(ConnId id, Conn& conn, const protocol::ClientMessage& m
     Refuse(id, conn, ErrorCode::Busy, kind, out);
     return;
   }
+  // Shared matchmaking out of reach: a match made here alone would split the
+  // players in two.
+  if (!matchmaker_.Available() && (std::holds_alternative<protocol::JoinRandom>(message) ||
+                                   std::holds_alternative<protocol::CreateRoom>(message) ||
+                                   std::holds_alternative<protocol::JoinOrCreate>(message) ||
+                                   std::holds_alternative<protocol::CreatePrivate>(message) ||
+                                   std::holds_alternative<protocol::JoinPrivate>(message))) {
+    Refuse(id, conn, ErrorCode::ServiceFailed, kind, out);
+    return;
+  }
   if (const auto* set = std::get_if<protocol::SetPlayer>(&message)) {
     if (auto error = protocol::Validation::Check(*set)) {
       Refuse(id, conn, *error, kind, out);
@@ -124,7 +134,7 @@ void RoomService::Handle(ConnId id, Conn& conn, const protocol::ClientMessage& m
   } else if (std::holds_alternative<protocol::JoinRandom>(message)) {
     if (room) {
       Refuse(id, conn, ErrorCode::AlreadyInRoom, kind, out);
-    } else if (!JoinAtRandom(id, conn, nowMs, out)) {
+    } else if (!JoinAtRandom(id, conn, kind, nullptr, nowMs, out)) {
       Refuse(id, conn, ErrorCode::NoRoom, kind, out);
     }
   } else if (const auto* create = std::get_if<protocol::CreateRoom>(&message)) {
@@ -140,7 +150,8 @@ void RoomService::Handle(ConnId id, Conn& conn, const protocol::ClientMessage& m
       Refuse(id, conn, *error, kind, out);
     } else if (room) {
       Refuse(id, conn, ErrorCode::AlreadyInRoom, kind, out);
-    } else if (!JoinAtRandom(id, conn, nowMs, out) && !Create(id, conn, either->room, nowMs, out)) {
+    } else if (!JoinAtRandom(id, conn, kind, &either->room, nowMs, out) &&
+               !Create(id, conn, either->room, nowMs, out)) {
       Refuse(id, conn, ErrorCode::RoomNameTaken, kind, out);
     }
   } else if (std::holds_alternative<protocol::LeaveRoom>(message)) {
@@ -606,20 +617,77 @@ bool RoomService::AddressMayCreate(const std::string& address, std::int64_t nowM
   return it->second.Take(nowMs);
 }
 
-bool RoomService::JoinAtRandom(ConnId id, Conn& conn, std::int64_t nowMs, Actions& out) {
-  std::optional<RoomId> found = matchmaker_.TakePlace();
+bool RoomService::JoinAtRandom(ConnId id, Conn& conn, std::uint8_t kind,
+                               const protocol::CreateRoom* orCreate, std::int64_t nowMs,
+                               Actions& out) {
+  std::optional<Matchmaker::Place> found = matchmaker_.TakePlace();
   if (!found) {
     return false;
   }
-  Room& joined = rooms_.at(*found);
+  const auto it = rooms_.find(found->room);
+  if (it == rooms_.end()) {
+    if (found->process == 0 || found->process == settings_.process) {
+      // A room this process no longer has: forgotten, and nothing found.
+      matchmaker_.Remove(found->room);
+      return false;
+    }
+    HandOver(id, conn, *found, kind, orCreate, out);
+    return true;
+  }
+  Room& joined = it->second;
   Enter(id, conn, joined, nowMs, out);
   log_("connection " + std::to_string(id) + " joined room " + std::to_string(joined.Id()));
   return true;
 }
 
+void RoomService::HandOver(ConnId id, const Conn& conn, const Matchmaker::Place& place,
+                           std::uint8_t kind, const protocol::CreateRoom* orCreate, Actions& out) {
+  Handover handover{id,
+                    place.room,
+                    place.process,
+                    conn.peer,
+                    {conn.nick, conn.properties},
+                    conn.account,
+                    conn.createdAccount,
+                    static_cast<std::uint32_t>(conn.violations),
+                    static_cast<std::uint32_t>(conn.rejoinGuesses),
+                    kind,
+                    orCreate ? std::optional(*orCreate) : std::nullopt};
+  out.handovers.push_back(std::move(handover));
+  log_("connection " + std::to_string(id) + " goes to room " + std::to_string(place.room) +
+       " on process " + std::to_string(place.process));
+  conns_.erase(id);
+}
+
+Actions RoomService::Adopt(ConnId id, const Handover& handover, std::int64_t nowMs) {
+  Actions out;
+  Conn& conn =
+      conns_
+          .try_emplace(id, Conn{handover.peer, handover.player.nick, handover.player.properties,
+                                RateLimiter(settings_.messagesPerSecond, settings_.burst, nowMs)})
+          .first->second;
+  conn.account = handover.account;
+  conn.createdAccount = handover.createdAccount;
+  conn.violations = static_cast<int>(handover.violations);
+  conn.rejoinGuesses = static_cast<int>(handover.rejoinGuesses);
+  log_("connection " + std::to_string(id) + " came from another process (its connection " +
+       std::to_string(handover.conn) + " there) from " + handover.peer);
+  const auto it = rooms_.find(handover.room);
+  // The room may have emptied or filled while the player was on its way.
+  if (it != rooms_.end() && !it->second.Full()) {
+    Enter(id, conn, it->second, nowMs, out);
+    log_("connection " + std::to_string(id) + " joined room " + std::to_string(handover.room));
+  } else if (!handover.orCreate) {
+    Refuse(id, conn, ErrorCode::NoRoom, handover.kind, out);
+  } else if (!Create(id, conn, *handover.orCreate, nowMs, out)) {
+    Refuse(id, conn, ErrorCode::RoomNameTaken, handover.kind, out);
+  }
+  return out;
+}
+
 bool RoomService::Create(ConnId id, Conn& conn, const protocol::CreateRoom& options,
                          std::int64_t nowMs, Actions& out) {
-  const RoomId roomId = nextRoom_++;
+  const RoomId roomId = matchmaker_.NewRoomId();
   if (!matchmaker_.Create(roomId, options.name, options.maxPlayers - 1,
                           options.open && options.visible)) {
     return false;

@@ -46,6 +46,8 @@ struct ServiceSettings {
   int maxRejoinGuesses = 3;
   // Wrong private room codes one connection may try.
   int maxCodeGuesses = 5;
+  // This process's number among those that share matchmaking; 0 alone.
+  std::uint32_t process = 0;
   // Glicko-2's constraint on how fast a rating's volatility changes.
   double ratingTau = 0.75;
 };
@@ -78,6 +80,9 @@ class RoomService {
   Actions Tick(std::int64_t nowMs);
   // Closes every connection for a stop; the rooms go with their players.
   Actions Shutdown();
+  // A player handed over by another process (see Actions::handovers) comes to
+  // the room whose place it took, as connection `conn`; it was welcomed there.
+  Actions Adopt(ConnId conn, const Handover& handover, std::int64_t nowMs);
   // A violation the transport saw (a frame over the limit), for the log.
   void NoteViolation(ConnId conn, std::string_view what);
   // While set, requests to join or create a room are refused as Busy: the
@@ -114,8 +119,13 @@ class RoomService {
   void Refuse(ConnId id, Conn& conn, protocol::ErrorCode code, std::uint8_t kind, Actions& out);
   void Handle(ConnId id, Conn& conn, const protocol::ClientMessage& message, std::int64_t nowMs,
               Actions& out);
-  // False when no listed room has a place.
-  bool JoinAtRandom(ConnId id, Conn& conn, std::int64_t nowMs, Actions& out);
+  // False when no listed room has a place. A place in a room of another
+  // process hands the player over there (`orCreate` goes with it), and the
+  // connection is forgotten here.
+  bool JoinAtRandom(ConnId id, Conn& conn, std::uint8_t kind, const protocol::CreateRoom* orCreate,
+                    std::int64_t nowMs, Actions& out);
+  void HandOver(ConnId id, const Conn& conn, const Matchmaker::Place& place, std::uint8_t kind,
+                const protocol::CreateRoom* orCreate, Actions& out);
   // False when the name is taken.
   bool Create(ConnId id, Conn& conn, const protocol::CreateRoom& options, std::int64_t nowMs,
               Actions& out);
@@ -197,7 +207,6 @@ class RoomService {
   std::map<Tokens::Hash, ConnId> seats_;
   // The connections of kept seats.
   std::vector<ConnId> away_;
-  RoomId nextRoom_ = 1;
   RoomStore* store_;
   // Connection numbers for the seats of taken-over rooms whose players have
   // not come back: far above any the transport gives.

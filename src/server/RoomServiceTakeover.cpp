@@ -90,7 +90,7 @@ void RoomService::LetGo(Room& room, Actions& out) {
 
 std::optional<ErrorCode> RoomService::TakeOver(ConnId id, Conn& conn, const Tokens::Hash& seat,
                                                std::int64_t nowMs, Actions& out) {
-  const RoomId roomId = nextRoom_;
+  const RoomId roomId = matchmaker_.NewRoomId();
   RoomStore::Claim claim = store_->ClaimSeat(seat, roomId, nowMs);
   switch (claim.outcome) {
     case RoomStore::Claim::Outcome::NoSeat:
@@ -121,7 +121,6 @@ std::optional<ErrorCode> RoomService::TakeOver(ConnId id, Conn& conn, const Toke
     store_->Forget(roomId);
     return ErrorCode::NoSeat;
   }
-  ++nextRoom_;
   Room& room = rooms_.try_emplace(roomId, roomId, kept.name, kept.capacity, kept.open, kept.visible)
                    .first->second;
   std::vector<Room::Member> members;

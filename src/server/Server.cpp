@@ -22,10 +22,20 @@ std::vector<std::unique_ptr<EventLoop>> MakeLoops(const ServerSettings& settings
   return loops;
 }
 
+ServiceSettings WithProcess(ServiceSettings settings, const redis::RedisPeers* peers) {
+  settings.process = peers != nullptr ? peers->Number() : 0;
+  return settings;
+}
+
+using Kind = BridgeMessage::Kind;
+
+// Ticks between two renewals of this process's liveness in Redis.
+constexpr int kTicksPerBeat = 10;
+
 }  // namespace
 
 Server::Server(ServerSettings settings, Clock clock, Logger log,
-               std::unique_ptr<AccountStore> accounts)
+               std::unique_ptr<AccountStore> accounts, std::unique_ptr<redis::RedisPeers> peers)
     : settings_(std::move(settings)),
       clock_(std::move(clock)),
       log_(std::move(log)),
@@ -34,7 +44,9 @@ Server::Server(ServerSettings settings, Clock clock, Logger log,
       tickTimer_(loops_.front()->Io()),
       listener_(std::make_shared<Listener>(loops_, *this)),
       accounts_(std::move(accounts)),
-      service_(matchmaker_, settings_.service, log_, accounts_.get()) {}
+      peers_(std::move(peers)),
+      service_(peers_ ? peers_->GetMatchmaker() : localMatchmaker_,
+               WithProcess(settings_.service, peers_.get()), log_, accounts_.get()) {}
 
 Server::~Server() = default;
 
@@ -63,6 +75,21 @@ void Server::Run() {
     }
   });
   ScheduleTick();
+  if (peers_) {
+    peers_->Start([this](std::string_view payload) { FromPeer(payload); },
+                  [this](std::uint32_t process) {
+                    std::lock_guard lock(mutex_);
+                    DropPeer(process, "the room's process did not hear us");
+                  },
+                  [this](bool up) {
+                    if (!up) {
+                      std::lock_guard lock(mutex_);
+                      for (std::uint32_t process : bridge_.Processes()) {
+                        DropPeer(process, "shared state lost");
+                      }
+                    }
+                  });
+  }
   std::vector<std::thread> threads;
   threads.emplace_back([this] { listener_->Run(); });
   for (std::size_t i = 1; i < loops_.size(); ++i) {
@@ -71,6 +98,9 @@ void Server::Run() {
   loops_.front()->Run();
   for (std::thread& t : threads) {
     t.join();
+  }
+  if (peers_) {
+    peers_->Stop();  // what is queued for other processes goes first
   }
 }
 
@@ -85,6 +115,11 @@ void Server::Stop() {
     signals_.cancel(ignored);
     listener_->Stop();
     tickTimer_.cancel();
+    Actions proxied;
+    for (ConnId id : bridge_.Proxied()) {
+      proxied.closes.push_back({id, protocol::CloseCode::GoingAway, "server stopping"});
+    }
+    Apply(proxied);
     Apply(service_.Shutdown());
     // Peers get a moment to answer the close; then the rest is cut off.
     const std::int64_t deadline = clock_() + 2000;
@@ -137,6 +172,9 @@ void Server::Received(ConnId id, std::span<const std::uint8_t> bytes, bool binar
   EventLoop& here = *EventLoop::Current();
   const bool behind = here.Level() != LoadShedder::Level::Serve;
   std::lock_guard lock(mutex_);
+  if (peers_ && Forward(id, Kind::Frame, std::string(bytes.begin(), bytes.end()), binary)) {
+    return;
+  }
   service_.SetRefusingMatches(behind);
   if (Apply(service_.Receive(id, bytes, binary, clock_()))) {
     FollowRoom(id, here);
@@ -182,6 +220,9 @@ void Server::Oversized(ConnId id) {
 
 void Server::Closing(ConnId id, bool byPeer) {
   std::lock_guard lock(mutex_);
+  if (peers_ && Forward(id, Kind::Closing, "", true, byPeer ? 1 : 0)) {
+    return;
+  }
   Apply(service_.Closing(id, clock_(), byPeer));
 }
 
@@ -210,6 +251,11 @@ void Server::ScheduleTick() {
     {
       std::lock_guard lock(mutex_);
       Apply(service_.Tick(clock_()));
+      if (peers_ && ++ticks_ % kTicksPerBeat == 0) {
+        for (std::uint32_t process : peers_->Beat(bridge_.Processes())) {
+          DropPeer(process, "the room's process stopped");
+        }
+      }
     }
     ScheduleTick();
   });
@@ -219,6 +265,11 @@ void Server::Closed(ConnId id) {
   std::lock_guard lock(mutex_);
   --connections_;
   loopOf_.erase(id);
+  if (peers_ && Forward(id, Kind::Closed, "")) {
+    bridge_.Unproxy(id);
+    log_("connection " + std::to_string(id) + " closed");
+    return;
+  }
   const std::size_t known = service_.ConnectionCount();
   Apply(service_.Disconnect(id, clock_()));
   // The room logic lets every connection go at a stop; each still gets its
@@ -239,6 +290,10 @@ bool Server::Apply(const Actions& actions) {
     if (here != nullptr && here->Deliver(send.to, send.bytes)) {
       continue;
     }
+    if (ProcessBridge::IsRemote(send.to)) {
+      ToRemote(send.to, Kind::Deliver, std::string(send.bytes->begin(), send.bytes->end()));
+      continue;
+    }
     EventLoop& to = LoopOf(send.to);
     if (&to != here) {
       to.Post(send.to, send.bytes);
@@ -249,12 +304,113 @@ bool Server::Apply(const Actions& actions) {
     if (here != nullptr && here->Close(close.who, close.code, close.reason)) {
       continue;
     }
+    if (ProcessBridge::IsRemote(close.who)) {
+      ToRemote(close.who, Kind::Close, close.reason, static_cast<std::uint16_t>(close.code));
+      continue;
+    }
     EventLoop& to = LoopOf(close.who);
     if (&to != here) {
       to.PostClose(close.who, close.code, close.reason);
     }
   }
+  for (const Handover& handover : actions.handovers) {
+    bridge_.Proxy(handover.conn, handover.process);
+    Forward(handover.conn, Kind::Adopt, handover.Encode());
+  }
   return crossed;
+}
+
+bool Server::Forward(ConnId id, Kind kind, std::string bytes, bool binary, std::uint16_t code) {
+  const std::optional<std::uint32_t> to = bridge_.ProxiedTo(id);
+  if (!to) {
+    return false;
+  }
+  peers_->Send(*to,
+               BridgeMessage{kind, peers_->Number(), id, binary, code, std::move(bytes)}.Encode());
+  return true;
+}
+
+void Server::ToRemote(ConnId remote, Kind kind, std::string bytes, std::uint16_t code) {
+  if (const std::optional<ProcessBridge::Far> far = bridge_.Where(remote)) {
+    peers_->Send(
+        far->process,
+        BridgeMessage{kind, peers_->Number(), far->conn, true, code, std::move(bytes)}.Encode());
+  }
+}
+
+void Server::FromPeer(std::string_view payload) {
+  const std::optional<BridgeMessage> m = BridgeMessage::Decode(payload);
+  std::lock_guard lock(mutex_);
+  if (stopping_) {
+    return;
+  }
+  if (!m) {
+    log_("dropped a message from another process that is not one");
+    return;
+  }
+  const std::int64_t now = clock_();
+  const std::optional<ConnId> remote = bridge_.RemoteId(m->from, m->conn);
+  const auto bytes =
+      std::span(reinterpret_cast<const std::uint8_t*>(m->bytes.data()), m->bytes.size());
+  switch (m->kind) {
+    case Kind::Adopt: {
+      const std::optional<Handover> handover = Handover::Decode(m->bytes);
+      if (!handover || remote) {
+        log_("dropped a hand-over from process " + std::to_string(m->from) + " that is not one");
+        return;
+      }
+      const ConnId id = bridge_.AddRemote(m->from, m->conn);
+      Apply(service_.Adopt(id, *handover, now));
+      return;
+    }
+    case Kind::Frame:
+      if (remote) {
+        Apply(service_.Receive(*remote, bytes, m->binary, now));
+      }
+      return;
+    case Kind::Closing:
+      if (remote) {
+        Apply(service_.Closing(*remote, now, m->code == 1));
+      }
+      return;
+    case Kind::Closed:
+      if (remote) {
+        Apply(service_.Disconnect(*remote, now));
+        bridge_.RemoveRemote(*remote);
+      }
+      return;
+    case Kind::Deliver:
+      if (bridge_.ProxiedTo(m->conn) == m->from) {
+        LoopOf(m->conn).Post(m->conn,
+                             std::make_shared<const protocol::Bytes>(bytes.begin(), bytes.end()));
+      }
+      return;
+    case Kind::Close:
+      if (bridge_.ProxiedTo(m->conn) == m->from) {
+        LoopOf(m->conn).PostClose(m->conn, static_cast<protocol::CloseCode>(m->code), m->bytes);
+      }
+      return;
+  }
+}
+
+void Server::DropPeer(std::uint32_t process, const std::string& why) {
+  const std::vector<ConnId> proxied = bridge_.ProxiedToProcess(process);
+  const std::vector<ConnId> remotes = bridge_.RemotesOf(process);
+  if (proxied.empty() && remotes.empty()) {
+    return;
+  }
+  log_("process " + std::to_string(process) + ": " + why + "; " + std::to_string(proxied.size()) +
+       " players bridged there and " + std::to_string(remotes.size()) + " from there let go");
+  for (ConnId id : proxied) {
+    bridge_.Unproxy(id);
+    LoopOf(id).PostClose(id, protocol::CloseCode::GoingAway, why);
+  }
+  const std::int64_t now = clock_();
+  for (ConnId id : remotes) {
+    bridge_.RemoveRemote(id);
+    Apply(service_.Closing(id, now, false));
+    Apply(service_.Disconnect(id, now));
+  }
 }
 
 }  // namespace server

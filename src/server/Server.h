@@ -14,13 +14,16 @@
 
 #include "server/AccountStore.h"
 #include "server/AdaptiveMutex.h"
+#include "server/BridgeMessage.h"
 #include "server/EventLoop.h"
 #include "server/Listener.h"
 #include "server/LoadShedder.h"
 #include "server/LocalMatchmaker.h"
+#include "server/ProcessBridge.h"
 #include "server/RoomService.h"
 #include "server/Session.h"
 #include "server/SessionHost.h"
+#include "server/redis/RedisPeers.h"
 
 namespace server {
 
@@ -43,14 +46,21 @@ struct ServerSettings {
 // answers go straight to the players on the calling loop and through an
 // inbox to those on another. The players of a room that spans loops move to
 // the room's own loop, so that a match relays within one thread.
+// With peers (other processes sharing matchmaking through Redis), a player
+// whose room lives on another process is bridged there: its connection stays
+// here and carries its messages both ways, in order, while the room's own
+// process judges the match.
 // SIGINT and SIGTERM stop it, as does Stop().
 class Server : public SessionHost {
  public:
   using Clock = std::function<std::int64_t()>;
 
   // `accounts` keeps the accounts and scores; without one they live in memory.
+  // `peers` shares matchmaking and rooms with other processes; without it the
+  // matchmaker is this process's own.
   Server(ServerSettings settings, Clock clock, Logger log,
-         std::unique_ptr<AccountStore> accounts = nullptr);
+         std::unique_ptr<AccountStore> accounts = nullptr,
+         std::unique_ptr<redis::RedisPeers> peers = nullptr);
   ~Server() override;
 
   // Binds the listening socket. The answer is "HOST:PORT" with the port
@@ -89,6 +99,17 @@ class Server : public SessionHost {
   void FollowRoom(ConnId id, EventLoop& here);
   // The room logic's clocks, every kTickInterval on the first loop.
   void ScheduleTick();
+  // Under the lock: `id`'s message goes to the process its room lives on;
+  // false when its room is here.
+  bool Forward(ConnId id, BridgeMessage::Kind kind, std::string bytes, bool binary = true,
+               std::uint16_t code = 0);
+  // Under the lock: a message for a player held by another process.
+  void ToRemote(ConnId remote, BridgeMessage::Kind kind, std::string bytes, std::uint16_t code = 0);
+  // A message from another process, on the subscriber's thread.
+  void FromPeer(std::string_view payload);
+  // Under the lock: every player bridged with `process` is let go, since
+  // messages between us may have been lost.
+  void DropPeer(std::uint32_t process, const std::string& why);
 
   static constexpr std::chrono::milliseconds kTickInterval{100};
 
@@ -100,8 +121,11 @@ class Server : public SessionHost {
   boost::asio::steady_timer tickTimer_;
   std::shared_ptr<Listener> listener_;
   AdaptiveMutex mutex_;
-  LocalMatchmaker matchmaker_;
+  LocalMatchmaker localMatchmaker_;
   std::unique_ptr<AccountStore> accounts_;
+  std::unique_ptr<redis::RedisPeers> peers_;
+  ProcessBridge bridge_;
+  int ticks_ = 0;
   RoomService service_;
   // Every open connection's loop; under the lock.
   std::unordered_map<ConnId, std::size_t> loopOf_;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "protocol/Validation.h"
+#include "server/redis/RedisUrl.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ RoomsOptionsResult ParseRoomsOptions(std::span<const char* const> args) {
                                                       "--burst",
                                                       "--data",
                                                       "--database",
+                                                      "--redis",
                                                       "--board",
                                                       "--poll-us",
                                                       "--clock-seconds",
@@ -121,6 +123,15 @@ RoomsOptionsResult ParseRoomsOptions(std::span<const char* const> args) {
         result.error = "bad value for --database: not a postgresql:// address";
         return result;
       }
+    } else if (arg == "--redis") {
+      // Like --database, it may hold a password: the reason never quotes it.
+      std::string why;
+      ok = server::redis::RedisUrl::Parse(value, why).has_value();
+      if (!ok) {
+        result.error = "bad value for --redis: " + why;
+        return result;
+      }
+      result.options.redis = std::string(value);
     } else if (arg == "--board") {
       ok = protocol::Validation::IsBoardId(value);
       if (ok && !boardGiven) {
@@ -203,6 +214,9 @@ const char* RoomsUsage() {
          "  --database postgresql://USER:PASSWORD@HOST:PORT/DB\n"
          "                           keep them in PostgreSQL instead, shared by every\n"
          "                           process given the same database\n"
+         "  --redis redis://[:PASSWORD@]HOST:PORT[/DB]\n"
+         "                           share matchmaking and rooms with every process\n"
+         "                           given the same Redis (use --database with it)\n"
          "  --board ID               a leaderboard that takes scores; repeat for more\n"
          "                           (default cornerchess-wins01)\n"
          "  --clock-seconds S        each side's time in a match, at most a day\n"

@@ -14,6 +14,9 @@ struct RoomsOptions {
   std::string dataDir;
   // A PostgreSQL connection string instead of dataDir; empty: not used.
   std::string database;
+  // A Redis address through which processes share matchmaking and rooms;
+  // empty: this process's own.
+  std::string redis;
   bool help = false;
 };
 
