@@ -25,9 +25,11 @@ class MatchKeeper : public engine::Behaviour {
   void OnApplicationPause(bool paused) override;
   // Leaving the scene after the match ended forgets it too.
   void OnDestroy() override;
+  // Writes the running match now: after moves played back onto its board,
+  // which are not written one by one.
+  void Keep();
 
  private:
-  void Keep();
   void ForgetResume();
   void TakeUp();
   bool Resumable() const;

@@ -121,6 +121,10 @@ class GamePlayManager : public engine::Behaviour {
   engine::Text* DialogText = nullptr;
   // Online: the connection is gone and the match ends without a result.
   engine::GameObject* GameExitPopup = nullptr;
+  // Online, over the running match while a connection is away: ours being
+  // taken back, or the opponent's seat counting down.
+  engine::GameObject* m_ConnectionNote = nullptr;
+  engine::Text* m_ConnectionNoteText = nullptr;
   static constexpr int kWinnerCoins = 10;
 
   // Off for tools that play both sides themselves.

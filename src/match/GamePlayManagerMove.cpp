@@ -136,7 +136,8 @@ void GamePlayManager::PlayOwnSounds(const CommittedMove& move) {
 
 void GamePlayManager::SendMove(const CommittedMove& move) {
   MatchNetwork* net = MatchContext::Current().network;
-  if (!Online() || !net) {
+  // Moves played back onto the board (a match taken back) were sent long ago.
+  if (!Online() || !net || commit.replaying) {
     return;
   }
   if (move.source == MoveSource::Opponent) {

@@ -16,6 +16,7 @@
 #include "match/GamePlayManager.h"
 #include "match/ProjectManager.h"
 #include "match/TurnManager.h"
+#include "online/SeatTicket.h"
 #include "protocol/ErrorCode.h"
 #include "protocol/Validation.h"
 
@@ -152,6 +153,8 @@ void NetworkController::DisConnectNetwork() {
   held_.clear();
   phase_ = Phase::Idle;
   opponentActor_ = 0;
+  opponentAwayUntil_.reset();
+  ForgetSeatTicket();
   if (client_) {
     // Said first, so that the service never takes the goodbye for a drop and
     // keeps the seat while the opponent waits.
@@ -353,6 +356,16 @@ void NetworkController::OnDisconnected(engine::DisconnectCause cause, const std:
   engine::Log::Info(
       "disconnected: " +
       engine::Log::Escape(std::string(engine::DisconnectCauseName(cause)) + ": " + reason));
+  if (phase_ == Phase::Rejoining) {
+    // The menu's way back to a match found no seat.
+    phase_ = Phase::Idle;
+    ForgetSeatTicket();
+    SeatTicket::Remove(DataDirectory());
+    if (UIManager* ui = UI()) {
+      ui->M_ShowPopUp("The match could not be taken back: it is over.", [ui] { ui->M_HidePopUp(); });
+    }
+    return;
+  }
   // A search without the service finds nobody: the player hears so now, not
   // when the countdown runs out. The game's own disconnects are no news.
   if (searching() && cause != engine::DisconnectCause::ClientDisconnect) {

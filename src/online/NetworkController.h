@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@ class AudioSource;
 class RoomClient;
 }  // namespace engine
 class UIManager;
+struct SeatTicket;
 
 // The online controller: matchmaking, the room of two, the calls that keep
 // both phones' matches in step and the two clocks. One per run; it lives on
@@ -119,11 +121,20 @@ class NetworkController : public engine::Behaviour,
   // The service's stamp as the turn clock keeps it.
   double ServerTimestamp() const override;
 
+  // Takes the seat of a match this game was killed in back (the menu's
+  // offer): loads the match once the service gives the seat back, or says
+  // it could not. False when the ticket cannot be used now.
+  bool RejoinStoredMatch(const SeatTicket& ticket);
+  // What the match shows while the connection is away: ours, or the opponent's.
+  static std::string ReconnectingText();
+  static std::string OpponentAwayText(int secondsLeft);
+
   bool searching() const { return phase_ == Phase::Searching; }
   bool holding() const { return phase_ == Phase::Paired; }
 
  private:
-  enum class Phase { Idle, Searching, Paired, Playing };
+  // Rejoining: a match taken back after a restart, until the service answers.
+  enum class Phase { Idle, Searching, Paired, Playing, Rejoining };
   // What a search asks the service for once connected.
   enum class Seek { Random, NewFriendRoom, FriendsRoom };
 
@@ -141,6 +152,8 @@ class NetworkController : public engine::Behaviour,
   void OnPlayerEntered(const engine::RoomPlayer& player) override;
   void OnPlayerLeft(const engine::RoomPlayer& player, bool disconnected) override;
   void OnCall(const engine::RoomCall& call) override;
+  void OnReconnecting() override;
+  void OnRejoined(const protocol::Rejoined& rejoined) override;
   // The service's clocks of a turn start, and its verdict at the end.
   void OnOtherMessage(std::span<const std::uint8_t> frame,
                       const protocol::ServerMessage* decoded) override;
@@ -155,6 +168,20 @@ class NetworkController : public engine::Behaviour,
   // The friend room's code, or why there is no room, to the friend panel.
   void OnRoomCode(const protocol::RoomCode& code);
   void FriendRefused(protocol::ErrorCode code);
+  // The seat is back: the moves missed are played onto the board.
+  void HandleRejoined(const protocol::Rejoined& rejoined);
+  // The seat of a restart is back: the match scene loads and gets the moves.
+  void EnterRejoinedMatch(const protocol::Rejoined& rejoined);
+  void OnAway(const protocol::Away& away);
+  void OnBack(const protocol::Back& back);
+  // The connection note over the match: set, or hidden with an empty text.
+  void ShowConnectionNote(const std::string& text);
+  // The countdown of an absent opponent's seat.
+  void ShowOpponentAway();
+  // The seat ticket in the data directory follows the match.
+  void KeepSeatTicket();
+  void ForgetSeatTicket();
+  std::filesystem::path DataDirectory() const;
   void HandlePlayerLeft();
   void HandleDisconnected();
   void HandleCall(std::uint32_t sender, const std::string& method,
@@ -188,4 +215,11 @@ class NetworkController : public engine::Behaviour,
   // The loader waits to open the menu; a tap, Escape or Return opens it now.
   engine::RoutineHandle startUp_;
   bool menuPending_ = false;
+  // The opponent's connection dropped: the service's stamp when its seat goes.
+  std::optional<std::int32_t> opponentAwayUntil_;
+  // The stored seat: kept while this match runs, refreshed now and then.
+  bool ticketKept_ = false;
+  double ticketDueAt_ = 0;
+  // A match taken back after a restart: the history record it plays on.
+  int rejoinHistoryId_ = 0;
 };

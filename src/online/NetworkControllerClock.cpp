@@ -35,6 +35,11 @@ void NetworkController::Update() {
     OpenMenu();
   }
   ClockSync();
+  KeepSeatTicket();
+  if (opponentAwayUntil_ && phase_ == Phase::Playing &&
+      ProjectManager::CurrentGameState() == GameState::Play) {
+    ShowOpponentAway();
+  }
 }
 
 void NetworkController::ClockSync() {
@@ -121,6 +126,10 @@ void NetworkController::OnOtherMessage(std::span<const std::uint8_t>,
     OnMatchEnded(*verdict);
   } else if (const auto* code = std::get_if<protocol::RoomCode>(decoded)) {
     OnRoomCode(*code);
+  } else if (const auto* away = std::get_if<protocol::Away>(decoded)) {
+    Deliver([this, a = *away] { OnAway(a); });
+  } else if (const auto* back = std::get_if<protocol::Back>(decoded)) {
+    Deliver([this, b = *back] { OnBack(b); });
   }
 }
 
@@ -132,6 +141,8 @@ void NetworkController::HandleVerdict(const protocol::MatchEnded& verdict) {
   engine::Log::Info("the room service ended the match: winner actor " +
                     std::to_string(verdict.winner) + ", verdict " +
                     std::to_string(static_cast<int>(verdict.reason)));
+  opponentAwayUntil_.reset();
+  ShowConnectionNote("");
   // This phone may have seen the end on its own board already; then the
   // verdict changes nothing.
   GamePlayManager::EndMatch(OutcomeOf(verdict, client_ ? client_->LocalActor() : 0));

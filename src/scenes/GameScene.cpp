@@ -307,6 +307,20 @@ void ThinkingText(engine::Engine& e, engine::Transform& canvas, GamePlayManager&
   gm.ThinkingText = &plate.gameObject();
 }
 
+// Online, while a connection is away: a plate where the computer's thinking
+// shows offline, under the opponent's panel, over the running match.
+void ConnectionNote(engine::Engine& e, engine::Transform& canvas, GamePlayManager& gm) {
+  auto& plate = scenekit::Picture(e, canvas, "ConnectionNote", {{1, 1}, {-20, -180}, {560, 60}},
+                                  Color{0, 0, 0, 0.6f});
+  plate.raycastTarget = false;  // the board stays in play beneath
+  gm.m_ConnectionNoteText =
+      &scenekit::Label(e, plate.transform(), "ConnectionNoteLabel",
+                       {{0.5f, 0.5f}, {0, 0}, {540, 60}}, "", 34, Color::FromBytes(255, 210, 120));
+  gm.m_ConnectionNoteText->bold = true;
+  plate.gameObject().SetActive(false);
+  gm.m_ConnectionNote = &plate.gameObject();
+}
+
 // HINT under the door, offline while a person is to move: the piece, then its square.
 void HintControl(engine::Engine& e, engine::Transform& canvas, GamePlayManager& gm) {
   auto& hints = gm.gameObject().AddComponent<HintGiver>();
@@ -467,6 +481,7 @@ void BuildGameScene(engine::Engine& e) {
   auto& canvas = *e.Find("Canvas");
   MatchSigns& signs = Alerts(e, canvas.transform(), gm);
   ThinkingText(e, canvas.transform(), gm);
+  ConnectionNote(e, canvas.transform(), gm);
   gm.m_WhiteChessManPiecesPanel = &PromotionPanel(e, canvas.transform(), gm, "WhitePromotion", 0);
   gm.m_BlackChessManPiecesPanel = &PromotionPanel(e, canvas.transform(), gm, "BlackPromotion", 6);
   EndPanels(e, canvas.transform(), gm, signs);

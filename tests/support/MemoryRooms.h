@@ -22,8 +22,8 @@ class MemoryRooms {
  public:
   // `startMs`: the service's steady clock at the start; its wrapped value is
   // the shared stamp.
-  explicit MemoryRooms(double startMs = 1000)
-      : service_(matchmaker_, {}, [](std::string_view) {}), nowMs_(startMs) {}
+  explicit MemoryRooms(double startMs = 1000, server::ServiceSettings settings = {})
+      : service_(matchmaker_, std::move(settings), [](std::string_view) {}), nowMs_(startMs) {}
 
   // A transport to the service; `name` finds its connection again (Drop, Inject).
   std::unique_ptr<engine::Transport> NewTransport(std::string name = "");
@@ -47,6 +47,10 @@ class MemoryRooms {
       Close(conn, engine::DisconnectCause::ServerClosed, "the network went away");
     }
   }
+  // While set, `name`'s transports cannot reach the service: each open fails.
+  void Unreachable(const std::string& name, bool unreachable) { unreachable_[name] = unreachable; }
+  // How often `name`'s transports opened a connection, reached or not.
+  int OpensOf(const std::string& name) { return opens_[name]; }
   // A frame the service itself never sends so (a call it would not relay, a
   // verdict of a match it does not judge), straight into `name`'s connection.
   void Inject(const std::string& name, const protocol::ServerMessage& message) {
@@ -71,14 +75,21 @@ class MemoryRooms {
   class Link;
   using Shared = std::shared_ptr<const protocol::Bytes>;
 
-  void Open(server::ConnId conn, const std::string& name,
+  // False when `name` cannot reach the service: the sink hears so.
+  bool Open(server::ConnId conn, const std::string& name,
             std::shared_ptr<engine::Transport::Sink> sink) {
+    ++opens_[name];
+    if (unreachable_[name]) {
+      sink->Closed(engine::DisconnectCause::ConnectFailed, "unreachable");
+      return false;
+    }
     sinks_[conn] = sink;
     if (!name.empty()) {
       names_[name] = conn;
     }
     sink->Opened();
     Dispatch(service_.Connect(conn, "memory", NowMs()));
+    return true;
   }
   void Send(server::ConnId conn, const std::string& name, const protocol::Bytes& frame) {
     if (const auto decoded = protocol::DecodeClient(frame); decoded.message && !name.empty()) {
@@ -122,6 +133,8 @@ class MemoryRooms {
   std::map<server::ConnId, std::shared_ptr<engine::Transport::Sink>> sinks_;
   std::map<std::string, server::ConnId> names_;
   std::map<std::string, std::vector<protocol::Call>> calls_;
+  std::map<std::string, bool> unreachable_;
+  std::map<std::string, int> opens_;
   std::deque<std::pair<server::ConnId, Shared>> waiting_;
   bool held_ = false;
   server::ConnId next_ = 1;
@@ -135,14 +148,16 @@ class MemoryRooms::Link : public engine::Transport {
 
   void Open(const engine::RoomUrl&, std::shared_ptr<Sink> sink) override {
     Close();
-    conn_ = rooms_.next_++;
-    rooms_.Open(conn_, name_, std::move(sink));
+    const server::ConnId conn = rooms_.next_++;
+    conn_ = rooms_.Open(conn, name_, std::move(sink)) ? conn : 0;
   }
   void Send(protocol::Bytes frame) override { rooms_.Send(conn_, name_, frame); }
   // With a close frame, as the WebSocket's closing handshake starts: a leave.
   void Close() override {
-    if (conn_ != 0) {
+    if (conn_ != 0 && rooms_.sinks_.contains(conn_)) {
       rooms_.Dispatch(rooms_.service_.Closing(conn_, rooms_.NowMs(), true));
+    }
+    if (conn_ != 0) {
       rooms_.Close(std::exchange(conn_, 0), engine::DisconnectCause::ClientDisconnect, "");
     }
   }

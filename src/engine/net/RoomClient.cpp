@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/net/RoomInbox.h"
 #include "engine/net/WebSocketTransport.h"
+#include "protocol/CallCatalogue.h"
 #include "protocol/Codec.h"
 #include "protocol/ErrorCode.h"
 #include "protocol/Limits.h"
@@ -17,6 +18,13 @@ namespace {
 
 // How often the clock asks the service for its time while in a room.
 constexpr std::int64_t kTimeRequestMicros = 10'000'000;
+// The waits between tries to take a dropped seat back: 0.5 s, doubling, at most 8 s.
+constexpr std::int64_t kFirstRetryMicros = 500'000;
+constexpr std::int64_t kLongestRetryMicros = 8'000'000;
+
+bool IsMove(const protocol::Call& call) {
+  return call.method == protocol::CallCatalogue::kMoveOpponentpiece;
+}
 
 // The clients attached to live engines (main thread only).
 std::vector<std::pair<const Engine*, RoomClient*>>& Attached() {
@@ -110,6 +118,18 @@ void RoomClient::Pump(std::int64_t nowMicros) {
       case RoomInbox::Entry::Type::Closed:
         if (e.cause == DisconnectCause::Overloaded) {
           GiveUp(e.cause, e.reason);
+        } else if (state_ == ConnectionState::Rejoining) {
+          // This try failed; the next waits longer.
+          Log::Info("room client: no way back to the seat yet: " + e.reason);
+          attemptOpen_ = rejoinAsked_ = false;
+          retryAt_ = nowMicros_ + backoff_;
+          backoff_ = std::min(backoff_ * 2, kLongestRetryMicros);
+        } else if (MayRejoin(e.cause)) {
+          Log::Info("room client: " + std::string(DisconnectCauseName(e.cause)) + ": " + e.reason +
+                    "; taking the seat back");
+          StartRejoining(nowMicros_ + std::int64_t{seat_->seconds} * 1'000'000,
+                         nowMicros_ + kFirstRetryMicros);
+          Notify([](RoomListener& l) { l.OnReconnecting(); });
         } else {
           Ended(state_ == ConnectionState::Disconnecting ? DisconnectCause::ClientDisconnect
                                                          : e.cause,
@@ -131,6 +151,10 @@ void RoomClient::Pump(std::int64_t nowMicros) {
   // connection that has been idle too long, as it should.
   if (InRoom() && nowMicros_ >= nextTimeRequest_) {
     RequestTime();
+  }
+  if (state_ == ConnectionState::Rejoining && !attemptOpen_ &&
+      nowMicros_ >= std::min(retryAt_, seatEnd_)) {
+    TryRejoin();
   }
 }
 
@@ -182,9 +206,120 @@ void RoomClient::Disconnect() {
   if (state_ == ConnectionState::Disconnected || state_ == ConnectionState::Disconnecting) {
     return;
   }
+  const bool between = state_ == ConnectionState::Rejoining && !attemptOpen_;
   state_ = ConnectionState::Disconnecting;
   ClearRoom();
+  if (between) {
+    // No connection is open to close: the end is told at the next pump.
+    RoomInbox::Entry ended;
+    ended.type = RoomInbox::Entry::Type::Closed;
+    ended.connection = connection_;
+    ended.cause = DisconnectCause::ClientDisconnect;
+    ended.reason = "disconnected";
+    inbox_->Push(std::move(ended));
+    return;
+  }
   transport_->Close();
+}
+
+// ---- a kept seat ----
+
+bool RoomClient::MayRejoin(DisconnectCause cause) const {
+  return InRoom() && seat_ &&
+         (cause == DisconnectCause::ConnectionLost || cause == DisconnectCause::ServerClosed);
+}
+
+void RoomClient::StartRejoining(std::int64_t seatEndMicros, std::int64_t firstTryMicros) {
+  state_ = ConnectionState::Rejoining;
+  ++connection_;  // nothing more of the lost connection
+  seatEnd_ = seatEndMicros;
+  retryAt_ = firstTryMicros;
+  backoff_ = kFirstRetryMicros * 2;
+  attemptOpen_ = rejoinAsked_ = false;
+  timeRequest_.reset();
+}
+
+void RoomClient::TryRejoin() {
+  if (nowMicros_ >= seatEnd_) {
+    return Ended(DisconnectCause::ConnectionLost,
+                 "the seat's time is over before the service could be reached again");
+  }
+  attemptOpen_ = true;
+  ++connection_;
+  transport_->Open(url_, std::make_shared<RoomInbox::Sink>(inbox_, connection_));
+}
+
+bool RoomClient::Rejoin(protocol::Seat seat, double secondsLeft, std::vector<RoomPlayer> players) {
+  if (state_ != ConnectionState::Disconnected) {
+    return Refuse("rejoin", "already connected or connecting");
+  }
+  auto local = std::ranges::find(players, true, &RoomPlayer::isLocal);
+  if (!protocol::Validation::IsToken(seat.token) || local == players.end() || secondsLeft <= 0) {
+    return Refuse("rejoin", "no seat token, no local player or no time left");
+  }
+  ClearRoom();
+  localActor_ = local->actor;
+  std::ranges::sort(players, {}, &RoomPlayer::actor);
+  masterActor_ = players.front().actor;  // the lowest stays master
+  players_ = std::move(players);
+  seat_ = std::move(seat);
+  StartRejoining(nowMicros_ + static_cast<std::int64_t>(secondsLeft * 1e6), nowMicros_);
+  return true;
+}
+
+void RoomClient::HandleRejoining(const protocol::ServerMessage& message) {
+  using namespace protocol;
+  if (const auto* m = std::get_if<Welcome>(&message)) {
+    if (rejoinAsked_) {
+      Log::Warning("room client: a second welcome from the service; ignored");
+    } else if (m->version != static_cast<std::uint32_t>(kProtocolVersion)) {
+      GiveUp(DisconnectCause::ProtocolError,
+             "the service speaks protocol version " + std::to_string(m->version));
+    } else {
+      clock_.ObserveAtMost(m->serverTime, nowMicros_);
+      rejoinAsked_ = true;
+      SendNow(protocol::Rejoin{seat_->token});
+    }
+    return;
+  }
+  if (!rejoinAsked_) {
+    return GiveUp(DisconnectCause::ProtocolError, "the service did not start with a welcome");
+  }
+  if (const auto* m = std::get_if<Rejoined>(&message)) {
+    return OnRejoined(*m);
+  }
+  if (const auto* m = std::get_if<Error>(&message);
+      m && m->requestKind == static_cast<std::uint8_t>(Kind::Rejoin)) {
+    return GiveUp(DisconnectCause::ConnectionLost,
+                  "the service no longer keeps the seat (" + std::string(ErrorName(m->code)) + ")");
+  }
+  if (const auto* m = std::get_if<Time>(&message)) {
+    clock_.ObserveAtMost(m->serverTime, nowMicros_);
+  }
+}
+
+void RoomClient::OnRejoined(const protocol::Rejoined& m) {
+  state_ = ConnectionState::InRoom;
+  attemptOpen_ = rejoinAsked_ = false;
+  room_.name = m.room;
+  localActor_ = m.actor;
+  for (RoomPlayer& p : players_) {
+    p.isLocal = p.actor == localActor_;
+  }
+  // The service has every move it relayed: white's are the even ones.
+  const std::size_t relayed = m.moves.size();
+  const std::size_t got = localActor_ == 1 ? (relayed + 1) / 2 : relayed / 2;
+  Log::Info("room client: took the seat back after " + std::to_string(relayed) + " moves");
+  std::vector<protocol::Call> again(
+      moves_.begin() + static_cast<std::ptrdiff_t>(std::min(got, moves_.size())), moves_.end());
+  moves_.resize(std::min(got, moves_.size()));
+  again.insert(again.end(), unsent_.begin(), unsent_.end());
+  unsent_.clear();
+  for (protocol::Call& call : again) {
+    SendCall(std::move(call));
+  }
+  RequestTime();
+  Notify([&](RoomListener& l) { l.OnRejoined(m); });
 }
 
 void RoomClient::GiveUp(DisconnectCause cause, const std::string& reason) {
@@ -383,12 +518,15 @@ void RoomClient::ClearRoom() {
   players_.clear();
   localActor_ = 0;
   masterActor_ = 0;
+  seat_.reset();
+  moves_.clear();
+  unsent_.clear();
 }
 
 // ---- calls ----
 
 bool RoomClient::Call(std::string method, protocol::Value::Array args, CallTarget target) {
-  if (!InRoom()) {
+  if (!InRoom() && !Rejoining()) {
     return Refuse("call", "not in a room");
   }
   protocol::Call m{target == CallTarget::AllViaServer ? protocol::Target::AllViaServer
@@ -398,6 +536,10 @@ bool RoomClient::Call(std::string method, protocol::Value::Array args, CallTarge
     return Refuse("call",
                   std::string(protocol::ErrorName(*error)) + " for " + Log::Escape(m.method));
   }
+  if (Rejoining()) {
+    unsent_.push_back(std::move(m));
+    return true;
+  }
   if (target == CallTarget::All) {
     RoomInbox::Entry local;
     local.type = RoomInbox::Entry::Type::LocalCall;
@@ -405,8 +547,15 @@ bool RoomClient::Call(std::string method, protocol::Value::Array args, CallTarge
     local.call = RoomCall{localActor_, serverNow_, m.method, m.args};
     inbox_->Push(std::move(local));
   }
-  SendNow(m);
+  SendCall(std::move(m));
   return true;
+}
+
+void RoomClient::SendCall(protocol::Call call) {
+  SendNow(call);
+  if (IsMove(call) && seat_) {
+    moves_.push_back(std::move(call));
+  }
 }
 
 // ---- what the service says ----
@@ -430,6 +579,9 @@ void RoomClient::Handle(std::span<const std::uint8_t> frame) {
 void RoomClient::HandleMessage(std::span<const std::uint8_t> frame,
                                const protocol::ServerMessage& message) {
   using namespace protocol;
+  if (state_ == ConnectionState::Rejoining) {
+    return HandleRejoining(message);
+  }
   if (const auto* m = std::get_if<Welcome>(&message)) {
     return OnWelcome(*m);
   }
@@ -484,6 +636,9 @@ void RoomClient::HandleMessage(std::span<const std::uint8_t> frame,
       HandleRoomNews(message);
     }
     return;
+  }
+  if (const auto* m = std::get_if<Seat>(&message); m && InRoom()) {
+    seat_ = *m;  // and the game may keep it for a start after a kill
   }
   // Kinds the room logic has no use for.
   Notify([&](RoomListener& l) { l.OnOtherMessage(frame, &message); });

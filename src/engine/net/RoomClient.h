@@ -126,11 +126,27 @@ class RoomClient {
   // 0 outside a room.
   std::uint32_t LocalActor() const { return InRoom() ? localActor_ : 0; }
 
+  // ---- a kept seat ----
+
+  // This player's seat in the room's match, as the service gave it; none
+  // outside a match. With it the client takes the seat back by itself when
+  // the connection drops (Rejoining, then OnRejoined or OnDisconnected).
+  const std::optional<protocol::Seat>& seat() const { return seat_; }
+  // Takes a kept seat back on a new connection, for a game started again
+  // after it was killed, trying as after a drop until `secondsLeft` have
+  // passed. `players`: the room's players as last known, the local one
+  // marked (the service's Rejoined does not repeat them). Only while
+  // disconnected. OnRejoined follows, or OnDisconnected.
+  bool Rejoin(protocol::Seat seat, double secondsLeft, std::vector<RoomPlayer> players);
+  bool Rejoining() const { return state_ == ConnectionState::Rejoining; }
+
   // ---- remote calls and time ----
 
   // Calls `method` with `args` on the room's other clients (and, by target,
   // on this one: see CallTarget). In a room only; the service relays only
-  // the game's own methods with their argument types.
+  // the game's own methods with their argument types. While rejoining, the
+  // call waits and goes out once the seat is back (an All call's local copy
+  // is then not made).
   bool Call(std::string method, protocol::Value::Array args, CallTarget target);
   // The service's shared millisecond stamp (32-bit, wrapping), estimated for
   // the time of the latest pump and kept up to date as stamps arrive. 0 until
@@ -154,6 +170,14 @@ class RoomClient {
   void OnWelcome(const protocol::Welcome& m);
   void OnError(const protocol::Error& m);
   void OnJoined(const protocol::Joined& m);
+  // While rejoining: the new connection's answers until the seat is back.
+  void HandleRejoining(const protocol::ServerMessage& message);
+  void OnRejoined(const protocol::Rejoined& m);
+  // A dropped connection of a match with a kept seat: reconnect, don't end.
+  bool MayRejoin(DisconnectCause cause) const;
+  void StartRejoining(std::int64_t seatEndMicros, std::int64_t firstTryMicros);
+  void TryRejoin();
+  void SendCall(protocol::Call call);
   // Ends the connection from this side: the transport is closed, and the
   // listeners hear `cause` now; whatever the connection still reports is dropped.
   void GiveUp(DisconnectCause cause, const std::string& reason);
@@ -186,6 +210,18 @@ class RoomClient {
   std::vector<RoomPlayer> players_;
   std::uint32_t localActor_ = 0;
   std::uint32_t masterActor_ = 0;
+
+  std::optional<protocol::Seat> seat_;
+  // On the local clock: when the service lets the seat go, and the next try.
+  std::int64_t seatEnd_ = 0;
+  std::int64_t retryAt_ = 0;
+  std::int64_t backoff_ = 0;
+  bool attemptOpen_ = false;  // a rejoining connection is open or opening
+  bool rejoinAsked_ = false;  // it was welcomed and has sent Rejoin
+  // This player's moves in the match as sent, to send again those the
+  // service did not get; and the calls made while rejoining.
+  std::vector<protocol::Call> moves_;
+  std::vector<protocol::Call> unsent_;
 
   ServerClock clock_;
   std::int64_t nowMicros_ = 0;

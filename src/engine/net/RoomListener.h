@@ -58,6 +58,16 @@ class RoomListener {
   // The room was opened, closed, shown or hidden by its master.
   virtual void OnRoomStateChanged(const RoomInfo& /*room*/) {}
 
+  // The connection dropped during a match whose seat the service keeps; the
+  // client is reconnecting by itself. OnRejoined follows, or OnDisconnected
+  // once the seat's time is over or the service no longer keeps it.
+  virtual void OnReconnecting() {}
+  // The seat is taken back on a new connection: in the room again, with the
+  // same actor and players. `rejoined` holds every move of the match so far,
+  // each the arguments of its move call; the service's Clocks follow. Calls
+  // made meanwhile, and moves the service never got, have been sent again.
+  virtual void OnRejoined(const protocol::Rejoined& /*rejoined*/) {}
+
   // A remote call for this client: from another player, or this client's
   // own copy of an All or AllViaServer call.
   virtual void OnCall(const RoomCall& /*call*/) {}

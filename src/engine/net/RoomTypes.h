@@ -23,6 +23,9 @@ enum class ConnectionState {
   Leaving,
   // The close handshake runs; the Disconnected event follows.
   Disconnecting,
+  // The connection dropped in a match whose seat the service keeps: the
+  // client reconnects by itself, with growing waits, and takes it back.
+  Rejoining,
 };
 
 // Why the connection ended, as OnDisconnected reports it.
