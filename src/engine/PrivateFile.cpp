@@ -40,8 +40,7 @@ std::optional<std::string> Slurp(int fd, std::size_t maxBytes) {
 
 }  // namespace
 
-PrivateFile::ReadResult PrivateFile::Read(const std::filesystem::path& file,
-                                          std::size_t maxBytes) {
+PrivateFile::ReadResult PrivateFile::Read(const std::filesystem::path& file, std::size_t maxBytes) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) {
     if (errno == ENOENT) {

@@ -22,8 +22,7 @@ class PrivateFile {
   static ReadResult Read(const std::filesystem::path& file, std::size_t maxBytes);
   // Replaces `file` at once with `text`: a new file of mode 0600, written
   // through and renamed over the old one. False, with the reason in `error`.
-  static bool Write(const std::filesystem::path& file, const std::string& text,
-                    std::string& error);
+  static bool Write(const std::filesystem::path& file, const std::string& text, std::string& error);
 };
 
 }  // namespace engine

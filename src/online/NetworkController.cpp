@@ -362,7 +362,8 @@ void NetworkController::OnDisconnected(engine::DisconnectCause cause, const std:
     ForgetSeatTicket();
     SeatTicket::Remove(DataDirectory());
     if (UIManager* ui = UI()) {
-      ui->M_ShowPopUp("The match could not be taken back: it is over.", [ui] { ui->M_HidePopUp(); });
+      ui->M_ShowPopUp("The match could not be taken back: it is over.",
+                      [ui] { ui->M_HidePopUp(); });
     }
     return;
   }
@@ -380,6 +381,7 @@ void NetworkController::OnDisconnected(engine::DisconnectCause cause, const std:
 }
 
 void NetworkController::HandleDisconnected() {
+  ShowConnectionNote("");
   GamePlayManager::EndMatch({MatchOutcome::Kind::ConnectionLost, MatchOutcome::Winner::Nobody});
 }
 

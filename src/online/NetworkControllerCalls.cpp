@@ -16,7 +16,8 @@ using protocol::Value;
 
 void Send(engine::RoomClient* client, engine::CallTarget target, std::string_view method,
           Value::Array args) {
-  if (!client || !client->InRoom()) {
+  // While the seat is being taken back, the call waits in the client.
+  if (!client || (!client->InRoom() && !client->Rejoining())) {
     engine::Log::Warning(std::string(method) + ": not in a room");
     return;
   }

@@ -24,6 +24,7 @@
 #include "online/SeatTicket.h"
 #include "protocol/CallCatalogue.h"
 #include "protocol/ServerTime.h"
+#include "rules/ChessPiece.h"
 
 namespace {
 
@@ -108,6 +109,11 @@ void NetworkController::HandleRejoined(const protocol::Rejoined& rejoined) {
       return;
     }
   }
+  // A match scene that has just started: its pawns learn their start squares
+  // before they move (on their own they would only on the next frame).
+  for (ChessPiece* piece : gm->board.m_ActivePieces) {
+    piece->OnStart();
+  }
   const std::vector<std::string>& local = MoveCommit::Log();
   const std::size_t common = static_cast<std::size_t>(
       std::mismatch(local.begin(), local.end(), service.begin(), service.end()).first -
@@ -119,8 +125,8 @@ void NetworkController::HandleRejoined(const protocol::Rejoined& rejoined) {
         *gm, {service.begin() + static_cast<std::ptrdiff_t>(common), service.end()});
   } else if (common < service.size()) {
     // The boards went different ways: the service's is the match.
-    engine::Log::Error("this board and the service's differ after move " +
-                       std::to_string(common) + "; set up again from the service's");
+    engine::Log::Error("this board and the service's differ after move " + std::to_string(common) +
+                       "; set up again from the service's");
     why = move_playback::Restart(*gm, service);
   }
   // Else the service lacks only moves of ours, which the client sends again.
@@ -171,9 +177,13 @@ void NetworkController::ShowConnectionNote(const std::string& text) {
 }
 
 void NetworkController::KeepSeatTicket() {
-  const bool running = (phase_ == Phase::Paired || phase_ == Phase::Playing) && client_ &&
-                       client_->seat() && ProjectManager::Mode() == GameType::Online &&
-                       (phase_ == Phase::Paired || ProjectManager::CurrentGameState() == GameState::Play);
+  if (phase_ == Phase::Rejoining) {
+    return;  // the stored ticket stands until its seat is back
+  }
+  const bool running =
+      (phase_ == Phase::Paired || phase_ == Phase::Playing) && client_ && client_->seat() &&
+      ProjectManager::Mode() == GameType::Online &&
+      (phase_ == Phase::Paired || ProjectManager::CurrentGameState() == GameState::Play);
   if (!running) {
     ForgetSeatTicket();
     return;
@@ -193,6 +203,7 @@ void NetworkController::KeepSeatTicket() {
   ticket.historyId = MatchContext::Current().historyId;
   // A seat given with no time kept is only a token: a restart cannot use it.
   const std::uint32_t seconds = client_->seat()->seconds;
+  ticket.seconds = seconds;
   ticket.untilMs = WallMs(engine().Now()) + std::int64_t{seconds} * 1000;
   std::string error;
   const std::filesystem::path dir = DataDirectory();
@@ -215,8 +226,7 @@ void NetworkController::ForgetSeatTicket() {
 }
 
 bool NetworkController::RejoinStoredMatch(const SeatTicket& ticket) {
-  const double secondsLeft =
-      static_cast<double>(ticket.untilMs - WallMs(engine().Now())) / 1000.0;
+  const double secondsLeft = static_cast<double>(ticket.untilMs - WallMs(engine().Now())) / 1000.0;
   std::string error;
   const std::optional<engine::RoomUrl> url = engine::RoomUrl::Parse(ticket.url, error);
   if (!client_ || secondsLeft <= 0 || !url ||
@@ -230,7 +240,7 @@ bool NetworkController::RejoinStoredMatch(const SeatTicket& ticket) {
   const bool white = ticket.actor == 1;
   engine::RoomPlayer me{ticket.actor, PlayerManager::m_MyPlayerName(), {}, true};
   engine::RoomPlayer other{ticket.opponentActor, ticket.opponent, {}, false};
-  if (!client_->Rejoin(ticket.token, secondsLeft, {me, other})) {
+  if (!client_->Rejoin({ticket.token, ticket.seconds}, secondsLeft, {me, other})) {
     return false;
   }
   TurnManager::myTurnIndex() = white ? 1 : 2;
@@ -238,6 +248,7 @@ bool NetworkController::RejoinStoredMatch(const SeatTicket& ticket) {
   PlayerManager::m_OppositePlayerName() = ticket.opponent;
   PlayerManager::m_OpponentPlayerAvatarIndex() = static_cast<std::uint8_t>(ticket.opponentAvatar);
   rejoinHistoryId_ = ticket.historyId;
+  ticketKept_ = true;  // the stored one, carried on by the match
   phase_ = Phase::Rejoining;
   engine::Log::Info("going back to the online match against " +
                     engine::Log::Escape(ticket.opponent));

@@ -23,6 +23,7 @@ std::string SeatTicket::ToJson() const {
   j["opponent"] = opponent;
   j["opponentAvatar"] = opponentAvatar;
   j["history"] = historyId;
+  j["seconds"] = seconds;
   j["until"] = untilMs;
   return j.dump();
 }
@@ -59,14 +60,16 @@ std::optional<SeatTicket> SeatTicket::FromJson(std::string_view text, std::strin
   const auto avatar = number_of("opponentAvatar");
   const auto history = number_of("history");
   const auto until = number_of("until");
+  const auto seconds = number_of("seconds");
   if (!token || !url || !room || !opponent || !actor || !opponentActor || !avatar || !history ||
-      !until) {
+      !until || !seconds) {
     return fail("a member is missing or of the wrong type");
   }
   const auto actorOk = [](std::int64_t a) { return a == 1 || a == 2; };
   if (!protocol::Validation::IsToken(*token) || !actorOk(*actor) || !actorOk(*opponentActor) ||
       *actor == *opponentActor || *avatar < 0 || *avatar > 5 || *history < 0 ||
-      *history > INT32_MAX || !protocol::Validation::IsCleanName(*opponent)) {
+      *history > INT32_MAX || *seconds < 0 || *seconds > 86400 ||
+      !protocol::Validation::IsCleanName(*opponent)) {
     return fail("a member holds what no seat has");
   }
   t.token = *token;
@@ -78,6 +81,7 @@ std::optional<SeatTicket> SeatTicket::FromJson(std::string_view text, std::strin
   t.opponentAvatar = static_cast<int>(*avatar);
   t.historyId = static_cast<int>(*history);
   t.untilMs = *until;
+  t.seconds = static_cast<std::uint32_t>(*seconds);
   return t;
 }
 

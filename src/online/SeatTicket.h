@@ -23,6 +23,8 @@ struct SeatTicket {
   std::string opponent;
   int opponentAvatar = 0;
   int historyId = 0;
+  // How long the service keeps the seat after a drop.
+  std::uint32_t seconds = 0;
   // Wall clock, milliseconds since the epoch: the latest the seat is kept.
   std::int64_t untilMs = 0;
 

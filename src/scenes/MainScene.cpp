@@ -154,6 +154,7 @@ void BuildMainScene(engine::Engine& e) {
   menu::BuildLeaderboard(e, canvas.transform(), ui);
   menu::BuildPopups(e, canvas.transform(), ui);
   menu::BuildResumeOffer(e, canvas.transform(), ui);
+  menu::BuildRejoinOffer(e, canvas.transform(), ui);
 
   auto& sounds = e.CreateObject("MenuSounds");
   auto& misc2 = sounds.AddComponent<MiscSoundManager>();

@@ -9,39 +9,71 @@
 #include "engine/ui/Text.h"
 #include "frontend/ResumeOffer.h"
 #include "frontend/UIManager.h"
+#include "online/RejoinOffer.h"
 #include "scenes/SceneKit.h"
 
 namespace menu {
 using engine::Color;
 using scenekit::CardButton;
 
-void BuildResumeOffer(engine::Engine& e, engine::Transform& canvas, UIManager& ui) {
-  // A backdrop over the whole menu: the question is answered first.
-  auto& popup = scenekit::Picture(e, canvas, "ResumePopup", {{0.5f, 0.5f}, {0, 0}, {1920, 1080}},
+namespace {
+
+struct OfferCard {
+  engine::GameObject& popup;
+  engine::Text& note;
+  engine::Button& decline;
+  engine::Button& confirm;
+};
+
+// A question over the whole menu, answered first: a title, a note and two
+// answers, every name starting with `prefix`. Hidden.
+OfferCard BuildOfferCard(engine::Engine& e, engine::Transform& canvas, const std::string& prefix,
+                         const std::string& title, const std::string& no, const std::string& yes) {
+  auto& popup = scenekit::Picture(e, canvas, prefix + "Popup", {{0.5f, 0.5f}, {0, 0}, {1920, 1080}},
                                   Color{0, 0, 0, 0.6f});
   popup.Stretch();
   popup.raycastTarget = true;
-  // It runs while its popup is hidden, so it lives on the canvas.
-  auto& offer = canvas.gameObject()->AddComponent<ResumeOffer>();
   auto& card =
-      scenekit::Picture(e, popup.transform(), "ResumeCard", {{0.5f, 0.5f}, {0, 0}, {960, 440}},
+      scenekit::Picture(e, popup.transform(), prefix + "Card", {{0.5f, 0.5f}, {0, 0}, {960, 440}},
                         Color{0.1f, 0.065f, 0.04f, 0.95f});
   card.raycastTarget = true;
-  scenekit::Label(e, card.transform(), "ResumeTitle", {{0.5f, 1}, {0, -75}, {880, 100}},
-                  "Go back to your match?", 64, Color::FromBytes(255, 204, 80))
+  scenekit::Label(e, card.transform(), prefix + "Title", {{0.5f, 1}, {0, -75}, {880, 100}}, title,
+                  64, Color::FromBytes(255, 204, 80))
       .bold = true;
-  offer.note =
-      &scenekit::Label(e, card.transform(), "ResumeNote", {{0.5f, 0.5f}, {0, 40}, {880, 60}}, "",
-                       40, Color::FromBytes(255, 236, 200));
-  CardButton(e, card.transform(), "ResumeDecline", {{0.5f, 0}, {-210, 85}, {360, 110}}, "NO",
-             Color::FromBytes(60, 44, 30))
-      .onClick.AddListener([&offer] { offer.Decline(); });
-  CardButton(e, card.transform(), "ResumeConfirm", {{0.5f, 0}, {210, 85}, {360, 110}}, "RESUME",
-             Color::FromBytes(196, 120, 40))
-      .onClick.AddListener([&offer] { offer.Accept(); });
-  offer.popup = &popup.gameObject();
-  offer.homePanel = ui.m_MainPanel;
+  auto& note =
+      scenekit::Label(e, card.transform(), prefix + "Note", {{0.5f, 0.5f}, {0, 40}, {880, 60}}, "",
+                      40, Color::FromBytes(255, 236, 200));
+  auto& decline = CardButton(e, card.transform(), prefix + "Decline",
+                             {{0.5f, 0}, {-210, 85}, {360, 110}}, no, Color::FromBytes(60, 44, 30));
+  auto& confirm =
+      CardButton(e, card.transform(), prefix + "Confirm", {{0.5f, 0}, {210, 85}, {360, 110}}, yes,
+                 Color::FromBytes(196, 120, 40));
   popup.gameObject().SetActive(false);
+  return {popup.gameObject(), note, decline, confirm};
+}
+
+}  // namespace
+
+void BuildResumeOffer(engine::Engine& e, engine::Transform& canvas, UIManager& ui) {
+  OfferCard card = BuildOfferCard(e, canvas, "Resume", "Go back to your match?", "NO", "RESUME");
+  // It runs while its popup is hidden, so it lives on the canvas.
+  auto& offer = canvas.gameObject()->AddComponent<ResumeOffer>();
+  offer.note = &card.note;
+  card.decline.onClick.AddListener([&offer] { offer.Decline(); });
+  card.confirm.onClick.AddListener([&offer] { offer.Accept(); });
+  offer.popup = &card.popup;
+  offer.homePanel = ui.m_MainPanel;
+}
+
+void BuildRejoinOffer(engine::Engine& e, engine::Transform& canvas, UIManager& ui) {
+  OfferCard card =
+      BuildOfferCard(e, canvas, "Rejoin", "Your online match is still on", "NO", "GO BACK");
+  auto& offer = canvas.gameObject()->AddComponent<RejoinOffer>();
+  offer.note = &card.note;
+  card.decline.onClick.AddListener([&offer] { offer.Decline(); });
+  card.confirm.onClick.AddListener([&offer] { offer.Accept(); });
+  offer.popup = &card.popup;
+  offer.homePanel = ui.m_MainPanel;
 }
 
 }  // namespace menu
