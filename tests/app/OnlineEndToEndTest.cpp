@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 #include <thread>
@@ -17,8 +18,10 @@
 #include "engine/PrefStore.h"
 #include "engine/net/RoomClient.h"
 #include "frontend/GameStat.h"
+#include "frontend/MoveLogStore.h"
 #include "protocol/RoomCodes.h"
 #include "support/ChildProcess.h"
+#include "support/CutProxy.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -32,22 +35,25 @@ struct Move {
 };
 
 // The script of one phone: home, PLAY ONLINE (or `meeting`, another way to
-// the match), then its side's moves of `line`, each when its own turn shows,
-// the other side's awaited.
+// the match), then its side's moves of `line` from ply `from` on, each when
+// its own turn shows, the other side's awaited; `after` adds lines after a
+// ply's move. From a later ply, the phone has been started again and goes
+// back to its match from the menu.
 std::string ScriptFor(bool white, const std::vector<Move>& line, const std::string& ending,
-                      const std::string& meeting = "") {
-  std::string s =
-      "await 1200 DailyBonusCollect\n"
-      "press DailyBonusCollect\n";
-  // White's phone finds no room and makes one; black's, a moment later, joins it.
-  if (!meeting.empty()) {
-    s += meeting;
+                      const std::string& meeting = "", std::size_t from = 0,
+                      const std::map<std::size_t, std::string>& after = {}) {
+  std::string s;
+  if (from > 0) {
+    s += "await 1200 RejoinConfirm\npress RejoinConfirm\n";
   } else {
-    s += white ? "press PlayOnlineButton\n" : "wait 120\npress PlayOnlineButton\n";
+    s += "await 1200 DailyBonusCollect\npress DailyBonusCollect\n";
+    // White's phone finds no room and makes one; black's, a moment later, joins it.
+    s += !meeting.empty() ? meeting
+                          : white ? "press PlayOnlineButton\n" : "wait 120\npress PlayOnlineButton\n";
   }
   s += "await 3600 PlayerName\n";
   s += "expect OpponentName " + std::string(white ? "Bob" : "Ann") + "\n";
-  for (std::size_t i = 0; i < line.size(); ++i) {
+  for (std::size_t i = from; i < line.size(); ++i) {
     const bool mine = (i % 2 == 0) == white;
     if (!mine) {
       continue;
@@ -67,6 +73,9 @@ std::string ScriptFor(bool white, const std::vector<Move>& line, const std::stri
     }
     if (i == 1) {
       s += "wait 3\nexpect PlayerClock 09:59\n";
+    }
+    if (const auto extra = after.find(i); extra != after.end()) {
+      s += extra->second;
     }
     if (i + 1 < line.size()) {
       s += "await 1800 OpponentTurnIndicator\n";
@@ -128,8 +137,10 @@ class OnlineEndToEndTest : public ::testing::Test {
     url = "ws://127.0.0.1:" + std::string(m[1]);
   }
 
-  // A phone: its own store with a profile, the game over the room service.
-  Process Phone(const std::string& who, const std::string& profile, const std::string& script) {
+  // A phone: its own store with a profile, the game over the room service
+  // (at `via` when given).
+  Process Phone(const std::string& who, const std::string& profile, const std::string& script,
+                const std::string& via = "") {
     const auto data = dir.path() / who;
     std::filesystem::create_directories(data);
     {
@@ -139,9 +150,9 @@ class OnlineEndToEndTest : public ::testing::Test {
       opened.store->SetInt("MyCurrentPlayerIndex", profile.back() - '0');
     }
     std::ofstream(data / "run.script") << script;
-    return Process(
-        {CORNERCHESS_BIN, "--headless", "--rooms", url, "--script", (data / "run.script").string()},
-        {"CORNERCHESS_DATA_DIR=" + data.string()});
+    return Process({CORNERCHESS_BIN, "--headless", "--rooms", via.empty() ? url : via, "--script",
+                    (data / "run.script").string()},
+                   {"CORNERCHESS_DATA_DIR=" + data.string()});
   }
 
   std::vector<std::string> Results(const std::string& who) {
@@ -156,6 +167,24 @@ class OnlineEndToEndTest : public ::testing::Test {
       }
     }
     return out;
+  }
+
+  // The moves `who`'s store keeps of its one match; none when unreadable.
+  std::vector<std::string> MovesOf(const std::string& who) {
+    auto opened = engine::PrefStore::Open(dir.path() / who / engine::PrefStore::kFileName);
+    const auto log = opened ? move_log_store::Read(*opened.store) : std::nullopt;
+    return log && log->matches.size() == 1 ? log->matches[0].moves : std::vector<std::string>{};
+  }
+  // Waits until `who` has played (or replayed) `plies` moves of its match.
+  void AwaitMoves(const std::string& who, std::size_t plies) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (MovesOf(who).size() < plies && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_GE(MovesOf(who).size(), plies) << who;
+  }
+  std::uint16_t Port() const {
+    return static_cast<std::uint16_t>(std::stoi(url.substr(url.rfind(':') + 1)));
   }
 
   TempDir dir;
@@ -198,6 +227,67 @@ TEST_F(OnlineEndToEndTest, TwoPhonesPlayAWholeMatchAndBothRecordItsResult) {
   EXPECT_GT(ratings->entries[0].rating, 1500);
   EXPECT_EQ(ratings->entries[1].name, "Ann");
   EXPECT_EQ(ratings->entries[1].wins, 0);
+}
+
+// The opening of a match that black wins once white leaves after its
+// second move, black having answered it.
+const std::vector<Move> kOpening = {{"d4", "e5"}, {"f6", "e5"}, {"a5", "a7"}, {"f7", "f5"}};
+const char* const kWhiteLeaves =
+    "await 1800 PlayerTurnIndicator\n"
+    "wait 6\n"
+    "press LeaveButton\n"
+    "press LeaveConfirm\n"
+    "await 600 MainPanel\n"
+    "quit\n";
+const char* const kBlackWins =
+    "await 1800 GameWinnerPanel\n"
+    "expect VictoryReason \"Your opponent left the match\"\n"
+    "quit\n";
+
+// Black's game is killed (SIGKILL) after its first move and started again:
+// its menu offers the match, it goes back, white's move made meanwhile is on
+// its board, and the match is played to its end; both stores agree.
+TEST_F(OnlineEndToEndTest, AKilledPhoneStartsAgainGoesBackToItsMatchAndFinishesIt) {
+  Process white = Phone("white", "Ann:2", ScriptFor(true, kOpening, kWhiteLeaves));
+  {
+    Process black = Phone("black", "Bob:4",
+                          ScriptFor(false, {kOpening[0], kOpening[1]}, "await 36000 Nowhere\n"));
+    AwaitMoves("black", 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    black.Kill();
+  }
+  AwaitMoves("white", 3);  // white moved while black was gone
+  Process again = Phone("black", "Bob:4", ScriptFor(false, kOpening, kBlackWins, "", 2));
+  EXPECT_EQ(again.Wait(), 0) << "black's second script";
+  EXPECT_EQ(white.Wait(), 0) << "white's script";
+  EXPECT_EQ(Results("white"), std::vector<std::string>{"Bob lose"});
+  EXPECT_EQ(Results("black"), std::vector<std::string>{"Ann Win"});
+  EXPECT_EQ(MovesOf("black").size(), kOpening.size());
+  EXPECT_EQ(MovesOf("white"), MovesOf("black"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "black" / "match_seat"))
+      << "the seat goes with its match";
+}
+
+// Black's network goes away for a few seconds mid-match: its game takes the
+// seat back by itself while white's phone counts the seat down, and play
+// goes on to the end.
+TEST_F(OnlineEndToEndTest, ACutConnectionIsTakenBackByItselfWhileTheOpponentCountsDown) {
+  CutProxy proxy(Port());
+  Process white =
+      Phone("white", "Ann:2",
+            ScriptFor(true, kOpening, kWhiteLeaves, "", 0, {{2, "await 1800 ConnectionNote\n"}}));
+  Process black = Phone("black", "Bob:4", ScriptFor(false, kOpening, kBlackWins),
+                        "ws://127.0.0.1:" + std::to_string(proxy.Port()));
+  AwaitMoves("black", 2);
+  proxy.Cut(true);
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  proxy.Up();
+  EXPECT_EQ(black.Wait(), 0) << "black's script";
+  EXPECT_EQ(white.Wait(), 0) << "white's script";
+  EXPECT_EQ(Results("white"), std::vector<std::string>{"Bob lose"});
+  EXPECT_EQ(Results("black"), std::vector<std::string>{"Ann Win"});
+  EXPECT_EQ(MovesOf("black").size(), kOpening.size());
+  EXPECT_EQ(MovesOf("white"), MovesOf("black"));
 }
 
 // A dead phone's seat is kept a few seconds here.
