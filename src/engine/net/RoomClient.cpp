@@ -236,6 +236,7 @@ void RoomClient::StartRejoining(std::int64_t seatEndMicros, std::int64_t firstTr
   retryAt_ = firstTryMicros;
   backoff_ = kFirstRetryMicros * 2;
   attemptOpen_ = rejoinAsked_ = false;
+  gathering_.reset();
   timeRequest_.reset();
 }
 
@@ -245,6 +246,7 @@ void RoomClient::TryRejoin() {
                  "the seat's time is over before the service could be reached again");
   }
   attemptOpen_ = true;
+  gathering_.reset();
   ++connection_;
   transport_->Open(url_, std::make_shared<RoomInbox::Sink>(inbox_, connection_));
 }
@@ -285,8 +287,16 @@ void RoomClient::HandleRejoining(const protocol::ServerMessage& message) {
   if (!rejoinAsked_) {
     return GiveUp(DisconnectCause::ProtocolError, "the service did not start with a welcome");
   }
+  // A long match's moves come in several messages: all of them first.
   if (const auto* m = std::get_if<Rejoined>(&message)) {
-    return OnRejoined(*m);
+    gathering_ = *m;
+  } else if (const auto* more = std::get_if<MoreMoves>(&message); more && gathering_) {
+    gathering_->moves.insert(gathering_->moves.end(), more->moves.begin(), more->moves.end());
+  }
+  if (gathering_ && gathering_->moves.size() >= gathering_->total) {
+    const Rejoined all = std::move(*gathering_);
+    gathering_.reset();
+    return OnRejoined(all);
   }
   if (const auto* m = std::get_if<Error>(&message);
       m && m->requestKind == static_cast<std::uint8_t>(Kind::Rejoin)) {
@@ -306,10 +316,9 @@ void RoomClient::OnRejoined(const protocol::Rejoined& m) {
   for (RoomPlayer& p : players_) {
     p.isLocal = p.actor == localActor_;
   }
-  // The service has every move it relayed: white's are the even ones.
-  const std::size_t relayed = m.moves.size();
-  const std::size_t got = localActor_ == 1 ? (relayed + 1) / 2 : relayed / 2;
-  Log::Info("room client: took the seat back after " + std::to_string(relayed) + " moves");
+  // Ours that the service has not taken go again, under their numbers.
+  const std::size_t got = m.acked;
+  Log::Info("room client: took the seat back after " + std::to_string(m.moves.size()) + " moves");
   std::vector<protocol::Call> again(
       moves_.begin() + static_cast<std::ptrdiff_t>(std::min(got, moves_.size())), moves_.end());
   moves_.resize(std::min(got, moves_.size()));
@@ -552,10 +561,15 @@ bool RoomClient::Call(std::string method, protocol::Value::Array args, CallTarge
 }
 
 void RoomClient::SendCall(protocol::Call call) {
-  SendNow(call);
+  // In a match with a seat, each of our moves is numbered 1, 2, 3 … so that
+  // the service takes a move sent again only once.
   if (IsMove(call) && seat_) {
-    moves_.push_back(std::move(call));
+    if (!call.seq) {
+      call.seq = static_cast<std::uint32_t>(moves_.size() + 1);
+    }
+    moves_.push_back(call);
   }
+  SendNow(call);
 }
 
 // ---- what the service says ----

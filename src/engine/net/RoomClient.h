@@ -218,6 +218,8 @@ class RoomClient {
   std::int64_t backoff_ = 0;
   bool attemptOpen_ = false;  // a rejoining connection is open or opening
   bool rejoinAsked_ = false;  // it was welcomed and has sent Rejoin
+  // The Rejoined whose moves are still coming in MoreMoves.
+  std::optional<protocol::Rejoined> gathering_;
   // This player's moves in the match as sent, to send again those the
   // service did not get; and the calls made while rejoining.
   std::vector<protocol::Call> moves_;

@@ -65,7 +65,7 @@ class RoomListener {
   // The seat is taken back on a new connection: in the room again, with the
   // same actor and players. `rejoined` holds every move of the match so far,
   // each the arguments of its move call; the service's Clocks follow. Calls
-  // made meanwhile, and moves the service never got, have been sent again.
+  // made meanwhile, and moves the service never took, have been sent again.
   virtual void OnRejoined(const protocol::Rejoined& /*rejoined*/) {}
 
   // A remote call for this client: from another player, or this client's
