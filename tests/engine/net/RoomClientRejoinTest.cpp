@@ -127,6 +127,28 @@ TEST_F(RoomClientRejoinTest, TheSeatIsTakenBackAndAMoveLostInTheDropIsSentAgain)
   EXPECT_EQ(bob.moves.size(), 3u);
 }
 
+// A long match's moves come in more than one message: play goes on only
+// once all of them are in, and no move is sent twice.
+TEST_F(RoomClientRejoinTest, ALongMatchsMovesAllArriveBeforePlayGoesOn) {
+  for (int ply = 0; ply < 40; ++ply) {
+    Move(ply % 2 == 0 ? ann : bob);
+    Pump();
+  }
+  rooms.Drop("Bob");
+  Pump();
+  Pass(0.6);
+  EXPECT_EQ(bob.events, (std::vector<std::string>{"reconnecting", "rejoined 40"}));
+  Move(ann);
+  Pump();
+  Move(bob);
+  Pump();
+  EXPECT_EQ(ann.moves.size(), 21u);
+  EXPECT_EQ(bob.moves.size(), 21u);
+  const server::Room* room = rooms.service().RoomOf(rooms.ConnOf("Ann"));
+  ASSERT_NE(room, nullptr);
+  EXPECT_FALSE(room->GetMatch()->Over()) << "no move was refused";
+}
+
 // The service cannot be reached: tries after 0.5, 1, 2 and 4 s more, until
 // the seat's time (10 s here) is over; then the connection is lost for good.
 TEST_F(RoomClientRejoinTest, TriesAgainWithGrowingWaitsUntilTheSeatsTimeIsOver) {
