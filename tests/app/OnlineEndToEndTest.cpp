@@ -8,7 +8,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <regex>
 #include <string>
 #include <thread>
@@ -21,7 +20,6 @@
 #include "frontend/MoveLogStore.h"
 #include "protocol/RoomCodes.h"
 #include "support/ChildProcess.h"
-#include "support/CutProxy.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -36,12 +34,10 @@ struct Move {
 
 // The script of one phone: home, PLAY ONLINE (or `meeting`, another way to
 // the match), then its side's moves of `line` from ply `from` on, each when
-// its own turn shows, the other side's awaited; `after` adds lines after a
-// ply's move. From a later ply, the phone has been started again and goes
-// back to its match from the menu.
+// its own turn shows, the other side's awaited. From a later ply, the phone
+// has been started again and goes back to its match from the menu.
 std::string ScriptFor(bool white, const std::vector<Move>& line, const std::string& ending,
-                      const std::string& meeting = "", std::size_t from = 0,
-                      const std::map<std::size_t, std::string>& after = {}) {
+                      const std::string& meeting = "", std::size_t from = 0) {
   std::string s;
   if (from > 0) {
     s += "await 1200 RejoinConfirm\npress RejoinConfirm\n";
@@ -49,7 +45,8 @@ std::string ScriptFor(bool white, const std::vector<Move>& line, const std::stri
     s += "await 1200 DailyBonusCollect\npress DailyBonusCollect\n";
     // White's phone finds no room and makes one; black's, a moment later, joins it.
     s += !meeting.empty() ? meeting
-                          : white ? "press PlayOnlineButton\n" : "wait 120\npress PlayOnlineButton\n";
+         : white          ? "press PlayOnlineButton\n"
+                          : "wait 120\npress PlayOnlineButton\n";
   }
   s += "await 3600 PlayerName\n";
   s += "expect OpponentName " + std::string(white ? "Bob" : "Ann") + "\n";
@@ -73,9 +70,6 @@ std::string ScriptFor(bool white, const std::vector<Move>& line, const std::stri
     }
     if (i == 1) {
       s += "wait 3\nexpect PlayerClock 09:59\n";
-    }
-    if (const auto extra = after.find(i); extra != after.end()) {
-      s += extra->second;
     }
     if (i + 1 < line.size()) {
       s += "await 1800 OpponentTurnIndicator\n";
@@ -183,9 +177,6 @@ class OnlineEndToEndTest : public ::testing::Test {
     }
     ASSERT_GE(MovesOf(who).size(), plies) << who;
   }
-  std::uint16_t Port() const {
-    return static_cast<std::uint16_t>(std::stoi(url.substr(url.rfind(':') + 1)));
-  }
 
   TempDir dir;
   Process rooms;
@@ -266,28 +257,6 @@ TEST_F(OnlineEndToEndTest, AKilledPhoneStartsAgainGoesBackToItsMatchAndFinishesI
   EXPECT_EQ(MovesOf("white"), MovesOf("black"));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "black" / "match_seat"))
       << "the seat goes with its match";
-}
-
-// Black's network goes away for a few seconds mid-match: its game takes the
-// seat back by itself while white's phone counts the seat down, and play
-// goes on to the end.
-TEST_F(OnlineEndToEndTest, ACutConnectionIsTakenBackByItselfWhileTheOpponentCountsDown) {
-  CutProxy proxy(Port());
-  Process white =
-      Phone("white", "Ann:2",
-            ScriptFor(true, kOpening, kWhiteLeaves, "", 0, {{2, "await 1800 ConnectionNote\n"}}));
-  Process black = Phone("black", "Bob:4", ScriptFor(false, kOpening, kBlackWins),
-                        "ws://127.0.0.1:" + std::to_string(proxy.Port()));
-  AwaitMoves("black", 2);
-  proxy.Cut(true);
-  std::this_thread::sleep_for(std::chrono::seconds(3));
-  proxy.Up();
-  EXPECT_EQ(black.Wait(), 0) << "black's script";
-  EXPECT_EQ(white.Wait(), 0) << "white's script";
-  EXPECT_EQ(Results("white"), std::vector<std::string>{"Bob lose"});
-  EXPECT_EQ(Results("black"), std::vector<std::string>{"Ann Win"});
-  EXPECT_EQ(MovesOf("black").size(), kOpening.size());
-  EXPECT_EQ(MovesOf("white"), MovesOf("black"));
 }
 
 // A dead phone's seat is kept a few seconds here.

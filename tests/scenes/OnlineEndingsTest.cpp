@@ -12,6 +12,7 @@ class OnlineEndingsTest : public OnlineMatchFixture {
  public:
   // For the cases' endings below.
   using OnlineMatchFixture::Call;
+  using OnlineMatchFixture::LoseConnection;
   using OnlineMatchFixture::MoveArgs;
   using OnlineMatchFixture::PlayMine;
   using OnlineMatchFixture::Press;
@@ -68,94 +69,90 @@ void WhiteMovesAndBlackAnswers(OnlineEndingsTest& t, GamePlayManager& gm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, OnlineEndings,
-    ::testing::Values(OnlineEnding{"TheOpponentLeaves",
-                                   [](OnlineEndingsTest& fixture, GamePlayManager&) {
-                                     fixture.Bob().client.LeaveRoom();
-                                     fixture.Pump();
-                                   },
-                                   {Kind::OpponentLeft, Winner::Local},
-                                   "Win",
-                                   "GameWinnerPanel",
-                                   "VictoryReason",
-                                   "Your opponent left the match"},
-                      OnlineEnding{"TheOpponentsConnectionDrops",
-                                   [](OnlineEndingsTest& fixture, GamePlayManager&) {
-                                     // Its seat is kept a minute, then lost.
-                                     fixture.Service().Drop("Bob");
-                                     fixture.Service().Advance(61000);
-                                     fixture.Pump();
-                                   },
-                                   {Kind::OpponentLeft, Winner::Local},
-                                   "Win",
-                                   "GameWinnerPanel",
-                                   "VictoryReason",
-                                   "Your opponent left the match"},
-                      OnlineEnding{"TheOpponentsClockRunsOut",
-                                   [](OnlineEndingsTest& fixture, GamePlayManager& gm) {
-                                     WhiteMovesAndBlackAnswers(fixture, gm);
-                                     fixture.Service().Advance(
-                                         610000);  // ten minutes and the lag allowance
-                                     fixture.Pump();
-                                   },
-                                   {Kind::TimeOut, Winner::Local},
-                                   "Win",
-                                   "GameWinnerPanel",
-                                   "VictoryReason",
-                                   "On time: your opponent's clock ran out"},
-                      OnlineEnding{"ThePlayersClockRunsOut",
-                                   [](OnlineEndingsTest& fixture, GamePlayManager&) {
-                                     fixture.TurnChangeFromBob();
-                                     fixture.Service().Advance(610000);
-                                     fixture.Pump();
-                                   },
-                                   {Kind::TimeOut, Winner::Opponent},
-                                   "lose",
-                                   "GameoverPanel",
-                                   "GameoverReason",
-                                   "On time: your clock ran out"},
-                      OnlineEnding{"TheServiceRefusesTheOpponentsMove",
-                                   [](OnlineEndingsTest& fixture, GamePlayManager& gm) {
-                                     WhiteMovesAndBlackAnswers(fixture, gm);
-                                     // Black's king cannot cross the board.
-                                     fixture.Call(
-                                         std::string(protocol::CallCatalogue::kMoveOpponentpiece),
-                                         fixture.MoveArgs({{7, 7, 0, 0}}, 0));
-                                   },
-                                   {Kind::MoveRefused, Winner::Local},
-                                   "Win",
-                                   "GameWinnerPanel",
-                                   "VictoryReason",
-                                   "Your opponent's move broke the rules"},
-                      OnlineEnding{"TheConnectionIsLost",
-                                   [](OnlineEndingsTest& fixture, GamePlayManager&) {
-                                     fixture.Service().Drop("Ann");
-                                     fixture.Pump();
-                                   },
-                                   {Kind::ConnectionLost, Winner::Nobody},
-                                   "lose",
-                                   "GameExitPopup",
-                                   nullptr,
-                                   nullptr},
-                      OnlineEnding{"AMessageIsRefused",
-                                   [](OnlineEndingsTest& fixture, GamePlayManager&) {
-                                     fixture.Call(std::string(protocol::CallCatalogue::kPlaySounds),
-                                                  {true, false, false, false});
-                                   },
-                                   {Kind::Refused, Winner::Nobody},
-                                   "lose",
-                                   "GameExitPopup",
-                                   nullptr,
-                                   nullptr},
-                      OnlineEnding{"ThePlayerLeaves",
-                                   [](OnlineEndingsTest& fixture, GamePlayManager&) {
-                                     fixture.Press("LeaveButton");
-                                     fixture.Press("LeaveConfirm");
-                                   },
-                                   {Kind::Left, Winner::Opponent},
-                                   "lose",
-                                   nullptr,
-                                   nullptr,
-                                   nullptr}),
+    ::testing::Values(
+        OnlineEnding{"TheOpponentLeaves",
+                     [](OnlineEndingsTest& fixture, GamePlayManager&) {
+                       fixture.Bob().client.LeaveRoom();
+                       fixture.Pump();
+                     },
+                     {Kind::OpponentLeft, Winner::Local},
+                     "Win",
+                     "GameWinnerPanel",
+                     "VictoryReason",
+                     "Your opponent left the match"},
+        OnlineEnding{"TheOpponentsConnectionDrops",
+                     [](OnlineEndingsTest& fixture, GamePlayManager&) {
+                       // Its seat is kept a minute, then lost.
+                       fixture.Service().Drop("Bob");
+                       fixture.Service().Advance(61000);
+                       fixture.Pump();
+                     },
+                     {Kind::OpponentLeft, Winner::Local},
+                     "Win",
+                     "GameWinnerPanel",
+                     "VictoryReason",
+                     "Your opponent left the match"},
+        OnlineEnding{"TheOpponentsClockRunsOut",
+                     [](OnlineEndingsTest& fixture, GamePlayManager& gm) {
+                       WhiteMovesAndBlackAnswers(fixture, gm);
+                       fixture.Service().Advance(610000);  // ten minutes and the lag allowance
+                       fixture.Pump();
+                     },
+                     {Kind::TimeOut, Winner::Local},
+                     "Win",
+                     "GameWinnerPanel",
+                     "VictoryReason",
+                     "On time: your opponent's clock ran out"},
+        OnlineEnding{"ThePlayersClockRunsOut",
+                     [](OnlineEndingsTest& fixture, GamePlayManager&) {
+                       fixture.TurnChangeFromBob();
+                       fixture.Service().Advance(610000);
+                       fixture.Pump();
+                     },
+                     {Kind::TimeOut, Winner::Opponent},
+                     "lose",
+                     "GameoverPanel",
+                     "GameoverReason",
+                     "On time: your clock ran out"},
+        OnlineEnding{"TheServiceRefusesTheOpponentsMove",
+                     [](OnlineEndingsTest& fixture, GamePlayManager& gm) {
+                       WhiteMovesAndBlackAnswers(fixture, gm);
+                       // Black's king cannot cross the board.
+                       fixture.Call(std::string(protocol::CallCatalogue::kMoveOpponentpiece),
+                                    fixture.MoveArgs({{7, 7, 0, 0}}, 0));
+                     },
+                     {Kind::MoveRefused, Winner::Local},
+                     "Win",
+                     "GameWinnerPanel",
+                     "VictoryReason",
+                     "Your opponent's move broke the rules"},
+        OnlineEnding{"TheConnectionIsLost",
+                     [](OnlineEndingsTest& fixture, GamePlayManager&) { fixture.LoseConnection(); },
+                     {Kind::ConnectionLost, Winner::Nobody},
+                     "lose",
+                     "GameExitPopup",
+                     nullptr,
+                     nullptr},
+        OnlineEnding{"AMessageIsRefused",
+                     [](OnlineEndingsTest& fixture, GamePlayManager&) {
+                       fixture.Call(std::string(protocol::CallCatalogue::kPlaySounds),
+                                    {true, false, false, false});
+                     },
+                     {Kind::Refused, Winner::Nobody},
+                     "lose",
+                     "GameExitPopup",
+                     nullptr,
+                     nullptr},
+        OnlineEnding{"ThePlayerLeaves",
+                     [](OnlineEndingsTest& fixture, GamePlayManager&) {
+                       fixture.Press("LeaveButton");
+                       fixture.Press("LeaveConfirm");
+                     },
+                     {Kind::Left, Winner::Opponent},
+                     "lose",
+                     nullptr,
+                     nullptr,
+                     nullptr}),
     [](const auto& ending) { return std::string(ending.param.name); });
 
 }  // namespace

@@ -143,6 +143,15 @@ class OnlineMatchFixture : public MenuSceneFixture {
       bob->Pump();
     }
   }
+  // This phone's network goes away and stays away past the seat the service
+  // keeps (a minute): the connection is lost for good.
+  void LoseConnection() {
+    rooms->Unreachable("Ann", true);
+    rooms->Drop("Ann");
+    Pump();
+    engine->Tick(61);
+    Pump();
+  }
   void PressAndPump(const std::string& name) {
     Press(name);
     Pump();

@@ -90,7 +90,7 @@ TEST_F(OnlineRoomTest, ALeaveOrADropDuringTheWayIntoTheMatchStillEndsIt) {
     if (leaves) {
       bob->client.LeaveRoom();
     } else {
-      rooms->Drop("Ann");
+      LoseConnection();
     }
     Step(2.3);
     auto& gm = Match();
@@ -149,8 +149,7 @@ TEST_F(OnlineRoomTest, TheOpponentLeavingMidMatchMakesTheStayerTheWinner) {
 
 TEST_F(OnlineRoomTest, ALostConnectionMidMatchShowsTheExitPopupWithoutAResult) {
   auto& gm = PairAsCreator();
-  rooms->Drop("Ann");
-  Pump();
+  LoseConnection();
   EXPECT_EQ(ProjectManager::CurrentGameState(), GameState::Over);
   EXPECT_EQ(MatchContext::Current().outcome,
             (MatchOutcome{MatchOutcome::Kind::ConnectionLost, MatchOutcome::Winner::Nobody}));

@@ -316,12 +316,13 @@ void RoomClient::OnRejoined(const protocol::Rejoined& m) {
   for (RoomPlayer& p : players_) {
     p.isLocal = p.actor == localActor_;
   }
-  // Ours that the service has not taken go again, under their numbers.
-  const std::size_t got = m.acked;
+  // Ours that the service has not taken go again, under their numbers, then
+  // the calls made meanwhile; a game started again numbers on from the
+  // service's count.
+  lastSeq_ = std::max(lastSeq_, m.acked);
+  std::erase_if(moves_, [&m](const protocol::Call& c) { return c.seq && *c.seq <= m.acked; });
   Log::Info("room client: took the seat back after " + std::to_string(m.moves.size()) + " moves");
-  std::vector<protocol::Call> again(
-      moves_.begin() + static_cast<std::ptrdiff_t>(std::min(got, moves_.size())), moves_.end());
-  moves_.resize(std::min(got, moves_.size()));
+  std::vector<protocol::Call> again = std::exchange(moves_, {});
   again.insert(again.end(), unsent_.begin(), unsent_.end());
   unsent_.clear();
   for (protocol::Call& call : again) {
@@ -530,6 +531,7 @@ void RoomClient::ClearRoom() {
   seat_.reset();
   moves_.clear();
   unsent_.clear();
+  lastSeq_ = 0;
 }
 
 // ---- calls ----
@@ -565,7 +567,7 @@ void RoomClient::SendCall(protocol::Call call) {
   // the service takes a move sent again only once.
   if (IsMove(call) && seat_) {
     if (!call.seq) {
-      call.seq = static_cast<std::uint32_t>(moves_.size() + 1);
+      call.seq = ++lastSeq_;
     }
     moves_.push_back(call);
   }

@@ -224,6 +224,7 @@ class RoomClient {
   // service did not get; and the calls made while rejoining.
   std::vector<protocol::Call> moves_;
   std::vector<protocol::Call> unsent_;
+  std::uint32_t lastSeq_ = 0;  // the number of our latest move
 
   ServerClock clock_;
   std::int64_t nowMicros_ = 0;
