@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <boost/asio/post.hpp>
+#include <cstdio>
 #include <exception>
 
 namespace server {
@@ -22,11 +23,29 @@ std::int64_t ThreadCpuNs() {
   return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-// Often enough to notice a lagging loop within a few tens of milliseconds,
-// and to sweep short keep-alive periods finely.
-std::chrono::milliseconds TickFor(std::chrono::milliseconds pingInterval) {
-  return std::clamp(pingInterval / 16, std::chrono::milliseconds(1), std::chrono::milliseconds(20));
+// The real-time clock the kernel stamps received data with.
+std::int64_t RealNs() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
+
+// The keep-alives go out a slot at a time, together: about once a second,
+// or finer for short periods.
+std::chrono::milliseconds SweepFor(std::chrono::milliseconds pingInterval) {
+  return std::clamp(pingInterval / 15, std::chrono::milliseconds(1),
+                    std::chrono::milliseconds(1000));
+}
+
+// How often a busy or shedding loop looks at how late it runs: often enough
+// to shed within a few tens of milliseconds.
+constexpr std::int64_t kLookMs = 10;
+
+// Handlers run between two looks at the clock, bounding a batch.
+constexpr int kBatch = 64;
+
+// Reads between two looks that measure how long their data waited.
+constexpr int kAgeSamples = 16;
 
 }  // namespace
 
@@ -38,10 +57,11 @@ EventLoop::EventLoop(std::size_t index, SessionHost& host, const SessionSettings
       settings_(session),
       io_(1),
       timer_(io_),
-      wheel_(session.pingInterval, TickFor(session.pingInterval)),
+      wheel_(session.pingInterval, SweepFor(session.pingInterval)),
       scratch_(4096),
       shedder_(shed),
-      tickMs_(TickFor(session.pingInterval).count()) {}
+      sweepMs_(SweepFor(session.pingInterval).count()),
+      lookMs_(std::min(kLookMs, sweepMs_)) {}
 
 EventLoop::~EventLoop() = default;
 
@@ -51,7 +71,7 @@ EventLoop* EventLoop::Current() {
 
 void EventLoop::Run() {
   current = this;
-  dueMs_ = windowStartMs_ = lastTickMs_ = caughtUpMs_ = host_.NowMs();
+  dueMs_ = windowStartMs_ = lastLookMs_ = nextLookMs_ = host_.NowMs();
   lastCpuNs_ = ThreadCpuNs();
   Schedule();
   auto work = net::make_work_guard(io_);
@@ -68,25 +88,26 @@ void EventLoop::Run() {
 }
 
 void EventLoop::Serve() {
-  if (pollGap_.count() == 0) {
-    io_.run();
-    return;
-  }
   // While work keeps coming the loop takes it in batches, a short nap apart,
   // instead of sleeping and being woken for each message; once a look finds
-  // nothing, it waits for the next event as usual.
+  // nothing, it waits for the next event. Between batches it looks at how
+  // late it runs.
   const timespec nap{0, static_cast<long>(pollGap_.count()) * 1000};
   while (!io_.stopped()) {
-    // A look returns once nothing is ready: the loop has caught up.
-    const bool found = io_.poll() > 0;
-    caughtUpMs_ = host_.NowMs();
-    if (found) {
+    int ran = 0;
+    while (ran < kBatch && io_.poll_one() > 0) {
+      ++ran;
+    }
+    if (ran > 0) {
+      Look(host_.NowMs(), 0);
+    }
+    if (ran == kBatch) {
+      continue;  // more is ready
+    }
+    if (ran > 0 && pollGap_.count() > 0) {
       nanosleep(&nap, nullptr);
-    } else {
-      waiting_ = true;
+    } else if (ran == 0) {
       io_.run_one();
-      waiting_ = false;
-      caughtUpMs_ = host_.NowMs();
     }
   }
 }
@@ -226,6 +247,11 @@ void EventLoop::StartedClosing(ConnId id, bool byPeer) {
   net::post(io_, [this, id, byPeer] { host_.Closing(id, byPeer); });
 }
 
+void EventLoop::NoteReceived(std::int64_t receivedNs) {
+  ageSumUs_ += std::max<std::int64_t>((RealNs() - receivedNs) / 1000, 0);
+  ++ageCount_;
+}
+
 void EventLoop::MarkDirty(std::shared_ptr<Session> session) {
   // The first of a turn asks for one flush after everything that is ready.
   if (dirty_.empty()) {
@@ -244,9 +270,16 @@ void EventLoop::FlushDirty() {
 
 void EventLoop::Schedule() {
   const std::int64_t now = host_.NowMs();
-  // After a stall the lag is counted once, not once per missed tick.
-  dueMs_ = std::max(dueMs_ + tickMs_, now + 1);
-  timer_.expires_after(std::chrono::milliseconds(std::max<std::int64_t>(dueMs_ - now, 0)));
+  // An idle loop wakes for the sweep alone; one that sheds looks often, busy
+  // or not, and one with closings under way watches their deadlines.
+  std::int64_t next = sweepMs_;
+  if (level_.load(std::memory_order_relaxed) != LoadShedder::Level::Serve) {
+    next = lookMs_;
+  } else if (!closing_.empty() || stopping_) {
+    next = std::min<std::int64_t>(next, 100);
+  }
+  dueMs_ = now + next;
+  timer_.expires_after(std::chrono::milliseconds(dueMs_ - now));
   timer_.async_wait([this](boost::system::error_code ec) {
     if (!ec) {
       OnTick();
@@ -254,20 +287,31 @@ void EventLoop::Schedule() {
   });
 }
 
-void EventLoop::OnTick() {
-  const std::int64_t now = host_.NowMs();
-  // How late the timer runs, or, where the loop takes its work in batches,
-  // how long since it last caught up with everything ready, whichever is more:
-  // under overload the timer still runs between batches while the sockets'
-  // backlog waits ever longer.
-  const std::int64_t sinceCaughtUp = pollGap_.count() > 0 && !waiting_ ? now - caughtUpMs_ : 0;
-  const std::int64_t lag = std::max<std::int64_t>({now - dueMs_, sinceCaughtUp, 0});
-  const LoadShedder::Level before = shedder_.Current();
+void EventLoop::Look(std::int64_t now, std::int64_t timerLagMs) {
+  if (now < nextLookMs_) {
+    return;
+  }
+  nextLookMs_ = now + lookMs_;
+  // How long the data read since the last look waited in the kernel, or how
+  // late the timer ran, whichever is more: a loop that falls behind leaves
+  // its sockets' data waiting ever longer.
   const std::int64_t cpu = ThreadCpuNs();
   const double busy = static_cast<double>(cpu - lastCpuNs_) / 1e6 /
-                      static_cast<double>(std::max<std::int64_t>(now - lastTickMs_, 1));
+                      static_cast<double>(std::max<std::int64_t>(now - lastLookMs_, 1));
   lastCpuNs_ = cpu;
-  lastTickMs_ = now;
+  lastLookMs_ = now;
+  busy_ = busy;
+  // A busy loop that measured no read since the last look is as late as it
+  // was; an idle one has nothing waiting.
+  if (ageCount_ > 0) {
+    ageMs_ = ageSumUs_ / ageCount_ / 1000;
+  } else if (busy < 0.5) {
+    ageMs_ = 0;
+  }
+  const std::int64_t lag = std::max<std::int64_t>({ageMs_, timerLagMs, 0});
+  ageSumUs_ = ageCount_ = 0;
+  ageSamples_ = kAgeSamples;
+  const LoadShedder::Level before = shedder_.Current();
   const LoadShedder::Level level = shedder_.Tick(now, lag, busy);
   if (level != before) {
     static constexpr const char* kNames[] = {"serving again", "behind: refusing new matches",
@@ -283,7 +327,11 @@ void EventLoop::OnTick() {
     ++window_;
     windowStartMs_ = now;
   }
+}
 
+void EventLoop::OnTick() {
+  const std::int64_t now = host_.NowMs();
+  Look(now, now - dueMs_);
   wheel_.Advance(now, [this, now](ConnId id) {
     auto it = sessions_.find(id);
     if (it != sessions_.end()) {
@@ -315,14 +363,13 @@ void EventLoop::OnTick() {
   // leaving calms down it goes back to the system. Giving it back can take
   // a while on a large heap, so a loop with much to do keeps it for later,
   // and the time it takes is not taken for a backlog.
-  if (endedSinceTrim_ >= 256 && now - lastEndedMs_ >= 1000 && level == LoadShedder::Level::Serve &&
-      busy < 0.5) {
+  if (endedSinceTrim_ >= 256 && now - lastEndedMs_ >= 1000 &&
+      shedder_.Current() == LoadShedder::Level::Serve && busy_ < 0.5) {
     endedSinceTrim_ = 0;
     if (sessions_.empty()) {
       sessions_ = {};
     }
     malloc_trim(0);
-    caughtUpMs_ = dueMs_ = host_.NowMs();
   }
   Schedule();
 }
@@ -335,15 +382,28 @@ void EventLoop::CloseNoisiest() {
       noisy.emplace_back(n, id);
     }
   }
-  const std::size_t close = shedder_.ToClose(noisy.size());
-  std::partial_sort(noisy.begin(), noisy.begin() + static_cast<std::ptrdiff_t>(close), noisy.end(),
-                    std::greater<>());
-  for (std::size_t i = 0; i < close; ++i) {
-    // A room-mate of one shed before it on this tick is already closing.
-    if (!sessions_.at(noisy[i].second)->Closing()) {
-      host_.Shed(noisy[i].second);
+  std::sort(noisy.begin(), noisy.end(), std::greater<>());
+  // The share is of connections: a room closed with its player counts its
+  // other players too.
+  const std::size_t target = shedder_.ToClose(noisy.size());
+  const std::size_t before = closing_.size();
+  std::size_t rooms = 0;
+  for (const auto& [n, id] : noisy) {
+    if (closing_.size() - before >= target) {
+      break;
+    }
+    // A room-mate of one shed before it on this look is already closing.
+    if (!sessions_.at(id)->Closing()) {
+      host_.Shed(id);
+      ++rooms;
     }
   }
+  char slope[16];
+  std::snprintf(slope, sizeof slope, "%.2f", shedder_.Slope());
+  host_.Log("thread " + std::to_string(index_) + ": " + std::to_string(closing_.size() - before) +
+            " of its " + std::to_string(noisy.size()) + " noisy connections (" +
+            std::to_string(rooms) + " rooms) closed to shed load (falling behind " + slope +
+            " ms a ms)");
 }
 
 }  // namespace server

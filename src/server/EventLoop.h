@@ -22,8 +22,10 @@ namespace server {
 
 // One thread's event loop and the connections that live on it from accept to
 // close. Its own sessions are reached without locks; other loops hand it
-// frames through an inbox, woken once per batch. One timer sweeps the
-// keep-alives, measures how far the loop lags and sheds load.
+// frames through an inbox, woken once per batch. Between batches of work it
+// looks at how late it runs (the age of the data it reads) and sheds load;
+// one timer sweeps the keep-alives, a slot of connections at a time, so that
+// an idle loop wakes about once a second.
 class EventLoop {
  public:
   // While busy, the loop looks for work every `pollGap` (0: at every event).
@@ -78,6 +80,12 @@ class EventLoop {
   // A read buffer shared by the loop's sessions, as large as one turn's
   // read of a connection: valid until the next read.
   std::span<std::uint8_t> Scratch() { return scratch_; }
+  // Whether the next read should measure how long its data waited: a few
+  // reads between two looks.
+  bool TakeAgeSample() { return ageSamples_ > 0 && ageSamples_-- > 0; }
+  // A read's data, stamped by the kernel at `receivedNs` (real time), is
+  // being handled now.
+  void NoteReceived(std::int64_t receivedNs);
 
  private:
   struct Handover {
@@ -92,6 +100,9 @@ class EventLoop {
   void Push(Handover item);
   void Schedule();
   void OnTick();
+  // How late the loop runs, at most once a look interval; `timerLagMs` is
+  // how late the timer ran, when it is the timer that looks.
+  void Look(std::int64_t nowMs, std::int64_t timerLagMs);
   void CloseNoisiest();
   void FlushDirty();
 
@@ -114,15 +125,23 @@ class EventLoop {
   std::atomic<bool> inboxWaiting_{false};
   LoadShedder shedder_;
   std::atomic<LoadShedder::Level> level_{LoadShedder::Level::Serve};
-  std::int64_t tickMs_;
+  // The keep-alive sweep's interval, and the looks' while busy or shedding.
+  std::int64_t sweepMs_;
+  std::int64_t lookMs_;
+  std::int64_t nextLookMs_ = 0;
+  // How long the data of the measuring reads since the last look waited, in
+  // all, and the measuring reads still to come before the next.
+  std::int64_t ageSumUs_ = 0;
+  std::int64_t ageCount_ = 0;
+  std::int64_t ageMs_ = 0;
+  int ageSamples_ = 0;
   std::int64_t dueMs_ = 0;
   std::int64_t windowStartMs_ = 0;
   std::uint32_t window_ = 0;
-  std::int64_t lastTickMs_ = 0;
+  std::int64_t lastLookMs_ = 0;
   std::int64_t lastCpuNs_ = 0;
-  // When the loop last had nothing ready, and whether it waits for an event.
-  std::int64_t caughtUpMs_ = 0;
-  bool waiting_ = false;
+  // The thread's busy share between the last two looks.
+  double busy_ = 0;
   // Memory of connections that left, given back once the leaving calms down.
   std::size_t endedSinceTrim_ = 0;
   std::int64_t lastEndedMs_ = 0;

@@ -236,9 +236,6 @@ void Server::Shed(ConnId id) {
   } else {
     shed.closes.push_back({id, protocol::CloseCode::Overloaded, "overloaded"});
   }
-  for (const Actions::Close& c : shed.closes) {
-    log_("connection " + std::to_string(c.who) + " closed to shed load");
-  }
   Apply(shed);
 }
 

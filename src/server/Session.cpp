@@ -1,8 +1,11 @@
 #include "server/Session.h"
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <boost/asio/write.hpp>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "protocol/Limits.h"
@@ -123,6 +126,10 @@ void Session::OnAccept(beast::error_code ec) {
   if (ec) {
     return End();
   }
+  // Received data carries the kernel's time stamp: how long it waited is how
+  // late the loop runs.
+  const int on = 1;
+  ::setsockopt(socket_.native_handle(), SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
   opened_ = true;
   lastHeardMs_ = lastMessageMs_ = host_.NowMs();
   loop_->Opened(shared_from_this());
@@ -140,9 +147,20 @@ void Session::OnAccept(beast::error_code ec) {
 }
 
 void Session::Read() {
+  reading_ = true;
+  if (!closing_ && loop_->TakeAgeSample()) {
+    // This read also measures how long its data waited in the kernel: it
+    // reads by itself, with the kernel's time stamp, after a wait that costs
+    // a system call to arm.
+    socket_.async_wait(net::socket_base::wait_read,
+                       [self = shared_from_this()](boost::system::error_code ec) {
+                         self->reading_ = false;
+                         self->OnReadable(ec);
+                       });
+    return;
+  }
   // Asio reads at once when the socket may hold data and otherwise waits for
   // the next edge, with no system call to re-arm the wait.
-  reading_ = true;
   socket_.async_read_some(net::buffer(first_),
                           [self = shared_from_this()](boost::system::error_code ec, std::size_t n) {
                             self->reading_ = false;
@@ -175,8 +193,60 @@ void Session::OnRead(boost::system::error_code ec, std::size_t n) {
       got += more;
     }
   }
+  Handle(buffer.first(got));
+}
+
+void Session::OnReadable(boost::system::error_code ec) {
+  if (ended_) {
+    return;
+  }
+  const std::span<std::uint8_t> buffer = loop_->Scratch().first(kReadPerTurn);
+  std::size_t got = 0;
+  if (!ec) {
+    got = ReceiveStamped(buffer, ec);
+  }
+  if (ec == net::error::would_block || ec == net::error::try_again) {
+    return Read();
+  }
+  if (ec) {
+    return End();
+  }
+  Handle(buffer.first(got));
+}
+
+std::size_t Session::ReceiveStamped(std::span<std::uint8_t> buffer, boost::system::error_code& ec) {
+  iovec iov{buffer.data(), buffer.size()};
+  alignas(cmsghdr) std::array<std::uint8_t, CMSG_SPACE(sizeof(timespec))> control{};
+  msghdr message{};
+  message.msg_iov = &iov;
+  message.msg_iovlen = 1;
+  message.msg_control = control.data();
+  message.msg_controllen = control.size();
+  ssize_t n = 0;
+  do {
+    n = ::recvmsg(socket_.native_handle(), &message, MSG_DONTWAIT);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    ec = boost::system::error_code(errno, boost::system::system_category());
+    return 0;
+  }
+  if (n == 0) {
+    ec = net::error::eof;
+    return 0;
+  }
+  for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+    if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+      timespec stamp{};
+      std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+      loop_->NoteReceived(static_cast<std::int64_t>(stamp.tv_sec) * 1000000000 + stamp.tv_nsec);
+    }
+  }
+  return static_cast<std::size_t>(n);
+}
+
+void Session::Handle(std::span<std::uint8_t> bytes) {
   if (!halfClosed_) {
-    reader_.Feed(buffer.first(got), *this);
+    reader_.Feed(bytes, *this);
   }
   if (ended_) {
     return;

@@ -83,8 +83,16 @@ class Session : public std::enable_shared_from_this<Session>, private FrameReade
   void OnRequest(boost::beast::error_code ec);
   void Refuse(boost::beast::http::status status);
   void OnAccept(boost::beast::error_code ec);
+  // Reads when the socket may hold data, else waits for it to; now and then
+  // a read that also measures how long its data waited.
   void Read();
   void OnRead(boost::system::error_code ec, std::size_t n);
+  void OnReadable(boost::system::error_code ec);
+  // One read into `buffer`, handing the loop the kernel's stamp of when the
+  // newest of it arrived; would_block when there is nothing.
+  std::size_t ReceiveStamped(std::span<std::uint8_t> buffer, boost::system::error_code& ec);
+  // What a read brought: its frames, then the next read or the move asked for.
+  void Handle(std::span<std::uint8_t> bytes);
   void OnFrame(const FrameReader::Event& event) override;
   void Dirty();
   void Write();

@@ -113,13 +113,14 @@ void Meet(TestClient& first, TestClient& second, const std::string& room) {
   first.Expect<PlayerEntered>();
 }
 
-// One loop whose every tick is late, once `lateTicks` have passed, and that
-// closes `closeAfter` later; messages are limited only loosely.
-server::ServerSettings AlwaysLate(int lateTicks, Ms closeAfter) {
+// One loop that finds itself late at every look, behind once `lateFor` has
+// passed, and that closes `closeAfter` later; messages are limited only
+// loosely.
+server::ServerSettings AlwaysLate(Ms lateFor, Ms closeAfter) {
   server::ServerSettings s = LiveServer::Defaults();
   s.threads = 1;
   s.shed.behindAfter = Ms(0);
-  s.shed.lateTicks = lateTicks;
+  s.shed.lateFor = lateFor;
   s.shed.busyShare = 0;
   s.shed.closeAfter = closeAfter;
   s.shed.recoverAfter = Ms(60000);
@@ -605,7 +606,7 @@ TEST(Loopback, AFullServerRefusesMoreConnections) {
 // ones with 503, while a quiet connection stays. Every tick counts as late
 // here, so the shedding does not wait on the machine's load.
 TEST(Loopback, ALoopThatStaysBehindRefusesMatchesThenShedsItsNoisiest) {
-  LiveServer server(AlwaysLate(1, Ms(300)));
+  LiveServer server(AlwaysLate(Ms(0), Ms(300)));
   TestClient quiet(server.Port());
   ASSERT_TRUE(quiet.Open());
   quiet.Expect<Welcome>();
@@ -642,7 +643,7 @@ TEST(Loopback, ALoopThatStaysBehindRefusesMatchesThenShedsItsNoisiest) {
 // match ends anyway, is told why as well.
 TEST(Loopback, AShedConnectionsRoomMateIsClosedAsOverloadedToo) {
   // Behind two seconds after the start: time to meet.
-  LiveServer server(AlwaysLate(100, Ms(100)));
+  LiveServer server(AlwaysLate(Ms(2000), Ms(100)));
   auto ann = Player(server, "Ann", 1);
   auto bob = Player(server, "Bob", 4);
   Meet(*ann, *bob, "Room1");
