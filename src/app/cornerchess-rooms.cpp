@@ -50,8 +50,11 @@ int main(int argc, char** argv) {
   }
   std::mutex logMutex;
   auto log = [&logMutex](std::string_view line) {
+    // One write a line: the standard error stream writes each piece at once.
+    std::string text(line);
+    text += '\n';
     std::lock_guard lock(logMutex);
-    std::cerr << line << '\n';
+    std::cerr.write(text.data(), static_cast<std::streamsize>(text.size()));
   };
   // Before anything else is said, so that a refused store is the only line.
   std::unique_ptr<server::AccountStore> accounts;
