@@ -30,8 +30,14 @@ std::int64_t RealNs() {
   return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-// The keep-alives go out a slot at a time, together: about once a second,
-// or finer for short periods.
+// The keep-alives' slots: fine, so that a busy loop, which sweeps at each
+// look, sends a few pings at a time between its other work.
+std::chrono::milliseconds SlotFor(std::chrono::milliseconds pingInterval) {
+  return std::clamp(pingInterval / 16, std::chrono::milliseconds(1), std::chrono::milliseconds(20));
+}
+
+// An idle loop wakes for its keep-alives about once a second, or finer for
+// short periods, and sends every slot due since, together.
 std::chrono::milliseconds SweepFor(std::chrono::milliseconds pingInterval) {
   return std::clamp(pingInterval / 15, std::chrono::milliseconds(1),
                     std::chrono::milliseconds(1000));
@@ -57,7 +63,7 @@ EventLoop::EventLoop(std::size_t index, SessionHost& host, const SessionSettings
       settings_(session),
       io_(1),
       timer_(io_),
-      wheel_(session.pingInterval, SweepFor(session.pingInterval)),
+      wheel_(session.pingInterval, SlotFor(session.pingInterval)),
       scratch_(4096),
       shedder_(shed),
       sweepMs_(SweepFor(session.pingInterval).count()),
@@ -327,17 +333,22 @@ void EventLoop::Look(std::int64_t now, std::int64_t timerLagMs) {
     ++window_;
     windowStartMs_ = now;
   }
+  Sweep(now);
 }
 
-void EventLoop::OnTick() {
-  const std::int64_t now = host_.NowMs();
-  Look(now, now - dueMs_);
+void EventLoop::Sweep(std::int64_t now) {
   wheel_.Advance(now, [this, now](ConnId id) {
     auto it = sessions_.find(id);
     if (it != sessions_.end()) {
       it->second->KeepAlive(now);
     }
   });
+}
+
+void EventLoop::OnTick() {
+  const std::int64_t now = host_.NowMs();
+  Look(now, now - dueMs_);
+  Sweep(now);
   // A peer that does not finish the closing handshake is cut off.
   const std::int64_t limit = settings_.handshakeTimeout.count();
   std::vector<ConnId> late;

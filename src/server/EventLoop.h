@@ -23,9 +23,9 @@ namespace server {
 // One thread's event loop and the connections that live on it from accept to
 // close. Its own sessions are reached without locks; other loops hand it
 // frames through an inbox, woken once per batch. Between batches of work it
-// looks at how late it runs (the age of the data it reads) and sheds load;
-// one timer sweeps the keep-alives, a slot of connections at a time, so that
-// an idle loop wakes about once a second.
+// looks at how late it runs (the age of the data it reads), sheds load and
+// sends the keep-alives due; an idle loop's timer does that about once a
+// second.
 class EventLoop {
  public:
   // While busy, the loop looks for work every `pollGap` (0: at every event).
@@ -103,6 +103,8 @@ class EventLoop {
   // How late the loop runs, at most once a look interval; `timerLagMs` is
   // how late the timer ran, when it is the timer that looks.
   void Look(std::int64_t nowMs, std::int64_t timerLagMs);
+  // The keep-alive visits due by `nowMs`.
+  void Sweep(std::int64_t nowMs);
   void CloseNoisiest();
   void FlushDirty();
 
