@@ -30,8 +30,8 @@ std::int64_t RealNs() {
   return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-// The keep-alives' slots: fine, so that a busy loop, which sweeps at each
-// look, sends a few pings at a time between its other work.
+// The keep-alives' slots: fine, so that a busy loop, which sweeps each slot,
+// sends a few pings at a time between its other work.
 std::chrono::milliseconds SlotFor(std::chrono::milliseconds pingInterval) {
   return std::clamp(pingInterval / 16, std::chrono::milliseconds(1), std::chrono::milliseconds(20));
 }
@@ -50,6 +50,9 @@ constexpr std::int64_t kLookMs = 10;
 // Handlers run between two looks at the clock, bounding a batch.
 constexpr int kBatch = 64;
 
+// A loop busy this share of the time sweeps its keep-alives a slot at a time.
+constexpr double kBusyToSweepFinely = 0.2;
+
 // Reads between two looks that measure how long their data waited.
 constexpr int kAgeSamples = 16;
 
@@ -67,6 +70,7 @@ EventLoop::EventLoop(std::size_t index, SessionHost& host, const SessionSettings
       scratch_(4096),
       shedder_(shed),
       sweepMs_(SweepFor(session.pingInterval).count()),
+      slotMs_(SlotFor(session.pingInterval).count()),
       lookMs_(std::min(kLookMs, sweepMs_)) {}
 
 EventLoop::~EventLoop() = default;
@@ -281,6 +285,8 @@ void EventLoop::Schedule() {
   std::int64_t next = sweepMs_;
   if (level_.load(std::memory_order_relaxed) != LoadShedder::Level::Serve) {
     next = lookMs_;
+  } else if (busy_ >= kBusyToSweepFinely) {
+    next = slotMs_;  // awake anyway: a few pings at a time between the work
   } else if (!closing_.empty() || stopping_) {
     next = std::min<std::int64_t>(next, 100);
   }
@@ -333,7 +339,6 @@ void EventLoop::Look(std::int64_t now, std::int64_t timerLagMs) {
     ++window_;
     windowStartMs_ = now;
   }
-  Sweep(now);
 }
 
 void EventLoop::Sweep(std::int64_t now) {

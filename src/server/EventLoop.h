@@ -23,9 +23,9 @@ namespace server {
 // One thread's event loop and the connections that live on it from accept to
 // close. Its own sessions are reached without locks; other loops hand it
 // frames through an inbox, woken once per batch. Between batches of work it
-// looks at how late it runs (the age of the data it reads), sheds load and
-// sends the keep-alives due; an idle loop's timer does that about once a
-// second.
+// looks at how late it runs (the age of the data it reads) and sheds load.
+// Its timer sends the keep-alives due: a slot at a time while the loop is
+// busy, about once a second, together, while it is idle.
 class EventLoop {
  public:
   // While busy, the loop looks for work every `pollGap` (0: at every event).
@@ -129,6 +129,7 @@ class EventLoop {
   std::atomic<LoadShedder::Level> level_{LoadShedder::Level::Serve};
   // The keep-alive sweep's interval, and the looks' while busy or shedding.
   std::int64_t sweepMs_;
+  std::int64_t slotMs_;
   std::int64_t lookMs_;
   std::int64_t nextLookMs_ = 0;
   // How long the data of the measuring reads since the last look waited, in
